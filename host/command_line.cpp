@@ -1,0 +1,110 @@
+#include "host/command_line.h"
+
+#include <cstdlib>
+
+namespace kobu::host {
+namespace {
+
+// The game reads its options from one command-line text; a value with blanks is quoted.
+void append_game_token(std::string& text, const std::string& token) {
+  if (!text.empty()) text += ' ';
+  if (token.find_first_of(" \t") != std::string::npos) text += '"' + token + '"';
+  else text += token;
+}
+
+bool parse_answer(const std::string& value, platform::BoxAnswer& answer) {
+  if (value == "ok") answer = platform::BoxAnswer::Ok;
+  else if (value == "cancel") answer = platform::BoxAnswer::Cancel;
+  else if (value == "yes") answer = platform::BoxAnswer::Yes;
+  else if (value == "no") answer = platform::BoxAnswer::No;
+  else return false;
+  return true;
+}
+
+bool parse_backend(const std::string& value, Backend& backend) {
+  if (value == "gdi") backend = Backend::Gdi;
+  else if (value == "ddraw") backend = Backend::DirectDraw;
+  else if (value == "d3d") backend = Backend::Direct3D;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::string kobu_usage() {
+  return "usage: kobu [options] [GAME_DIR]\n"
+         "Runs the game in GAME_DIR (default: the current directory).\n"
+         "\n"
+         "Game options:\n"
+         "  -cd NAME             the file that identifies the game disc\n"
+         "  -v N                 number of script values\n"
+         "  -w                   no previous-run warning, allow a second instance\n"
+         "\n"
+         "Runtime options:\n"
+         "  --headless           no window and no audio device (used when there is no display)\n"
+         "  --appdata DIR        the per-user application-data folder\n"
+         "  --config-dir DIR     where the settings store and the instance lock live\n"
+         "  --backend gdi|ddraw|d3d  skip the launcher and start with that display\n"
+         "  --answer ok|cancel|yes|no  headless: how message boxes are answered (default ok)\n"
+         "  --input FILE         headless: timed input events\n"
+         "  --run-for MS         stop after MS milliseconds of game time\n"
+         "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
+         "  --help               this text\n";
+}
+
+CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
+  CommandLine cl;
+  auto fail = [&](const std::string& message) {
+    if (cl.error.empty()) cl.error = message;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        fail("option " + a + " needs a value");
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--appdata") {
+      value(cl.platform.app_data_dir);
+    } else if (a == "--config-dir") {
+      value(cl.platform.config_dir);
+    } else if (a == "--screenshot") {
+      value(cl.platform.screenshot_path);
+    } else if (a == "--input") {
+      value(cl.input_file);
+    } else if (a == "--answer") {
+      if (value(v) && !parse_answer(v, cl.platform.answer)) fail("--answer takes ok, cancel, yes or no");
+    } else if (a == "--backend") {
+      if (value(v) && !parse_backend(v, cl.backend)) fail("--backend takes gdi, ddraw or d3d");
+    } else if (a == "--run-for") {
+      if (value(v)) {
+        char* end = nullptr;
+        const long long ms = std::strtoll(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || ms < 0) fail("--run-for takes a number of milliseconds");
+        else cl.run_for_ms = ms;
+      }
+    } else if (a == "-cd" || a == "-v") {
+      append_game_token(cl.game_options, a);
+      if (value(v)) append_game_token(cl.game_options, v);
+    } else if (a == "-w") {
+      append_game_token(cl.game_options, a);
+    } else if (a.size() > 1 && a[0] == '-') {
+      fail("unknown option " + a);
+    } else if (cl.game_dir.empty()) {
+      cl.game_dir = a;
+    } else {
+      fail("only one GAME_DIR can be given");
+    }
+  }
+  return cl;
+}
+
+}  // namespace kobu::host

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace kobu::host {
+
+// State shared by the main loop, the window procedure, the display and the interpreter.
+struct HostState {
+  // 0 running; 1 a subsystem asked to quit while the window exists; 2 the main window is
+  // being destroyed or is gone. The interpreter stops at its next check when it is not 0.
+  std::int32_t quit_flag = 0;
+  platform::WindowHandle main_window = platform::kNoWindow;
+  std::int32_t present_request = 0;
+  // 1 while the display runs full screen (written by the display back end).
+  std::int32_t fullscreen = 0;
+};
+
+}  // namespace kobu::host

@@ -1,0 +1,38 @@
+// The kobu executable: picks the platform and runs the program.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "host/program.h"
+#include "host/runtime.h"
+#include "platform/headless/headless_platform.h"
+#ifdef KOBU_WITH_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace kobu;
+  const host::CommandLine command_line = host::parse_kobu_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (command_line.help) {
+    std::fputs(host::kobu_usage().c_str(), stdout);
+    return 0;
+  }
+  if (!command_line.error.empty()) {
+    std::fprintf(stderr, "kobu: %s\n%s", command_line.error.c_str(), host::kobu_usage().c_str());
+    return 2;
+  }
+
+  std::unique_ptr<platform::Platform> platform;
+#ifdef KOBU_WITH_SDL
+  if (!command_line.headless) {
+    platform = platform::make_sdl_platform(command_line.platform);
+    if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
+  }
+#endif
+  if (!platform) platform = std::make_unique<platform::HeadlessPlatform>(command_line.platform);
+
+  host::Runtime runtime(*platform);
+  return host::run_program(runtime, command_line);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "host/command_line.h"
+
+namespace kobu::host {
+
+class Runtime;
+
+// Brings the program up, runs it until the window goes or the game time is over, and
+// returns the process exit code.
+int run_program(Runtime& runtime, const CommandLine& command_line);
+
+}  // namespace kobu::host

@@ -1,0 +1,47 @@
+#pragma once
+// Files by engine path. Engine paths are CP932 byte strings that use backslashes
+// ("obj\tarnwick.o", "<data folder>\save\kobu_error.log"); relative ones start at the
+// platform's current directory. Game data comes from discs and Windows disks, where names
+// are case-insensitive, so every existing component is matched without regard to letter
+// case.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kobu::platform {
+
+inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN = 0x02;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The path on the disk (UTF-8) for an engine path. Components that exist are matched
+  // case-insensitively; the rest are converted as written, so a new file can be created.
+  virtual std::string native_path(std::string_view engine_path) = 0;
+  // The engine path (CP932) of a disk path; empty when a name has no CP932 spelling.
+  virtual std::string engine_path(std::string_view native_path) = 0;
+
+  virtual std::uint32_t file_attributes(std::string_view engine_path) = 0;
+  // fopen on the resolved path; mode as for fopen ("rb", "ab", "wb", ...).
+  virtual std::FILE* open_file(std::string_view engine_path, const char* mode) = 0;
+  virtual bool create_directory(std::string_view engine_path) = 0;
+  virtual bool remove_file(std::string_view engine_path) = 0;
+  // Names (CP932) of the entries of a folder, "." and ".." left out, in the disk's order.
+  virtual std::vector<std::string> list_directory(std::string_view engine_path) = 0;
+
+  virtual std::string current_directory() = 0;
+  virtual bool set_current_directory(std::string_view engine_path) = 0;
+  virtual std::string executable_path() = 0;
+  // The per-user application-data folder (engine path, no trailing separator).
+  virtual std::string app_data_folder() = 0;
+};
+
+}  // namespace kobu::platform

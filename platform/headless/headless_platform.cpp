@@ -1,0 +1,100 @@
+#include "platform/headless/headless_platform.h"
+
+#include "platform/png_writer.h"
+#include "platform/text_encoding.h"
+#include "platform/virtual_keys.h"
+
+namespace kobu::platform {
+
+CpuidResult HeadlessSystemServices::cpuid(std::uint32_t function) {
+  CpuidResult r;
+  if (!cpuid_present_) return r;
+  if (function == 0) {
+    r.eax = 1;
+    // "KobuHeadless" in the vendor order EBX, EDX, ECX.
+    r.ebx = 0x75626F4B;  // "Kobu"
+    r.edx = 0x64616548;  // "Head"
+    r.ecx = 0x7373656C;  // "less"
+  } else if (function == 1) {
+    r.eax = 0x000006F0;
+    r.edx = feature_edx_;
+  }
+  return r;
+}
+
+HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
+    : clock_(options),
+      dialogs_(options.answer),
+      files_(options.app_data_dir),
+      system_(options.config_dir, clock_) {}
+
+bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
+  Size size;
+  const std::vector<std::uint32_t>& picture = windows_.last_picture(size);
+  if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return false;
+  return write_png_rgb(disk_path, size.width, size.height, picture.data(), size.width);
+}
+
+void HeadlessPlatform::key_event(int virtual_key, bool down) {
+  input_.set_key(virtual_key, down);
+  const bool alt = input_.key_state(VK_MENU) < 0;
+  const bool system_key = alt || virtual_key == VK_F10 || virtual_key == VK_MENU || virtual_key == VK_LMENU ||
+                          virtual_key == VK_RMENU;
+  const std::uint32_t message = down ? (system_key ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system_key ? WM_SYSKEYUP : WM_KEYUP);
+  const std::intptr_t lparam = (alt ? (1 << 29) : 0) | (down ? 1 : static_cast<std::intptr_t>(0xC0000001u));
+  windows_.post_message({windows_.active_window(), message, static_cast<std::uintptr_t>(virtual_key), lparam});
+}
+
+void HeadlessPlatform::type_text(std::string_view cp932) {
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    const auto b = static_cast<unsigned char>(cp932[i]);
+    if (is_cp932_lead_byte(b) && i + 1 < cp932.size()) {
+      const auto code = static_cast<std::uintptr_t>((b << 8) | static_cast<unsigned char>(cp932[++i]));
+      windows_.post_message({windows_.active_window(), WM_IME_CHAR, code, 1});
+    } else {
+      windows_.post_message({windows_.active_window(), WM_CHAR, b, 1});
+    }
+  }
+}
+
+std::uintptr_t HeadlessPlatform::mouse_flags() {
+  std::uintptr_t flags = 0;
+  if (input_.key_state(VK_LBUTTON) < 0) flags |= MK_LBUTTON;
+  if (input_.key_state(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
+  if (input_.key_state(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
+  if (input_.key_state(VK_SHIFT) < 0) flags |= MK_SHIFT;
+  if (input_.key_state(VK_CONTROL) < 0) flags |= MK_CONTROL;
+  return flags;
+}
+
+void HeadlessPlatform::mouse_move(Point client) {
+  const WindowHandle target = windows_.active_window();
+  Point screen = client;
+  if (const HeadlessWindows::Window* w = windows_.find(target))
+    screen = {client.x + w->position.x, client.y + w->position.y};
+  input_.set_cursor_position(screen);
+  windows_.post_message({target, WM_MOUSEMOVE, mouse_flags(), make_lparam(client.x, client.y)});
+}
+
+void HeadlessPlatform::mouse_button(int virtual_button, bool down) {
+  input_.set_key(virtual_button, down);
+  std::uint32_t message = 0;
+  switch (virtual_button) {
+    case VK_LBUTTON: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case VK_RBUTTON: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case VK_MBUTTON: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return;
+  }
+  const WindowHandle target = windows_.active_window();
+  const Point client = windows_.screen_to_client(target, input_.cursor_position());
+  windows_.post_message({target, message, mouse_flags(), make_lparam(client.x, client.y)});
+}
+
+void HeadlessPlatform::wheel(int delta) {
+  const WindowHandle target = windows_.active_window();
+  const Point screen = input_.cursor_position();
+  const auto wparam = static_cast<std::uintptr_t>((static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | (mouse_flags() & 0xFFFF));
+  windows_.post_message({target, WM_MOUSEWHEEL, wparam, make_lparam(screen.x, screen.y)});
+}
+
+}  // namespace kobu::platform

@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_windows.h"
+#include "platform/headless/virtual_clock.h"
+#include "platform/platform.h"
+#include "platform/platform_options.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_system_services.h"
+
+namespace kobu::platform {
+
+// The processor of a headless run: a fixed answer to CPUID (MMX, time-stamp counter, SSE,
+// SSE2) and a time-stamp counter that runs at 3 GHz of virtual time, so the speed
+// measurement gives the same figure on every machine.
+class HeadlessSystemServices final : public PosixSystemServices {
+ public:
+  HeadlessSystemServices(std::string config_dir, VirtualClock& clock)
+      : PosixSystemServices(std::move(config_dir)), clock_(clock) {}
+  bool has_cpuid() override { return cpuid_present_; }
+  CpuidResult cpuid(std::uint32_t function) override;
+  std::uint64_t time_stamp_counter() override { return clock_.time_stamp_counter(); }
+
+  void set_cpuid_present(bool present) { cpuid_present_ = present; }
+  void set_feature_edx(std::uint32_t edx) { feature_edx_ = edx; }
+
+ private:
+  VirtualClock& clock_;
+  bool cpuid_present_ = true;
+  std::uint32_t feature_edx_ = (1u << 4) | (1u << 23) | (1u << 25) | (1u << 26);
+};
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(const PlatformOptions& options = {});
+
+  std::string_view name() const override { return "headless"; }
+  VirtualClock& clock() override { return clock_; }
+  HeadlessWindows& windows() override { return windows_; }
+  HeadlessInput& input() override { return input_; }
+  HeadlessDialogs& dialogs() override { return dialogs_; }
+  PosixFileSystem& files() override { return files_; }
+  HeadlessSystemServices& system() override { return system_; }
+  bool write_screenshot(const std::string& disk_path) override;
+
+  // Input as a user would give it, delivered to the active window through the queue.
+  void key_event(int virtual_key, bool down);
+  void type_text(std::string_view cp932);
+  void mouse_move(Point client);
+  void mouse_button(int virtual_button, bool down);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
+  void wheel(int delta);
+
+ private:
+  std::uintptr_t mouse_flags();
+
+  VirtualClock clock_;
+  HeadlessWindows windows_;
+  HeadlessInput input_;
+  HeadlessDialogs dialogs_;
+  PosixFileSystem files_;
+  HeadlessSystemServices system_;
+};
+
+}  // namespace kobu::platform

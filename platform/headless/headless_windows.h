@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace kobu::platform {
+
+// Windows that exist only in memory. Each keeps its title, show state, client size and a
+// picture of its client area (32-bit pixels, top-down) that presenters draw into.
+class HeadlessWindows final : public WindowSystem {
+ public:
+  struct Window {
+    std::string class_name;
+    std::string title;
+    std::uint32_t style = 0, ex_style = 0;
+    ShowState state = ShowState::Hidden;
+    Point position;
+    Size size;
+    bool invalid = false;
+    bool paint_queued = false;
+    bool destroying = false;
+    std::vector<std::uint32_t> picture;
+  };
+
+  bool register_class(const WindowClass& window_class) override;
+  WindowHandle create_window(const WindowParams& params) override;
+  bool destroy_window(WindowHandle window) override;
+  bool is_window(WindowHandle window) override;
+  WindowHandle find_window(std::string_view class_name) override;
+  void set_foreground_window(WindowHandle window) override;
+  void set_title(WindowHandle window, std::string_view title_cp932) override;
+  std::string title(WindowHandle window) override;
+  void show_window(WindowHandle window, int show_command) override;
+  ShowState show_state(WindowHandle window) override;
+  Size client_size(WindowHandle window) override;
+  void set_client_size(WindowHandle window, Size size) override;
+  Point screen_to_client(WindowHandle window, Point screen_point) override;
+  WindowHandle active_window() override { return active_; }
+  void set_focus(WindowHandle window) override;
+  void update_window(WindowHandle window) override;
+  void invalidate(WindowHandle window) override;
+  bool peek_message(Message& message) override;
+  void translate_message(const Message& message) override;
+  std::intptr_t dispatch_message(const Message& message) override;
+  std::intptr_t send_message(const Message& message) override;
+  void post_message(const Message& message) override;
+  std::intptr_t default_window_procedure(const Message& message) override;
+
+  // The window's record, or nullptr.
+  Window* find(WindowHandle window);
+  // The picture of the first window that exists, or of the last one destroyed.
+  const std::vector<std::uint32_t>& last_picture(Size& size) const;
+  // Makes another application active (nullptr focus), as when the user switches away.
+  void deactivate();
+
+ private:
+  void set_active(WindowHandle window);
+  const WindowProcedure* procedure_of(WindowHandle window);
+
+  std::map<std::string, WindowClass> classes_;
+  std::map<WindowHandle, Window> windows_;
+  std::deque<Message> queue_;
+  WindowHandle next_handle_ = 1;
+  WindowHandle active_ = kNoWindow;
+  std::vector<std::uint32_t> last_picture_;
+  Size last_size_;
+};
+
+}  // namespace kobu::platform

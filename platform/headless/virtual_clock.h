@@ -1,0 +1,45 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/platform_options.h"
+
+namespace kobu::platform {
+
+// Deterministic time for headless runs. Time stands still until the main thread sleeps;
+// then it jumps forward by the sleep, and by at least 1 ms even for a sleep of 0, so a loop
+// that sleeps always sees time pass and a minute of game time takes no real minute.
+// Other threads wait until the main thread has moved the clock past their wake-up time
+// (or, if it never does, until as much real time has passed).
+class VirtualClock final : public Clock {
+ public:
+  static constexpr std::int64_t kFrequency = 10'000'000;  // counter ticks per second
+  static constexpr std::uint64_t kProcessorHz = 3'000'000'000;  // time-stamp counter rate
+
+  explicit VirtualClock(const PlatformOptions& options);
+
+  std::int64_t performance_counter() override;
+  std::int64_t performance_frequency() override { return kFrequency; }
+  void sleep(std::uint32_t ms) override;
+  LocalTime local_time() override;
+  std::uint32_t multimedia_time() override;
+
+  // Virtual nanoseconds since the clock started.
+  std::uint64_t elapsed_ns();
+  // Moves time forward without sleeping (tests, input playback).
+  void advance_ms(std::uint32_t ms);
+  std::uint64_t time_stamp_counter();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  std::uint64_t elapsed_ns_ = 0;
+  const std::uint64_t start_ns_;
+  const std::int64_t start_epoch_seconds_;  // local time at the start, as seconds since 1970
+  const std::thread::id main_thread_;
+};
+
+}  // namespace kobu::platform

@@ -1,0 +1,29 @@
+#pragma once
+// The operating-system layer. Engine code reaches the system only through these services.
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system_services.h"
+#include "platform/window_system.h"
+
+namespace kobu::platform {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual std::string_view name() const = 0;  // "headless" or "sdl"
+  virtual Clock& clock() = 0;
+  virtual WindowSystem& windows() = 0;
+  virtual Input& input() = 0;
+  virtual Dialogs& dialogs() = 0;
+  virtual FileSystem& files() = 0;
+  virtual SystemServices& system() = 0;
+  // Writes the main window's picture as a PNG file (disk path); false when there is none.
+  virtual bool write_screenshot(const std::string& /*disk_path*/) { return false; }
+};
+
+}  // namespace kobu::platform

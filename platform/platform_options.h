@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace kobu::platform {
+
+// How a message box is answered without a user (headless runs).
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+// Settings every implementation takes from the command line. Paths are disk paths (UTF-8);
+// empty means the usual per-user place.
+struct PlatformOptions {
+  std::string app_data_dir;   // the per-user application-data folder
+  std::string config_dir;     // settings store and instance locks
+  BoxAnswer answer = BoxAnswer::Ok;
+  std::string screenshot_path;  // headless: PNG of the window's picture at the end
+  // Headless: where the virtual clock starts, and the local time at that moment.
+  std::uint32_t clock_start_ms = 100000;
+  int start_year = 2000, start_month = 1, start_day = 1, start_hour = 12, start_minute = 0,
+      start_second = 0;
+};
+
+}  // namespace kobu::platform

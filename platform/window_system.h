@@ -1,0 +1,84 @@
+#pragma once
+// The main window and its message queue. Messages carry the numbers of platform/messages.h;
+// the pump hands them to the window procedure registered with the window's class.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/messages.h"
+
+namespace kobu::platform {
+
+using WindowProcedure = std::function<std::intptr_t(const Message&)>;
+
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+struct Size {
+  int width = 0, height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+struct WindowClass {
+  std::string name;  // CP932
+  WindowProcedure procedure;
+  int icon_resource = 0;
+};
+
+struct WindowParams {
+  std::string class_name;  // CP932
+  std::string title;       // CP932
+  std::uint32_t style = 0;
+  std::uint32_t ex_style = 0;
+  int x = 0, y = 0;
+  int width = 640, height = 480;  // client area
+};
+
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Returns false when a class of that name exists already or the name is empty.
+  virtual bool register_class(const WindowClass& window_class) = 0;
+  // Creates a hidden-until-shown window; WM_CREATE reaches the procedure before this
+  // returns. Returns kNoWindow on failure (unknown class, no display).
+  virtual WindowHandle create_window(const WindowParams& params) = 0;
+  // Sends WM_DESTROY (synchronously, like every message the system itself sends), then
+  // forgets the window. False when the handle names no window.
+  virtual bool destroy_window(WindowHandle window) = 0;
+  virtual bool is_window(WindowHandle window) = 0;
+  virtual WindowHandle find_window(std::string_view class_name) = 0;
+  virtual void set_foreground_window(WindowHandle window) = 0;
+
+  virtual void set_title(WindowHandle window, std::string_view title_cp932) = 0;
+  virtual std::string title(WindowHandle window) = 0;  // CP932
+  virtual void show_window(WindowHandle window, int show_command) = 0;
+  virtual ShowState show_state(WindowHandle window) = 0;
+  virtual Size client_size(WindowHandle window) = 0;
+  virtual void set_client_size(WindowHandle window, Size size) = 0;
+  virtual Point screen_to_client(WindowHandle window, Point screen_point) = 0;
+  virtual WindowHandle active_window() = 0;
+  virtual void set_focus(WindowHandle window) = 0;
+  // Sends WM_PAINT at once when part of the window needs repainting.
+  virtual void update_window(WindowHandle window) = 0;
+  virtual void invalidate(WindowHandle window) = 0;
+
+  // Takes the next waiting message off the queue (the system's own events are gathered
+  // first); false when the queue is empty.
+  virtual bool peek_message(Message& message) = 0;
+  // Adds the character messages that belong to a key message.
+  virtual void translate_message(const Message& message) = 0;
+  // Calls the procedure of the message's window; 0 for a window that is gone.
+  virtual std::intptr_t dispatch_message(const Message& message) = 0;
+  virtual std::intptr_t send_message(const Message& message) = 0;
+  virtual void post_message(const Message& message) = 0;
+  // What the system does with a message the procedure does not handle itself
+  // (WM_CLOSE destroys the window, WM_NCHITTEST answers the hit code, ...).
+  virtual std::intptr_t default_window_procedure(const Message& message) = 0;
+};
+
+}  // namespace kobu::platform

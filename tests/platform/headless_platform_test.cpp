@@ -1,0 +1,191 @@
+#include "platform/headless/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "platform/text_encoding.h"
+#include "platform/virtual_keys.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::platform {
+namespace {
+
+TEST(VirtualClock, StandsStillUntilTheMainThreadSleeps) {
+  PlatformOptions o;
+  o.clock_start_ms = 5000;
+  VirtualClock clock(o);
+  EXPECT_EQ(clock.multimedia_time(), 5000u);
+  EXPECT_EQ(clock.performance_counter(), 5000LL * 10'000);
+  EXPECT_EQ(clock.performance_counter(), 5000LL * 10'000);
+  clock.sleep(0);  // even a sleep of 0 moves time on
+  EXPECT_EQ(clock.multimedia_time(), 5001u);
+  clock.sleep(16);
+  EXPECT_EQ(clock.multimedia_time(), 5017u);
+  EXPECT_EQ(clock.performance_counter(), 5017LL * 10'000);
+  // A minute of 16 ms frames.
+  for (int frame = 0; frame < 3750; ++frame) clock.sleep(16);
+  EXPECT_EQ(clock.multimedia_time(), 5017u + 60'000u);
+}
+
+TEST(VirtualClock, LocalTimeCountsFromTheConfiguredStart) {
+  PlatformOptions o;
+  o.start_year = 1999, o.start_month = 12, o.start_day = 31, o.start_hour = 23, o.start_minute = 59, o.start_second = 58;
+  VirtualClock clock(o);
+  clock.sleep(2500);
+  const LocalTime t = clock.local_time();
+  EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
+            (std::vector<int>{2000, 1, 1, 0, 0, 0, 500}));
+}
+
+TEST(VirtualClock, OtherThreadsWakeWhenTheMainThreadMovesTimePast) {
+  VirtualClock clock(PlatformOptions{});
+  const std::uint32_t start = clock.multimedia_time();
+  std::uint32_t woke_at = 0;
+  std::thread worker([&] {
+    clock.sleep(100'000);  // 100 s of virtual time; the main thread gets there at once
+    woke_at = clock.multimedia_time();
+  });
+  while (clock.multimedia_time() - start < 200'000) clock.sleep(1000);
+  worker.join();
+  EXPECT_GE(woke_at - start, 100'000u);
+}
+
+TEST(HeadlessDialogs, TranscriptInUtf8AndPresetAnswers) {
+  std::FILE* transcript = std::tmpfile();
+  ASSERT_NE(transcript, nullptr);
+  HeadlessDialogs dialogs(BoxAnswer::Cancel, transcript);
+  EXPECT_EQ(dialogs.message_box(kNoWindow, sjis("前回正常終了しませんでした\n二行目"), sjis("起動時の情報"), MB_OK), IDOK);
+  EXPECT_EQ(dialogs.message_box(4, "Quit?", "tarnwick", MB_OKCANCEL | MB_ICONQUESTION), IDCANCEL);
+  std::rewind(transcript);
+  char buffer[256] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, transcript);
+  std::fclose(transcript);
+  EXPECT_EQ(std::string(buffer, n), "[起動時の情報] 前回正常終了しませんでした\n二行目\n[tarnwick] Quit?\n");
+  ASSERT_EQ(dialogs.boxes().size(), 2u);
+  EXPECT_EQ(dialogs.boxes()[1].owner, 4u);
+
+  struct Case {
+    BoxAnswer answer;
+    std::uint32_t type;
+    int button;
+  };
+  const Case kCases[] = {
+      {BoxAnswer::Ok, MB_OK, IDOK},           {BoxAnswer::No, MB_OK, IDOK},
+      {BoxAnswer::Ok, MB_OKCANCEL, IDOK},     {BoxAnswer::Yes, MB_OKCANCEL, IDOK},
+      {BoxAnswer::Cancel, MB_OKCANCEL, IDCANCEL}, {BoxAnswer::No, MB_OKCANCEL, IDCANCEL},
+      {BoxAnswer::Yes, MB_YESNO, IDYES},      {BoxAnswer::Ok, MB_YESNO, IDYES},
+      {BoxAnswer::No, MB_YESNO, IDNO},        {BoxAnswer::Cancel, MB_YESNO | MB_ICONQUESTION, IDNO},
+      {BoxAnswer::No, MB_YESNOCANCEL, IDNO},  {BoxAnswer::Cancel, MB_YESNOCANCEL, IDCANCEL},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(preset_button(c.answer, c.type), c.button) << c.type;
+}
+
+// A window whose procedure records every message and hands it to the default procedure.
+struct RecordingWindow {
+  HeadlessPlatform platform;
+  std::vector<Message> seen;
+  WindowHandle window = kNoWindow;
+  RecordingWindow() {
+    WindowClass wc;
+    wc.name = "KobuStageShell";
+    wc.procedure = [this](const Message& m) {
+      seen.push_back(m);
+      return platform.windows().default_window_procedure(m);
+    };
+    platform.windows().register_class(wc);
+    WindowParams params;
+    params.class_name = "KobuStageShell";
+    params.title = sjis("タイトル");
+    params.width = 640, params.height = 480;
+    window = platform.windows().create_window(params);
+  }
+  std::vector<std::uint32_t> pump() {
+    std::vector<std::uint32_t> numbers;
+    const std::size_t before = seen.size();
+    Message m;
+    while (platform.windows().peek_message(m)) {
+      platform.windows().translate_message(m);
+      platform.windows().dispatch_message(m);
+    }
+    for (std::size_t i = before; i < seen.size(); ++i) numbers.push_back(seen[i].message);
+    return numbers;
+  }
+};
+
+TEST(HeadlessWindows, LifeOfTheMainWindow) {
+  RecordingWindow w;
+  ASSERT_NE(w.window, kNoWindow);
+  ASSERT_EQ(w.seen.size(), 1u);
+  EXPECT_EQ(w.seen[0].message, WM_CREATE);
+  EXPECT_FALSE(w.platform.windows().register_class({"KobuStageShell", nullptr, 0}));
+  EXPECT_EQ(w.platform.windows().find_window("KobuStageShell"), w.window);
+  EXPECT_EQ(w.platform.windows().title(w.window), sjis("タイトル"));
+
+  w.platform.windows().show_window(w.window, SW_SHOWNORMAL);
+  EXPECT_EQ(w.platform.windows().active_window(), w.window);
+  EXPECT_EQ(w.seen[1].message, WM_SIZE);
+  EXPECT_EQ(w.seen[1].wparam, SIZE_RESTORED);
+  EXPECT_EQ(w.seen[1].lparam, make_lparam(640, 480));
+  EXPECT_EQ(w.pump(), std::vector<std::uint32_t>{WM_PAINT});
+
+  w.platform.windows().show_window(w.window, SW_SHOWMINIMIZED);
+  EXPECT_EQ(w.seen.back().wparam, SIZE_MINIMIZED);
+  EXPECT_EQ(w.platform.windows().show_state(w.window), ShowState::Minimized);
+
+  w.platform.windows().post_message({w.window, WM_CLOSE, 0, 0});
+  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_FALSE(w.platform.windows().is_window(w.window));
+  EXPECT_EQ(w.platform.windows().active_window(), kNoWindow);
+  EXPECT_EQ(w.platform.windows().dispatch_message({w.window, WM_USER, 0, 0}), 0);
+}
+
+TEST(HeadlessInput, KeysCharactersAndMouseReachTheActiveWindow) {
+  RecordingWindow w;
+  w.platform.windows().show_window(w.window, SW_SHOWNORMAL);
+  w.pump();
+  w.platform.key_event(VK_LSHIFT, true);
+  w.platform.key_event(VK_SCROLL, true);
+  w.platform.key_event(VK_SCROLL, false);
+  w.platform.type_text(sjis("aア"));
+  w.platform.mouse_move({10, -3});
+  w.platform.mouse_button(VK_LBUTTON, true);
+  w.platform.wheel(-120);
+  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_IME_CHAR,
+                                                  WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEWHEEL}));
+  const std::size_t n = w.seen.size();
+  EXPECT_EQ(w.seen[n - 5].wparam, 'a');
+  EXPECT_EQ(w.seen[n - 4].wparam, 0x8341u);
+  EXPECT_EQ(x_of_lparam(w.seen[n - 3].lparam), 10);
+  EXPECT_EQ(y_of_lparam(w.seen[n - 3].lparam), -3);
+  EXPECT_EQ(w.seen[n - 2].wparam & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(static_cast<std::int16_t>(high_word(w.seen[n - 1].wparam)), -120);
+
+  Input& input = w.platform.input();
+  EXPECT_EQ(input.key_state(VK_SHIFT) & 0x8000, 0x8000);  // either side holds the generic key
+  EXPECT_EQ(input.key_state(VK_SCROLL), 1);              // released, toggled on
+  EXPECT_EQ(input.keyboard_state()[VK_LBUTTON], kKeyDownBit);
+  input.send_key_up(VK_LSHIFT);
+  EXPECT_EQ(input.key_state(VK_SHIFT), 0);
+  EXPECT_EQ(input.show_cursor(false), -1);
+  EXPECT_EQ(input.show_cursor(true), 0);
+}
+
+TEST(HeadlessPlatform, ScreenshotOfTheWindowPictureOutlivesTheWindow) {
+  kobu::testing::TempDir dir;
+  RecordingWindow w;
+  auto* record = w.platform.windows().find(w.window);
+  ASSERT_NE(record, nullptr);
+  record->picture[0] = 0xFF102030;
+  w.platform.windows().destroy_window(w.window);
+  ASSERT_TRUE(w.platform.write_screenshot(dir / "shot.png"));
+  const std::string png = kobu::testing::read_file(dir / "shot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  // IHDR width and height, big-endian.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+}
+
+}  // namespace
+}  // namespace kobu::platform
