@@ -1,0 +1,74 @@
+// The kobu program as a player or a CI job runs it, without a display.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/text_encoding.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using kobu::platform::sjis;
+using kobu::testing::read_file;
+using kobu::testing::TempDir;
+
+struct Result {
+  int exit_code;
+  std::string output;  // standard output and standard error
+};
+
+Result run_kobu(const std::string& arguments) {
+  const std::string command = std::string(KOBU_BINARY) + " " + arguments + " 2>&1";
+  Result result{-1, {}};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  const Result r = run_kobu("--headless --run-for 60000 --config-dir " + dir / "config" + " --appdata " + dir / "appdata" +
+                            " --screenshot " + dir / "shot.png " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output, "");  // no message box was needed
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  const std::string info = sjis("情報");
+  EXPECT_NE(log.find("\r\n" + info + "\r\n" + sjis("ゲームを開始します") + "\r\n\r\n"), std::string::npos) << log;
+  // The processor measurement's second, then a minute of game time on the virtual clock.
+  EXPECT_NE(log.find("2000/01/01 12:01:01\r\n" + info + "\r\n" + sjis("ゲームを終了しました") + "\r\n\r\n"),
+            std::string::npos)
+      << log;
+  const std::string png = read_file(dir / "shot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+}
+
+TEST(KobuHeadless, CommandLineErrorsAndHelp) {
+  struct Case {
+    std::string arguments;
+    int exit_code;
+    std::string output_start;
+  };
+  const Case kCases[] = {
+      {"--help", 0, "usage: kobu [options] [GAME_DIR]"},
+      {"--answer maybe", 2, "kobu: --answer takes ok, cancel, yes or no"},
+      {"--run-for", 2, "kobu: option --run-for needs a value"},
+      {"--bogus", 2, "kobu: unknown option --bogus"},
+      {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
+  };
+  for (const Case& c : kCases) {
+    const Result r = run_kobu(c.arguments);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(r.output.substr(0, c.output_start.size()), c.output_start) << c.arguments << "\n" << r.output;
+  }
+}
+
+}  // namespace
