@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -41,15 +42,18 @@ TEST(VirtualClock, LocalTimeCountsFromTheConfiguredStart) {
 
 TEST(VirtualClock, OtherThreadsWakeWhenTheMainThreadMovesTimePast) {
   VirtualClock clock(PlatformOptions{});
-  const std::uint32_t start = clock.multimedia_time();
-  std::uint32_t woke_at = 0;
+  std::atomic<std::uint32_t> asleep_at{0}, woke_at{0};
   std::thread worker([&] {
-    clock.sleep(100'000);  // 100 s of virtual time; the main thread gets there at once
+    asleep_at = clock.multimedia_time();
+    clock.sleep(100'000);  // 100 s of virtual time: only the main thread's sleeps get there
     woke_at = clock.multimedia_time();
   });
-  while (clock.multimedia_time() - start < 200'000) clock.sleep(1000);
+  while (woke_at == 0) {
+    clock.sleep(1000);
+    std::this_thread::yield();
+  }
   worker.join();
-  EXPECT_GE(woke_at - start, 100'000u);
+  EXPECT_GE(woke_at - asleep_at, 100'000u);
 }
 
 TEST(HeadlessDialogs, TranscriptInUtf8AndPresetAnswers) {
