@@ -41,7 +41,10 @@ void HeadlessPlatform::key_event(int virtual_key, bool down) {
   const bool system_key = alt || virtual_key == VK_F10 || virtual_key == VK_MENU || virtual_key == VK_LMENU ||
                           virtual_key == VK_RMENU;
   const std::uint32_t message = down ? (system_key ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system_key ? WM_SYSKEYUP : WM_KEYUP);
-  const std::intptr_t lparam = (alt ? (1 << 29) : 0) | (down ? 1 : static_cast<std::intptr_t>(0xC0000001u));
+  // Repeat count 1; bit 29 Alt held; bits 30 and 31 set on release. Sign-extended, as
+  // make_lparam gives 32-bit parameters.
+  const std::uint32_t bits = 1u | (alt ? 1u << 29 : 0u) | (down ? 0u : 0xC0000000u);
+  const std::intptr_t lparam = static_cast<std::int32_t>(bits);
   windows_.post_message({windows_.active_window(), message, static_cast<std::uintptr_t>(virtual_key), lparam});
 }
 

@@ -57,8 +57,8 @@ class HeadlessPlatform final : public Platform {
   std::uintptr_t mouse_flags();
 
   VirtualClock clock_;
-  HeadlessWindows windows_;
   HeadlessInput input_;
+  HeadlessWindows windows_{input_};
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;

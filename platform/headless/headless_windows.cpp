@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/key_characters.h"
+#include "platform/virtual_keys.h"
+
 namespace kobu::platform {
 namespace {
 
@@ -113,7 +116,7 @@ void HeadlessWindows::show_window(WindowHandle window, int show_command) {
     w->style |= WS_VISIBLE;
     invalidate(window);
   }
-  const Size size = w->size;
+  const Size size = after == ShowState::Minimized ? Size{} : w->size;
   send_message({window, WM_SIZE, size_type(after), make_lparam(size.width, size.height)});
   if (before == ShowState::Hidden && after != ShowState::Minimized) set_active(window);
 }
@@ -188,8 +191,11 @@ bool HeadlessWindows::peek_message(Message& message) {
   return true;
 }
 
-void HeadlessWindows::translate_message(const Message&) {
-  // Typed characters are posted by the input source itself, next to their key messages.
+void HeadlessWindows::translate_message(const Message& message) {
+  // Printable characters are posted by the input source itself as text; the control
+  // characters come from their keys, as the system's key translation makes them.
+  const Message character = character_message_for(message, input_.key_state(VK_CONTROL) < 0);
+  if (character.message != WM_NULL) queue_.push_front(character);
 }
 
 std::intptr_t HeadlessWindows::dispatch_message(const Message& message) { return send_message(message); }

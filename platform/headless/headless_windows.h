@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
@@ -13,6 +14,8 @@ namespace kobu::platform {
 // picture of its client area (32-bit pixels, top-down) that presenters draw into.
 class HeadlessWindows final : public WindowSystem {
  public:
+  explicit HeadlessWindows(Input& input) : input_(input) {}
+
   struct Window {
     std::string class_name;
     std::string title;
@@ -61,6 +64,7 @@ class HeadlessWindows final : public WindowSystem {
   void set_active(WindowHandle window);
   const WindowProcedure* procedure_of(WindowHandle window);
 
+  Input& input_;
   std::map<std::string, WindowClass> classes_;
   std::map<WindowHandle, Window> windows_;
   std::deque<Message> queue_;

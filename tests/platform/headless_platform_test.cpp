@@ -156,8 +156,12 @@ TEST(HeadlessInput, KeysCharactersAndMouseReachTheActiveWindow) {
   w.platform.mouse_move({10, -3});
   w.platform.mouse_button(VK_LBUTTON, true);
   w.platform.wheel(-120);
+  w.platform.key_event(VK_RETURN, true);
   EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_IME_CHAR,
-                                                  WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEWHEEL}));
+                                                  WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEWHEEL, WM_KEYDOWN,
+                                                  WM_CHAR}));
+  EXPECT_EQ(w.seen.back().wparam, 0x0Du);  // Enter types a carriage return
+  w.seen.resize(w.seen.size() - 2);
   const std::size_t n = w.seen.size();
   EXPECT_EQ(w.seen[n - 5].wparam, 'a');
   EXPECT_EQ(w.seen[n - 4].wparam, 0x8341u);

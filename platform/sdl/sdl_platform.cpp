@@ -1,0 +1,71 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/posix_file_system.h"
+#include "platform/posix_system_services.h"
+#include "platform/sdl/key_state_table.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_video_session.h"
+#include "platform/sdl/sdl_window_system.h"
+
+namespace kobu::platform {
+namespace sdl {
+namespace {
+
+// Owns every piece of state of the SDL platform. The session comes first so that SDL is
+// up before the windows exist and goes down after they are closed.
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(const PlatformOptions& options)
+      : windows_(keys_),
+        input_(keys_),
+        dialogs_(windows_),
+        files_(options.app_data_dir),
+        system_(options.config_dir) {}
+
+  std::string_view name() const override { return "sdl"; }
+  Clock& clock() override { return clock_; }
+  WindowSystem& windows() override { return windows_; }
+  Input& input() override { return input_; }
+  Dialogs& dialogs() override { return dialogs_; }
+  FileSystem& files() override { return files_; }
+  SystemServices& system() override { return system_; }
+
+  SdlWindowSystem& sdl_windows() { return windows_; }
+
+ private:
+  SdlVideoSession session_;
+  SdlClock clock_;
+  KeyStateTable keys_;
+  SdlWindowSystem windows_;
+  SdlInput input_;
+  SdlDialogs dialogs_;
+  PosixFileSystem files_;
+  PosixSystemServices system_;
+};
+
+}  // namespace
+}  // namespace sdl
+
+std::unique_ptr<Platform> make_sdl_platform(const PlatformOptions& options) {
+  try {
+    return std::make_unique<sdl::SdlPlatform>(options);
+  } catch (const sdl::SdlVideoSession::VideoUnavailable& error) {
+    std::fprintf(stderr, "SDL video is not available: %s\n", error.what());
+    return nullptr;
+  }
+}
+
+std::string sdl_window_title_utf8(Platform& platform, WindowHandle window) {
+  auto* sdl_platform = dynamic_cast<sdl::SdlPlatform*>(&platform);
+  if (sdl_platform == nullptr) return {};
+  SDL_Window* sdl_window = sdl_platform->sdl_windows().sdl_window(window);
+  return sdl_window != nullptr ? SDL_GetWindowTitle(sdl_window) : std::string();
+}
+
+}  // namespace kobu::platform

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/platform_options.h"
+
+namespace kobu::platform {
+
+// The platform on a desktop through SDL2 ("sdl"). nullptr, with the reason on stderr, when
+// SDL's video cannot start (no display). SDL's offscreen and dummy drivers are taken only
+// when SDL_VIDEODRIVER asks for them.
+std::unique_ptr<Platform> make_sdl_platform(const PlatformOptions& options);
+
+// The title SDL shows for a window (UTF-8); empty when `platform` is not the SDL one or
+// the window does not exist. For checking what reaches the desktop.
+std::string sdl_window_title_utf8(Platform& platform, WindowHandle window);
+
+}  // namespace kobu::platform

@@ -1,0 +1,37 @@
+#include "platform/sdl/sdl_video_session.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace kobu::platform::sdl {
+namespace {
+
+bool without_display(const std::string& driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+bool requested(const std::string& driver) {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also reads SDL_VIDEODRIVER
+  return hint != nullptr && std::string(hint).find(driver) != std::string::npos;
+}
+
+}  // namespace
+
+SdlVideoSession::SdlVideoSession() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw VideoUnavailable(reason);
+  }
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  if (without_display(driver) && !requested(driver)) {
+    SDL_Quit();
+    throw VideoUnavailable("no display found (SDL offered only its " + driver + " driver)");
+  }
+}
+
+SdlVideoSession::~SdlVideoSession() { SDL_Quit(); }
+
+}  // namespace kobu::platform::sdl

@@ -1,0 +1,316 @@
+#include "platform/sdl/sdl_window_system.h"
+
+#include "platform/key_characters.h"
+#include "platform/virtual_keys.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/text_encoding.h"
+#include "platform/virtual_keys.h"
+
+namespace kobu::platform::sdl {
+
+SdlWindowSystem::SdlWindowSystem(KeyStateTable& keys) : keys_(keys) {
+  // Typed characters only arrive while SDL's text input is on.
+  SDL_StartTextInput();
+  sync_lock_toggles();
+}
+
+SdlWindowSystem::~SdlWindowSystem() {
+  for (auto& [handle, window] : windows_) SDL_DestroyWindow(window.sdl);
+}
+
+bool SdlWindowSystem::register_class(const WindowClass& window_class) {
+  if (window_class.name.empty() || classes_.contains(window_class.name)) return false;
+  classes_.emplace(window_class.name, std::make_shared<const WindowClass>(window_class));
+  return true;
+}
+
+WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
+  const auto found = classes_.find(params.class_name);
+  if (found == classes_.end()) return kNoWindow;
+
+  const bool visible = (params.style & WS_VISIBLE) != 0;
+  Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  // A popup without a caption is how the games ask for a frameless (full-screen) window.
+  if ((params.style & WS_POPUP) != 0 && (params.style & WS_CAPTION) == 0) {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  if ((params.ex_style & WS_EX_TOPMOST) != 0) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+
+  SDL_Window* sdl_window =
+      SDL_CreateWindow(cp932_to_utf8(params.title).c_str(), params.x, params.y,
+                       std::max(1, params.width), std::max(1, params.height), flags);
+  if (sdl_window == nullptr) {
+    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+    return kNoWindow;
+  }
+
+  const WindowHandle handle = next_handle_++;
+  Window& window = windows_[handle];
+  window.sdl = sdl_window;
+  window.window_class = found->second;
+  window.title = params.title;
+  window.state = visible ? ShowState::Normal : ShowState::Hidden;
+
+  // The window exists for the procedure during WM_CREATE (it may set the title, look up
+  // the handle, ...); -1 refuses the creation.
+  if (send_message({handle, WM_CREATE, 0, 0}) == -1) {
+    if (auto it = windows_.find(handle); it != windows_.end()) {
+      SDL_DestroyWindow(it->second.sdl);
+      windows_.erase(it);
+    }
+    return kNoWindow;
+  }
+  return handle;
+}
+
+bool SdlWindowSystem::destroy_window(WindowHandle handle) {
+  Window* window = find(handle);
+  // A procedure that destroys its window again while handling WM_DESTROY is ignored.
+  if (window == nullptr || window->destroying) return false;
+  window->destroying = true;
+  send_message({handle, WM_DESTROY, 0, 0});
+  send_message({handle, WM_NCDESTROY, 0, 0});
+  if (auto it = windows_.find(handle); it != windows_.end()) {
+    SDL_DestroyWindow(it->second.sdl);
+    windows_.erase(it);
+  }
+  if (focus_ == handle) focus_ = kNoWindow;
+  return true;
+}
+
+bool SdlWindowSystem::is_window(WindowHandle handle) { return find(handle) != nullptr; }
+
+WindowHandle SdlWindowSystem::find_window(std::string_view class_name) {
+  for (const auto& [handle, window] : windows_) {
+    if (window.window_class->name == class_name) return handle;
+  }
+  return kNoWindow;
+}
+
+void SdlWindowSystem::set_foreground_window(WindowHandle handle) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  focus_ = handle;
+  SDL_RaiseWindow(window->sdl);
+}
+
+void SdlWindowSystem::set_title(WindowHandle handle, std::string_view title_cp932) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  window->title = std::string(title_cp932);
+  SDL_SetWindowTitle(window->sdl, cp932_to_utf8(title_cp932).c_str());
+}
+
+std::string SdlWindowSystem::title(WindowHandle handle) {
+  const Window* window = find(handle);
+  return window != nullptr ? window->title : std::string();
+}
+
+void SdlWindowSystem::show_window(WindowHandle handle, int show_command) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  const ShowState before = window->state;
+  const bool min_or_max = before == ShowState::Minimized || before == ShowState::Maximized;
+  ShowState after = before;
+  switch (show_command) {
+    case SW_HIDE:
+      SDL_HideWindow(window->sdl);
+      after = ShowState::Hidden;
+      break;
+    case SW_SHOW:  // keeps a minimized or maximized window so
+      SDL_ShowWindow(window->sdl);
+      if (before == ShowState::Hidden) after = ShowState::Normal;
+      break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+      SDL_ShowWindow(window->sdl);
+      if (min_or_max || show_command == SW_RESTORE) SDL_RestoreWindow(window->sdl);
+      after = ShowState::Normal;
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+      SDL_MinimizeWindow(window->sdl);
+      after = ShowState::Minimized;
+      break;
+    case SW_SHOWMAXIMIZED:
+      SDL_MaximizeWindow(window->sdl);
+      SDL_ShowWindow(window->sdl);
+      after = ShowState::Maximized;
+      break;
+    default:
+      return;
+  }
+  window->state = after;
+  if (after == before || after == ShowState::Hidden) return;
+
+  const std::uintptr_t type = after == ShowState::Minimized   ? SIZE_MINIMIZED
+                              : after == ShowState::Maximized ? SIZE_MAXIMIZED
+                                                              : SIZE_RESTORED;
+  const auto report = size_report(handle, type);
+  window->told_size = report;
+  send_message({handle, WM_SIZE, report.first, report.second});
+}
+
+ShowState SdlWindowSystem::show_state(WindowHandle handle) {
+  const Window* window = find(handle);
+  return window != nullptr ? window->state : ShowState::Hidden;
+}
+
+Size SdlWindowSystem::client_size(WindowHandle handle) {
+  const Window* window = find(handle);
+  if (window == nullptr) return {};
+  Size size;
+  SDL_GetWindowSize(window->sdl, &size.width, &size.height);
+  return size;
+}
+
+void SdlWindowSystem::set_client_size(WindowHandle handle, Size size) {
+  if (Window* window = find(handle)) {
+    SDL_SetWindowSize(window->sdl, std::max(1, size.width), std::max(1, size.height));
+  }
+}
+
+Point SdlWindowSystem::screen_to_client(WindowHandle handle, Point screen_point) {
+  const Window* window = find(handle);
+  if (window == nullptr) return screen_point;
+  Point origin;
+  SDL_GetWindowPosition(window->sdl, &origin.x, &origin.y);
+  return {screen_point.x - origin.x, screen_point.y - origin.y};
+}
+
+WindowHandle SdlWindowSystem::active_window() {
+  if (SDL_Window* focused = SDL_GetKeyboardFocus()) {
+    if (const WindowHandle handle = handle_of(SDL_GetWindowID(focused))) return handle;
+  }
+  // Once SDL has reported focus it is the authority: no focus means the user is in
+  // another program. Drivers without a desktop (dummy, offscreen) never report it, so
+  // there the window last given focus counts as active.
+  if (sdl_reports_focus_) return kNoWindow;
+  return find(focus_) != nullptr ? focus_ : kNoWindow;
+}
+
+void SdlWindowSystem::set_focus(WindowHandle handle) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  focus_ = handle;
+  // Focus moves between windows of a program that is active; it does not pull the program
+  // in front of the one the user is working in.
+  SDL_Window* focused = SDL_GetKeyboardFocus();
+  if (focused != nullptr && focused != window->sdl && handle_of(SDL_GetWindowID(focused))) {
+    SDL_RaiseWindow(window->sdl);
+  }
+}
+
+void SdlWindowSystem::update_window(WindowHandle handle) {
+  const Window* window = find(handle);
+  if (window != nullptr && window->paint_pending) send_message({handle, WM_PAINT, 0, 0});
+}
+
+void SdlWindowSystem::invalidate(WindowHandle handle) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  window->paint_pending = true;
+  if (!queued(handle, WM_PAINT)) queue_.push_back({handle, WM_PAINT, 0, 0});
+}
+
+bool SdlWindowSystem::peek_message(Message& message) {
+  gather_events();
+  if (queue_.empty()) return false;
+  message = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+void SdlWindowSystem::translate_message(const Message& message) {
+  // Printable characters do not come from key messages here but from SDL's text input,
+  // which applies the keyboard layout and the input method; the control characters
+  // (Enter, Backspace, Tab, Escape, Control+letter) it never sends come from the keys.
+  const Message character = character_message_for(message, keys_.held(VK_CONTROL));
+  if (character.message != WM_NULL) queue_.push_front(character);
+}
+
+std::intptr_t SdlWindowSystem::dispatch_message(const Message& message) {
+  return send_message(message);
+}
+
+std::intptr_t SdlWindowSystem::send_message(const Message& message) {
+  const Window* window = find(message.window);
+  if (window == nullptr) return 0;
+  // Held for the call: the procedure may destroy its own window meanwhile.
+  const std::shared_ptr<const WindowClass> window_class = window->window_class;
+  if (!window_class->procedure) return default_window_procedure(message);
+  return window_class->procedure(message);
+}
+
+void SdlWindowSystem::post_message(const Message& message) { queue_.push_back(message); }
+
+std::intptr_t SdlWindowSystem::default_window_procedure(const Message& message) {
+  switch (message.message) {
+    case WM_CLOSE:
+      destroy_window(message.window);
+      return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_PAINT:
+      if (Window* window = find(message.window)) window->paint_pending = false;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+SDL_Window* SdlWindowSystem::sdl_window(WindowHandle handle) {
+  const Window* window = find(handle);
+  return window != nullptr ? window->sdl : nullptr;
+}
+
+SdlWindowSystem::Window* SdlWindowSystem::find(WindowHandle handle) {
+  const auto it = windows_.find(handle);
+  return it != windows_.end() ? &it->second : nullptr;
+}
+
+WindowHandle SdlWindowSystem::handle_of(std::uint32_t sdl_window_id) const {
+  if (sdl_window_id == 0) return kNoWindow;
+  for (const auto& [handle, window] : windows_) {
+    if (SDL_GetWindowID(window.sdl) == sdl_window_id) return handle;
+  }
+  return kNoWindow;
+}
+
+WindowHandle SdlWindowSystem::input_window(std::uint32_t sdl_window_id) {
+  const WindowHandle handle = handle_of(sdl_window_id);
+  return handle != kNoWindow ? handle : active_window();
+}
+
+std::pair<std::uintptr_t, std::intptr_t> SdlWindowSystem::size_report(WindowHandle handle,
+                                                                     std::uintptr_t type) {
+  if (type == SIZE_MINIMIZED) return {type, 0};
+  const Size size = client_size(handle);
+  return {type, make_lparam(size.width, size.height)};
+}
+
+void SdlWindowSystem::queue_size(WindowHandle handle, std::uintptr_t type) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  const auto report = size_report(handle, type);
+  if (window->told_size == report) return;
+  window->told_size = report;
+  queue_.push_back({handle, WM_SIZE, report.first, report.second});
+}
+
+bool SdlWindowSystem::queued(WindowHandle handle, std::uint32_t message) const {
+  return std::any_of(queue_.begin(), queue_.end(), [&](const Message& m) {
+    return m.window == handle && m.message == message;
+  });
+}
+
+void SdlWindowSystem::sync_lock_toggles() {
+  const SDL_Keymod mods = SDL_GetModState();
+  keys_.set_toggled(VK_CAPITAL, (mods & KMOD_CAPS) != 0);
+  keys_.set_toggled(VK_NUMLOCK, (mods & KMOD_NUM) != 0);
+}
+
+}  // namespace kobu::platform::sdl

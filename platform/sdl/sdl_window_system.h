@@ -1,0 +1,99 @@
+#pragma once
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/key_state_table.h"
+#include "platform/window_system.h"
+
+namespace kobu::platform::sdl {
+
+// Windows are SDL windows; the message queue is ours. SDL's events are gathered into the
+// queue as the Windows-numbered messages they stand for each time the game peeks at it.
+// Main thread only, like SDL's video functions.
+class SdlWindowSystem final : public WindowSystem {
+ public:
+  // `keys` is kept up to date from the key and button events.
+  explicit SdlWindowSystem(KeyStateTable& keys);
+  // Closes the remaining SDL windows without messages: at shutdown the objects the
+  // procedures talk to may already be gone.
+  ~SdlWindowSystem() override;
+  SdlWindowSystem(const SdlWindowSystem&) = delete;
+  SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
+
+  bool register_class(const WindowClass& window_class) override;
+  WindowHandle create_window(const WindowParams& params) override;
+  bool destroy_window(WindowHandle window) override;
+  bool is_window(WindowHandle window) override;
+  WindowHandle find_window(std::string_view class_name) override;
+  void set_foreground_window(WindowHandle window) override;
+
+  void set_title(WindowHandle window, std::string_view title_cp932) override;
+  std::string title(WindowHandle window) override;
+  void show_window(WindowHandle window, int show_command) override;
+  ShowState show_state(WindowHandle window) override;
+  Size client_size(WindowHandle window) override;
+  void set_client_size(WindowHandle window, Size size) override;
+  Point screen_to_client(WindowHandle window, Point screen_point) override;
+  WindowHandle active_window() override;
+  void set_focus(WindowHandle window) override;
+  void update_window(WindowHandle window) override;
+  void invalidate(WindowHandle window) override;
+
+  bool peek_message(Message& message) override;
+  void translate_message(const Message& message) override;
+  std::intptr_t dispatch_message(const Message& message) override;
+  std::intptr_t send_message(const Message& message) override;
+  void post_message(const Message& message) override;
+  std::intptr_t default_window_procedure(const Message& message) override;
+
+  // The SDL window behind a handle; nullptr when there is none.
+  SDL_Window* sdl_window(WindowHandle window);
+
+ private:
+  struct Window {
+    SDL_Window* sdl = nullptr;
+    std::shared_ptr<const WindowClass> window_class;
+    std::string title;  // CP932
+    // The state last asked for or last reported by SDL; the dummy and offscreen drivers
+    // never report minimizing or maximizing, so our own request has to stand for it.
+    ShowState state = ShowState::Hidden;
+    bool paint_pending = false;
+    bool destroying = false;
+    // The size type and size the procedure was last told with WM_SIZE, so that SDL's late
+    // report of a change we announced ourselves is not told twice.
+    std::optional<std::pair<std::uintptr_t, std::intptr_t>> told_size;
+  };
+
+  Window* find(WindowHandle window);
+  WindowHandle handle_of(std::uint32_t sdl_window_id) const;
+  // The window keyboard input goes to: the event's own window, else the active one.
+  WindowHandle input_window(std::uint32_t sdl_window_id);
+  std::pair<std::uintptr_t, std::intptr_t> size_report(WindowHandle window, std::uintptr_t type);
+  void queue_size(WindowHandle window, std::uintptr_t type);
+  bool queued(WindowHandle window, std::uint32_t message) const;
+  void sync_lock_toggles();
+
+  // SDL event translation (sdl_event_translation.cpp).
+  void gather_events();
+  void translate_event(const SDL_Event& event);
+  void translate_window_event(const SDL_WindowEvent& event);
+  void translate_key_event(const SDL_KeyboardEvent& event);
+  void translate_mouse_button(const SDL_MouseButtonEvent& event);
+  void translate_mouse_wheel(const SDL_MouseWheelEvent& event);
+  void translate_quit();
+
+  KeyStateTable& keys_;
+  std::map<std::string, std::shared_ptr<const WindowClass>> classes_;
+  std::map<WindowHandle, Window> windows_;  // ordered: the first window is the main one
+  std::deque<Message> queue_;
+  WindowHandle next_handle_ = 1;
+  WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
+  bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus
+};
+
+}  // namespace kobu::platform::sdl
