@@ -6,15 +6,12 @@
 #include <string>
 
 #include "platform/text_encoding.h"
+#include "tests/support/bytes.h"
 
 namespace kobu::platform {
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
+using kobu::testing::bytes;
 
 // UTF-8 of a code point below U+10000 at or above U+0800 (all full-width forms are).
 std::string utf8_bmp(char32_t cp) {

@@ -1,4 +1,5 @@
 #include "platform/text_encoding.h"
+#include "tests/support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 namespace kobu::platform {
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
+using kobu::testing::bytes;
 
 const std::string kFFFD = "\xEF\xBF\xBD";
 
