@@ -1,0 +1,181 @@
+#include "host/startup_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/text_encoding.h"
+
+namespace kobu::host {
+namespace {
+
+constexpr std::size_t kLineBuffer = 256;  // lines are read with a 256-byte buffer
+
+std::vector<std::string> command_tokens(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  bool quoted = false, in_token = false;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_token = true;
+    } else if (static_cast<unsigned char>(c) <= 0x20 && !quoted) {
+      if (in_token) tokens.push_back(std::move(token));
+      token.clear();
+      in_token = false;
+    } else {
+      token += c;
+      in_token = true;
+    }
+  }
+  if (in_token) tokens.push_back(std::move(token));
+  return tokens;
+}
+
+// A whole small text file as lines, read as a text-mode file reads: CR LF ends a line like
+// LF, and each line is cut to what a 256-byte line buffer holds (a longer line goes on as
+// the next read).
+std::vector<std::string> read_text_lines(platform::FileSystem& files, std::string_view path) {
+  std::vector<std::string> lines;
+  std::FILE* file = files.open_file(path, "rb");
+  if (!file) return lines;
+  std::string line;
+  bool pending = false;
+  int c;
+  while ((c = std::fgetc(file)) != EOF) {
+    pending = true;
+    if (c == '\r') {
+      const int next = std::fgetc(file);
+      if (next == '\n') c = '\n';
+      else if (next != EOF) std::ungetc(next, file);
+    }
+    if (c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+      continue;
+    }
+    line += static_cast<char>(c);
+    if (line.size() == kLineBuffer - 1) {
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+    }
+  }
+  if (pending) lines.push_back(std::move(line));
+  std::fclose(file);
+  return lines;
+}
+
+int first_digit(const std::string& line) { return line.empty() ? -'0' : static_cast<unsigned char>(line[0]) - '0'; }
+
+bool write_file(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+  std::FILE* file = files.open_file(path, "wb");
+  if (!file) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return (std::fclose(file) == 0) && ok;
+}
+
+}  // namespace
+
+void parse_command_line(std::string_view text, Settings& settings, platform::FileSystem& files) {
+  const std::vector<std::string> tokens = command_tokens(text);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t.empty() || t[0] != '-') {
+      files.set_current_directory(t);
+      continue;
+    }
+    const std::string option = t.substr(1);
+    if (option == "cd" && i + 1 < tokens.size()) settings.cd_marker = tokens[++i];
+    else if (option == "v" && i + 1 < tokens.size()) settings.value_pool_size = std::atoi(tokens[++i].c_str());
+    else if (option == "w") settings.startup_warning = 0;
+  }
+}
+
+void read_game_strings(Settings& settings, platform::FileSystem& files) {
+  std::string* names[] = {&settings.title_name, &settings.game_name, &settings.folder_name, &settings.disc_folder_name};
+  const std::vector<std::string> lines = read_text_lines(files, "gamestr.txt");
+  for (std::size_t i = 0; i < 4 && i < lines.size(); ++i) {
+    std::string value = lines[i];
+    for (std::size_t k = 0; k < value.size(); ++k) {
+      const auto b = static_cast<unsigned char>(value[k]);
+      if (b >= 0x01 && b <= 0x20) {
+        value.resize(k);
+        break;
+      }
+    }
+    *names[i] = value;
+  }
+}
+
+void read_registry(Settings& settings, platform::SystemServices& system) {
+  settings.inst_mode = -1;
+  settings.data_folder = settings.install_folder;
+  const auto values = system.read_settings_key("software\\Pellorin\\" + settings.title_name);
+  if (!values) return;
+  for (const platform::SettingValue& v : *values) {
+    // Names and data are read into 260-byte buffers.
+    const std::string data = v.data.substr(0, 259);
+    const std::string name = platform::cp932_fold_case(v.name);
+    if (name == "instmode") settings.inst_mode = first_digit(data);
+    else if (name == "instpath") settings.data_folder = data;
+    else if (name == "mv_mode") settings.movie_mode = first_digit(data);
+  }
+}
+
+std::string save_folder(const Settings& settings, platform::FileSystem& files) {
+  return files.app_data_folder() + "\\Pellorin\\" + settings.folder_name;
+}
+
+std::string config_file_path(const Settings& settings, platform::FileSystem& files) {
+  return save_folder(settings, files) + "\\" + settings.game_name + ".cfg";
+}
+
+void read_config_file(Settings& settings, platform::FileSystem& files) {
+  const std::vector<std::string> lines = read_text_lines(files, config_file_path(settings, files));
+  if (lines.empty()) return;
+  auto line = [&](std::size_t n) -> std::string { return n <= lines.size() ? lines[n - 1] : std::string(); };
+  if (!line(1).empty() && line(1)[0] == '!') {
+    settings.config_state = 2;
+    return;
+  }
+  const std::string version = line(2) + std::string(3, '\0');
+  const int v = 100 * (static_cast<unsigned char>(version[0]) - '0') + 10 * (static_cast<unsigned char>(version[1]) - '0') +
+                (static_cast<unsigned char>(version[2]) - '0');
+  if (v != 4) return;
+  if (settings.inst_mode == -1) {
+    const int c = first_digit(line(3));
+    settings.use_directx = c;
+    if (c == 1) settings.use_direct3d = 0;
+    if (c == 2) {
+      settings.use_direct3d = 1;
+      settings.use_directx = 1;
+    }
+  }
+  // A saved "on" (2) detects the joystick again at first use.
+  settings.joystick_mode = line(4).substr(0, 1) == "2" ? -1 : first_digit(line(4)) - 1;
+  settings.midi_switch = first_digit(line(5));
+  settings.configured_fullscreen = first_digit(line(8));
+  if (!line(10).empty()) settings.font_face = line(10).substr(0, 255);
+  settings.config_state = 1;
+}
+
+void write_running_marker(const Settings& settings, platform::FileSystem& files) {
+  write_file(files, config_file_path(settings, files), platform::sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
+}
+
+void write_config_file(const Settings& settings, std::int32_t fullscreen, std::int32_t sound_state,
+                       platform::FileSystem& files) {
+  const int directx = settings.use_directx + ((settings.use_directx != 0 && settings.use_direct3d != 0) ? 1 : 0);
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%s\r\n%03d%s\r\n%1d%s\r\n%1d%s\r\n%1d%s\r\n%1d%s\r\n%1d%s\r\n%1d%s\r\n%1d%s\r\n",
+                platform::sjis("# 残念ですが、正常終了しました").c_str(), 4, platform::sjis("...環境ファイルバージョン").c_str(),
+                directx, platform::sjis("...DirectX 使用フラグ").c_str(), settings.joystick_mode + 1,
+                platform::sjis("...ジョイスティック").c_str(), settings.midi_switch, platform::sjis("...MIDIスイッチ").c_str(), 0,
+                platform::sjis("...PCM音源スイッチ").c_str(), sound_state + 1, platform::sjis("...DirectSoundスイッチ").c_str(),
+                fullscreen, platform::sjis("...ウィンドウモード").c_str(), 0, platform::sjis("...ＶＳＹＮＣに同期").c_str());
+  write_file(files, config_file_path(settings, files), std::string(buffer) + settings.font_face);
+}
+
+}  // namespace kobu::host

@@ -1,0 +1,38 @@
+#pragma once
+// Where the settings come from before the window opens: the game's command-line text,
+// gamestr.txt, the settings store and the configuration file in the save folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/settings.h"
+#include "platform/platform.h"
+
+namespace kobu::host {
+
+// Splits the text into tokens at bytes 0x20 and below (a double quote switches quoting on
+// and off and is dropped): "-cd NAME", "-v N" and "-w" set their settings, other options
+// are ignored, and a token without a dash becomes the current directory.
+void parse_command_line(std::string_view text, Settings& settings, platform::FileSystem& files);
+
+// Up to four lines of "gamestr.txt" in the current directory: title, game, folder and disc
+// folder names, each cut at its first byte from 0x01 to 0x20.
+void read_game_strings(Settings& settings, platform::FileSystem& files);
+
+// InstMode, InstPath and MV_Mode of "software\Pellorin\<title>".
+void read_registry(Settings& settings, platform::SystemServices& system);
+
+// "<application data>\Pellorin\<folder name>".
+std::string save_folder(const Settings& settings, platform::FileSystem& files);
+// "<save folder>\<game name>.cfg".
+std::string config_file_path(const Settings& settings, platform::FileSystem& files);
+
+void read_config_file(Settings& settings, platform::FileSystem& files);
+// Replaces the file by the one-line running marker (the settings live in memory until the
+// next normal exit, so a crash leaves the marker behind).
+void write_running_marker(const Settings& settings, platform::FileSystem& files);
+// The ten lines written at every normal exit.
+void write_config_file(const Settings& settings, std::int32_t fullscreen, std::int32_t sound_state,
+                       platform::FileSystem& files);
+
+}  // namespace kobu::host

@@ -1,0 +1,155 @@
+#include "host/startup_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/text_encoding.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::host {
+namespace {
+
+using platform::sjis;
+
+struct Fixture {
+  testing::TempDir dir;
+  platform::HeadlessPlatform platform{[this] {
+    platform::PlatformOptions o;
+    o.app_data_dir = dir / "appdata";
+    o.config_dir = dir / "config";
+    return o;
+  }()};
+  Settings settings;
+  Fixture() {
+    dir.write("game/.keep", "");
+    platform.files().set_current_directory(platform.files().engine_path(dir / "game"));
+  }
+  void write_config(const std::string& bytes) { dir.write("appdata/Pellorin/KOBU/tarnwick.cfg", bytes); }
+};
+
+TEST(ParseCommandLine, OptionsQuotesAndFolder) {
+  Fixture f;
+  f.dir.write("other folder/.keep", "");
+  parse_command_line("-cd \"my disc.atm\" -v 100 -x -w \"" + f.dir / "other folder" + "\"", f.settings, f.platform.files());
+  EXPECT_EQ(f.settings.cd_marker, "my disc.atm");
+  EXPECT_EQ(f.settings.value_pool_size, 100);
+  EXPECT_EQ(f.settings.startup_warning, 0);
+  EXPECT_EQ(f.platform.files().current_directory(), f.platform.files().engine_path(f.dir / "other folder"));
+
+  Settings s;
+  parse_command_line("-v\t12abc", s, f.platform.files());  // read as atoi does
+  EXPECT_EQ(s.value_pool_size, 12);
+  EXPECT_EQ(s.startup_warning, 1);
+  EXPECT_EQ(s.cd_marker, "bgm256.atm");
+}
+
+TEST(ReadGameStrings, LinesAreCutAtTheirFirstBlank) {
+  struct Case {
+    std::string file;
+    std::string title, game, folder, disc;
+  };
+  const Case kCases[] = {
+      {"My Game\r\nmygame\r\n", "My", "mygame", "KOBU", "KOBU"},
+      {sjis("物語 二\nstory\nSTORY\tx\nDISC\n"), sjis("物語"), "story", "STORY", "DISC"},
+      {"\n\n", "", "", "KOBU", "KOBU"},
+  };
+  for (const Case& c : kCases) {
+    Fixture f;
+    f.dir.write("game/GAMESTR.TXT", c.file);
+    read_game_strings(f.settings, f.platform.files());
+    EXPECT_EQ(f.settings.title_name, c.title);
+    EXPECT_EQ(f.settings.game_name, c.game);
+    EXPECT_EQ(f.settings.folder_name, c.folder);
+    EXPECT_EQ(f.settings.disc_folder_name, c.disc);
+  }
+  Fixture missing;
+  read_game_strings(missing.settings, missing.platform.files());
+  EXPECT_EQ(missing.settings.title_name, "Kobu Stage Shell");
+}
+
+TEST(ReadRegistry, ValuesOfTheTitleKey) {
+  Fixture f;
+  f.settings.install_folder = "install";
+  read_registry(f.settings, f.platform.system());
+  EXPECT_EQ(f.settings.inst_mode, -1);
+  EXPECT_EQ(f.settings.data_folder, "install");
+  f.dir.write("config/registry/software/Pellorin/Kobu Stage Shell.txt", "instmode=1\nINSTPATH=/data\nMV_Mode=2x\nOther=5\n");
+  read_registry(f.settings, f.platform.system());
+  EXPECT_EQ(f.settings.inst_mode, 1);
+  EXPECT_EQ(f.settings.data_folder, "/data");
+  EXPECT_EQ(f.settings.movie_mode, 2);
+}
+
+std::string config(const std::string& line1, const std::string& version, const std::string& directx,
+                   const std::string& joystick, const std::string& font = "") {
+  return line1 + "\r\n" + version + "...\r\n" + directx + "...\r\n" + joystick + "...\r\n0...\r\n0...\r\n1...\r\n1...\r\n0...\r\n" + font;
+}
+
+TEST(ReadConfigFile, LinesAndTheirEffects) {
+  struct Case {
+    std::string file;
+    int inst_mode;
+    int config_state, use_directx, use_direct3d, joystick, fullscreen, midi;
+    std::string font;
+  };
+  const Case kCases[] = {
+      {config("#", "004", "2", "1", sjis("ＭＳ 明朝")), -1, 1, 1, 1, 0, 1, 0, sjis("ＭＳ 明朝")},
+      {config("#", "004", "1", "2"), -1, 1, 1, 0, -1, 1, 0, ""},
+      {config("#", "004", "0", "0"), -1, 1, 0, 1, -1, 1, 0, ""},
+      {config("#", "004", "2", "1"), 3, 1, 1, 1, 0, 1, 0, ""},  // InstMode present: line 3 ignored
+      {config("#", "003", "0", "1"), -1, 0, 1, 1, 0, -1, 1, ""},  // wrong version: nothing changes
+      {sjis("! 実行中です\n"), -1, 2, 1, 1, 0, -1, 1, ""},
+  };
+  for (const Case& c : kCases) {
+    Fixture f;
+    f.settings.inst_mode = c.inst_mode;
+    f.write_config(c.file);
+    read_config_file(f.settings, f.platform.files());
+    EXPECT_EQ(f.settings.config_state, c.config_state) << c.file;
+    EXPECT_EQ(f.settings.use_directx, c.use_directx) << c.file;
+    EXPECT_EQ(f.settings.use_direct3d, c.use_direct3d) << c.file;
+    EXPECT_EQ(f.settings.joystick_mode, c.joystick) << c.file;
+    EXPECT_EQ(f.settings.configured_fullscreen, c.fullscreen) << c.file;
+    EXPECT_EQ(f.settings.midi_switch, c.midi) << c.file;
+    EXPECT_EQ(f.settings.font_face, c.font) << c.file;
+  }
+}
+
+TEST(WriteConfigFile, TenLinesByteForByteAndReadBack) {
+  Fixture f;
+  f.dir.write("appdata/Pellorin/KOBU/.keep", "");
+  f.settings.use_directx = 1;
+  f.settings.use_direct3d = 1;
+  f.settings.joystick_mode = 0;
+  f.settings.font_face = sjis("ＭＳ ゴシック");
+  write_config_file(f.settings, 1, 1, f.platform.files());
+  const std::string expected = sjis(
+      "# 残念ですが、正常終了しました\r\n004...環境ファイルバージョン\r\n2...DirectX 使用フラグ\r\n1...ジョイスティック\r\n"
+      "1...MIDIスイッチ\r\n0...PCM音源スイッチ\r\n2...DirectSoundスイッチ\r\n1...ウィンドウモード\r\n0...ＶＳＹＮＣに同期\r\n"
+      "ＭＳ ゴシック");
+  EXPECT_EQ(testing::read_file(f.dir / "appdata/Pellorin/KOBU/tarnwick.cfg"), expected);
+
+  Settings back;
+  back.use_direct3d = 0;
+  read_config_file(back, f.platform.files());
+  EXPECT_EQ(back.config_state, 1);
+  EXPECT_EQ(back.use_directx, 1);
+  EXPECT_EQ(back.use_direct3d, 1);
+  EXPECT_EQ(back.joystick_mode, 0);
+  EXPECT_EQ(back.configured_fullscreen, 1);
+  EXPECT_EQ(back.font_face, sjis("ＭＳ ゴシック"));
+
+  write_running_marker(f.settings, f.platform.files());
+  EXPECT_EQ(testing::read_file(f.dir / "appdata/Pellorin/KOBU/tarnwick.cfg"),
+            sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
+}
+
+TEST(WriteConfigFile, NothingWithoutTheSaveFolder) {
+  Fixture f;
+  write_config_file(f.settings, 0, 0, f.platform.files());
+  write_running_marker(f.settings, f.platform.files());
+  EXPECT_EQ(f.platform.files().file_attributes(save_folder(f.settings, f.platform.files())), platform::INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace kobu::host
