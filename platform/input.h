@@ -8,6 +8,15 @@ namespace kobu::platform {
 
 using KeyboardState = std::array<std::uint8_t, 256>;
 
+// A joystick reading in the multimedia joystick convention: axes from 0 to 65535 with the
+// centre at 32768, a button word (bit k = button k), and the point-of-view hat in
+// hundredths of a degree (65535 when centred).
+struct JoystickState {
+  std::uint32_t x = 32768, y = 32768, z = 32768, r = 32768, u = 32768, v = 32768;
+  std::uint32_t buttons = 0;
+  std::uint32_t pov = 65535;
+};
+
 // Keyboard, mouse buttons and cursor, polled in the style of the keyboard-state table:
 // one byte per virtual key, bit 7 held, bit 0 toggled.
 class Input {
@@ -23,6 +32,16 @@ class Input {
   // Raises (show) or lowers the cursor display count; the cursor shows while it is >= 0.
   // Returns the new count.
   virtual int show_cursor(bool show) = 0;
+  // Moves the cursor to a point in screen coordinates.
+  virtual void set_cursor_position(Point screen_point) = 0;
+
+  // Joysticks: how many the system supports, and the state of one. The basic reading
+  // carries X, Y, Z and the buttons; the extended one also the other axes and the hat.
+  // (The old basic query knew four buttons only; the games read seven, so every button
+  // is given.) False when that joystick does not answer.
+  virtual int joystick_count() { return 0; }
+  virtual bool joystick_basic(int /*id*/, JoystickState& /*state*/) { return false; }
+  virtual bool joystick_extended(int /*id*/, JoystickState& /*state*/) { return false; }
 };
 
 }  // namespace kobu::platform

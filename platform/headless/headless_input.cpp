@@ -16,6 +16,22 @@ void HeadlessInput::send_key_up(int virtual_key) {
   if (virtual_key >= 0 && virtual_key <= 255) set_key(virtual_key, false);
 }
 
+bool HeadlessInput::joystick_basic(int id, JoystickState& state) {
+  if (!joystick_connected_ || id != 0) return false;
+  state = JoystickState{};
+  state.x = joystick_.x;
+  state.y = joystick_.y;
+  state.z = joystick_.z;
+  state.buttons = joystick_.buttons;
+  return true;
+}
+
+bool HeadlessInput::joystick_extended(int id, JoystickState& state) {
+  if (!joystick_connected_ || id != 0) return false;
+  state = joystick_;
+  return true;
+}
+
 void HeadlessInput::set_key(int virtual_key, bool down) {
   if (virtual_key < 0 || virtual_key > 255) return;
   std::uint8_t& entry = keys_[static_cast<std::size_t>(virtual_key)];

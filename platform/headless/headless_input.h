@@ -14,15 +14,26 @@ class HeadlessInput final : public Input {
   Point cursor_position() override { return cursor_; }
   int show_cursor(bool show) override { return show ? ++cursor_count_ : --cursor_count_; }
 
+  void set_cursor_position(Point p) override { cursor_ = p; }
+  int joystick_count() override { return joystick_connected_ ? 2 : 0; }
+  bool joystick_basic(int id, JoystickState& state) override;
+  bool joystick_extended(int id, JoystickState& state) override;
+
   // Sets the held bit; a press of a toggle key (Caps, Num and Scroll Lock) flips its toggle.
   void set_key(int virtual_key, bool down);
-  void set_cursor_position(Point p) { cursor_ = p; }
+  // A joystick 0 for tests and input files; none until one is connected.
+  void connect_joystick(const JoystickState& state) {
+    joystick_connected_ = true;
+    joystick_ = state;
+  }
   int cursor_count() const { return cursor_count_; }
 
  private:
   KeyboardState keys_;
   Point cursor_;
   int cursor_count_ = 0;
+  bool joystick_connected_ = false;
+  JoystickState joystick_;
 };
 
 }  // namespace kobu::platform

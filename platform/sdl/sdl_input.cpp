@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace kobu::platform::sdl {
 
 KeyboardState SdlInput::keyboard_state() { return keys_.bytes(); }
@@ -20,6 +22,86 @@ int SdlInput::show_cursor(bool show) {
   cursor_count_ += show ? 1 : -1;
   SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursor_count_;
+}
+
+void SdlInput::set_cursor_position(Point screen_point) { SDL_WarpMouseGlobal(screen_point.x, screen_point.y); }
+
+SdlInput::~SdlInput() {
+  for (SDL_Joystick*& joystick : joysticks_)
+    if (joystick) SDL_JoystickClose(joystick);
+}
+
+// The old joystick functions numbered two joysticks, 0 and 1; SDL's first two devices
+// take those numbers.
+int SdlInput::joystick_count() { return SDL_NumJoysticks() > 0 ? 2 : 0; }
+
+SDL_Joystick* SdlInput::open_joystick(int id) {
+  if (id < 0 || id > 1) return nullptr;
+  SDL_JoystickUpdate();
+  if (joysticks_[id] && !SDL_JoystickGetAttached(joysticks_[id])) {
+    SDL_JoystickClose(joysticks_[id]);
+    joysticks_[id] = nullptr;
+  }
+  if (!joysticks_[id] && id < SDL_NumJoysticks()) joysticks_[id] = SDL_JoystickOpen(id);
+  return joysticks_[id];
+}
+
+namespace {
+
+// SDL axes run from -32768 to 32767; the joystick convention from 0 to 65535.
+std::uint32_t axis(SDL_Joystick* joystick, int n) {
+  if (n >= SDL_JoystickNumAxes(joystick)) return 32768;
+  return static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick, n) + 32768);
+}
+
+std::uint32_t buttons(SDL_Joystick* joystick, int count) {
+  std::uint32_t word = 0;
+  const int n = std::min(count, SDL_JoystickNumButtons(joystick));
+  for (int b = 0; b < n; ++b)
+    if (SDL_JoystickGetButton(joystick, b)) word |= 1u << b;
+  return word;
+}
+
+std::uint32_t point_of_view(SDL_Joystick* joystick) {
+  if (SDL_JoystickNumHats(joystick) < 1) return 65535;
+  switch (SDL_JoystickGetHat(joystick, 0)) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return 65535;
+  }
+}
+
+}  // namespace
+
+bool SdlInput::joystick_basic(int id, JoystickState& state) {
+  SDL_Joystick* joystick = open_joystick(id);
+  if (!joystick) return false;
+  state = JoystickState{};
+  state.x = axis(joystick, 0);
+  state.y = axis(joystick, 1);
+  state.z = axis(joystick, 2);
+  state.buttons = buttons(joystick, 32);
+  return true;
+}
+
+bool SdlInput::joystick_extended(int id, JoystickState& state) {
+  SDL_Joystick* joystick = open_joystick(id);
+  if (!joystick) return false;
+  state.x = axis(joystick, 0);
+  state.y = axis(joystick, 1);
+  state.z = axis(joystick, 2);
+  state.r = axis(joystick, 3);
+  state.u = axis(joystick, 4);
+  state.v = axis(joystick, 5);
+  state.buttons = buttons(joystick, 32);
+  state.pov = point_of_view(joystick);
+  return true;
 }
 
 }  // namespace kobu::platform::sdl

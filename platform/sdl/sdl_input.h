@@ -1,4 +1,8 @@
 #pragma once
+
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
+
 #include "platform/input.h"
 #include "platform/sdl/key_state_table.h"
 
@@ -17,10 +21,22 @@ class SdlInput final : public Input {
   void send_key_up(int virtual_key) override;
   Point cursor_position() override;
   int show_cursor(bool show) override;
+  void set_cursor_position(Point screen_point) override;
+  int joystick_count() override;
+  bool joystick_basic(int id, JoystickState& state) override;
+  bool joystick_extended(int id, JoystickState& state) override;
+
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+  ~SdlInput() override;
 
  private:
+  // The SDL joystick for a joystick number, opened on first use; nullptr when absent.
+  SDL_Joystick* open_joystick(int id);
+
   KeyStateTable& keys_;
   int cursor_count_ = 0;
+  SDL_Joystick* joysticks_[2] = {nullptr, nullptr};
 };
 
 }  // namespace kobu::platform::sdl

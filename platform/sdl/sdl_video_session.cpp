@@ -19,7 +19,7 @@ bool requested(const std::string& driver) {
 }  // namespace
 
 SdlVideoSession::SdlVideoSession() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     std::string reason = SDL_GetError();
     SDL_Quit();
     throw VideoUnavailable(reason);

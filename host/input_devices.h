@@ -1,0 +1,37 @@
+#pragma once
+// The polled input queries behind the script input command: logical buttons that merge
+// keyboard and joystick, raw joystick readings and raw key states.
+#include <cstdint>
+
+#include "host/host_state.h"
+#include "host/input_state.h"
+#include "host/settings.h"
+#include "platform/platform.h"
+
+namespace kobu::host {
+
+class InputDevices {
+ public:
+  InputDevices(platform::Platform& platform, Settings& settings, HostState& state, InputState& input)
+      : platform_(platform), settings_(settings), state_(state), input_(input) {}
+
+  // n from 0 to 9: directions, buttons and the wheel total; −1 for other n.
+  std::int32_t input_logical(std::int32_t n);
+  // n from 0 to 39: axes minus the centre, the hat, and single buttons; −1 when the joystick
+  // does not answer.
+  std::int32_t joystick_raw(std::int32_t n);
+  // 1 while the key is down.
+  std::int32_t key_state(std::int32_t virtual_key);
+  // left_down, middle_down and right_down from the buttons' key states.
+  void update_button_flags();
+  // Lets go of every key the keyboard state reports as held (once at start-up).
+  void release_held_keys();
+
+ private:
+  platform::Platform& platform_;
+  Settings& settings_;
+  HostState& state_;
+  InputState& input_;
+};
+
+}  // namespace kobu::host
