@@ -1,5 +1,7 @@
 // The kobu executable: picks the platform and runs the program.
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +33,28 @@ int main(int argc, char** argv) {
     if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
   }
 #endif
-  if (!platform) platform = std::make_unique<platform::HeadlessPlatform>(command_line.platform);
+  if (!platform) {
+    auto headless = std::make_unique<platform::HeadlessPlatform>(command_line.platform);
+    if (!command_line.input_file.empty()) {
+      std::ifstream in(command_line.input_file, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "kobu: cannot read the input file %s\n", command_line.input_file.c_str());
+        return 2;
+      }
+      std::ostringstream text;
+      text << in.rdbuf();
+      platform::InputScript script = platform::parse_input_script(text.str());
+      if (!script.error.empty()) {
+        std::fprintf(stderr, "kobu: %s:%d: %s\n", command_line.input_file.c_str(), script.error_line,
+                     script.error.c_str());
+        return 2;
+      }
+      headless->set_input_script(std::move(script));
+    }
+    platform = std::move(headless);
+  } else if (!command_line.input_file.empty()) {
+    std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
+  }
 
   host::Runtime runtime(*platform);
   return host::run_program(runtime, command_line);

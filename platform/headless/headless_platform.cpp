@@ -35,6 +35,40 @@ bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
   return write_png_rgb(disk_path, size.width, size.height, picture.data(), size.width);
 }
 
+void HeadlessPlatform::set_input_script(InputScript script) {
+  pending_input_ = std::move(script.events);
+  next_input_ = 0;
+  windows_.set_before_peek([this] { deliver_due_input(); });
+}
+
+void HeadlessPlatform::deliver_due_input() {
+  const std::uint64_t now_ms = clock_.elapsed_ns() / 1'000'000;
+  while (next_input_ < pending_input_.size() && pending_input_[next_input_].time_ms <= now_ms)
+    deliver(pending_input_[next_input_++]);
+}
+
+void HeadlessPlatform::deliver(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Key: key_event(e.code, e.down); break;
+    case InputEvent::Kind::Type: type_text(e.text); break;
+    case InputEvent::Kind::Move: mouse_move(e.point); break;
+    case InputEvent::Kind::Button: mouse_button(e.code, e.down); break;
+    case InputEvent::Kind::Wheel: wheel(e.code); break;
+    case InputEvent::Kind::Close: windows_.post_message({input_target(), WM_CLOSE, 0, 0}); break;
+    case InputEvent::Kind::Focus:
+      if (e.down) windows_.set_focus(windows_.first_window());
+      else windows_.deactivate();
+      break;
+  }
+}
+
+// Input goes to the active window; with another application active (focus off), mouse
+// and close events still reach the game's window, as a pointer over it would.
+WindowHandle HeadlessPlatform::input_target() {
+  const WindowHandle active = windows_.active_window();
+  return active != kNoWindow ? active : windows_.first_window();
+}
+
 void HeadlessPlatform::key_event(int virtual_key, bool down) {
   input_.set_key(virtual_key, down);
   const bool alt = input_.key_state(VK_MENU) < 0;
@@ -45,10 +79,13 @@ void HeadlessPlatform::key_event(int virtual_key, bool down) {
   // make_lparam gives 32-bit parameters.
   const std::uint32_t bits = 1u | (alt ? 1u << 29 : 0u) | (down ? 0u : 0xC0000000u);
   const std::intptr_t lparam = static_cast<std::int32_t>(bits);
-  windows_.post_message({windows_.active_window(), message, static_cast<std::uintptr_t>(virtual_key), lparam});
+  // Keys reach only the window with the focus.
+  if (windows_.active_window() != kNoWindow)
+    windows_.post_message({windows_.active_window(), message, static_cast<std::uintptr_t>(virtual_key), lparam});
 }
 
 void HeadlessPlatform::type_text(std::string_view cp932) {
+  if (windows_.active_window() == kNoWindow) return;  // typing reaches the focused window only
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     const auto b = static_cast<unsigned char>(cp932[i]);
     if (is_cp932_lead_byte(b) && i + 1 < cp932.size()) {
@@ -71,7 +108,7 @@ std::uintptr_t HeadlessPlatform::mouse_flags() {
 }
 
 void HeadlessPlatform::mouse_move(Point client) {
-  const WindowHandle target = windows_.active_window();
+  const WindowHandle target = input_target();
   Point screen = client;
   if (const HeadlessWindows::Window* w = windows_.find(target))
     screen = {client.x + w->position.x, client.y + w->position.y};
@@ -88,13 +125,13 @@ void HeadlessPlatform::mouse_button(int virtual_button, bool down) {
     case VK_MBUTTON: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
     default: return;
   }
-  const WindowHandle target = windows_.active_window();
+  const WindowHandle target = input_target();
   const Point client = windows_.screen_to_client(target, input_.cursor_position());
   windows_.post_message({target, message, mouse_flags(), make_lparam(client.x, client.y)});
 }
 
 void HeadlessPlatform::wheel(int delta) {
-  const WindowHandle target = windows_.active_window();
+  const WindowHandle target = input_target();
   const Point screen = input_.cursor_position();
   const auto wparam = static_cast<std::uintptr_t>((static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | (mouse_flags() & 0xFFFF));
   windows_.post_message({target, WM_MOUSEWHEEL, wparam, make_lparam(screen.x, screen.y)});

@@ -5,6 +5,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_windows.h"
+#include "platform/headless/input_script.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
 #include "platform/platform_options.h"
@@ -52,9 +53,14 @@ class HeadlessPlatform final : public Platform {
   void mouse_move(Point client);
   void mouse_button(int virtual_button, bool down);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
   void wheel(int delta);
+  // Timed events (an --input file) delivered as the virtual clock reaches them.
+  void set_input_script(InputScript script);
 
  private:
   std::uintptr_t mouse_flags();
+  WindowHandle input_target();
+  void deliver_due_input();
+  void deliver(const InputEvent& event);
 
   VirtualClock clock_;
   HeadlessInput input_;
@@ -62,6 +68,8 @@ class HeadlessPlatform final : public Platform {
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;
+  std::vector<InputEvent> pending_input_;
+  std::size_t next_input_ = 0;
 };
 
 }  // namespace kobu::platform

@@ -183,6 +183,7 @@ void HeadlessWindows::invalidate(WindowHandle window) {
 }
 
 bool HeadlessWindows::peek_message(Message& message) {
+  if (before_peek_) before_peek_();
   if (queue_.empty()) return false;
   message = queue_.front();
   queue_.pop_front();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,12 +60,17 @@ class HeadlessWindows final : public WindowSystem {
   const std::vector<std::uint32_t>& last_picture(Size& size) const;
   // Makes another application active (nullptr focus), as when the user switches away.
   void deactivate();
+  // The first window that exists, or kNoWindow.
+  WindowHandle first_window() const { return windows_.empty() ? kNoWindow : windows_.begin()->first; }
+  // Runs before every look at the queue, so timed input can arrive.
+  void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
 
  private:
   void set_active(WindowHandle window);
   const WindowProcedure* procedure_of(WindowHandle window);
 
   Input& input_;
+  std::function<void()> before_peek_;
   std::map<std::string, WindowClass> classes_;
   std::map<WindowHandle, Window> windows_;
   std::deque<Message> queue_;

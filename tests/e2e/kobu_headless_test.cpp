@@ -51,6 +51,30 @@ TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {
   EXPECT_EQ(png.substr(12, 4), "IHDR");
 }
 
+TEST(KobuHeadless, TimedInputClosesTheWindowAfterTheQuitQuestion) {
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  dir.write("input.txt", "# the player closes the window after two seconds\n2000 close\n");
+  const std::string common = " --headless --run-for 60000 --config-dir " + dir / "config" + " --input " + dir / "input.txt ";
+  Result r = run_kobu(common + "--answer ok " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "[tarnwick] tarnwickを終了します\n");
+  // The run ended at the close, two seconds after the clock started, long before the minute
+  // was over.
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_NE(log.find("2000/01/01 12:00:02\r\n" + sjis("情報") + "\r\n" + sjis("ゲームを終了しました")), std::string::npos) << log;
+
+  // Cancel keeps the game running until its time is over; the question came once.
+  r = run_kobu(common + "--answer cancel " + dir / "Game");
+  EXPECT_EQ(r.output, "[tarnwick] tarnwickを終了します\n");
+  EXPECT_NE(read_file(dir / "Game/save/kobu_error.log").find("2000/01/01 12:01:01\r\n"), std::string::npos);
+
+  dir.write("bad.txt", "100 key down A\n200 jump\n");
+  r = run_kobu("--headless --input " + dir / "bad.txt " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.output, "kobu: " + dir / "bad.txt" + ":2: unknown event 'jump'\n");
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
