@@ -1,0 +1,2 @@
+# Included from names.s, found beside it.
+.var counter 40

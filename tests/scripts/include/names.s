@@ -1,0 +1,4 @@
+# Variable names shared by the fixture scripts.
+.var score 12
+.var lives
+.include "counter.s"

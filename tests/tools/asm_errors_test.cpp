@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/asm_testing.h"
+#include "tools/asm/command_line.h"
+
+namespace kobu::tools::assembly {
+namespace {
+
+using testing::errors_of;
+
+TEST(AsmErrors, EachMistakeIsReportedWithItsLine) {
+  struct Case {
+    const char* source;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"push 1\npusj 1", "test.s:2: unknown instruction 'pusj'\n"},
+      {"push.8 256", "test.s:1: 256 does not fit in an 8-bit operand (unsigned)\n"},
+      {"push.16 -1", "test.s:1: -1 does not fit in a 16-bit operand (unsigned)\n"},
+      {"push.8 var 300", "test.s:1: 300 does not fit in an 8-bit operand (unsigned)\n"},
+      {".var big 300\npush.8 $big", "test.s:2: $big has the id 300, which does not fit in an 8-bit operand\n"},
+      {"call.8 wait", "test.s:1: 256 does not fit in an 8-bit operand (unsigned)\n"},
+      {"gosub.8 0x100", "test.s:1: 256 does not fit in an 8-bit operand (unsigned)\n"},
+      {"push 2147483648", "test.s:1: the integer 2147483648 does not fit in 32 bits\n"},
+      {"push label 0x100000000", "test.s:1: the number 4294967296 does not fit in 32 bits\n"},
+      {"push 99999999999999999999", "test.s:1: the number 99999999999999999999 is too large\n"},
+      {"push 1e39", "test.s:1: the real 1e39 is beyond the range of a 32-bit float\n"},
+      {"push nan(0x3F800000)", "test.s:1: nan(0x3F800000) is not a NaN; write the number itself\n"},
+      {"push.8 1.5", "test.s:1: 'push' takes no width\n"},
+      {"push.8 void", "test.s:1: 'push' takes no width\n"},
+      {"op.8 +", "test.s:1: 'op' takes no width\n"},
+      {"push.64 1", "test.s:1: unknown width .64 (the widths are .8, .16 and .32)\n"},
+      {"push", "test.s:1: expected a value to push\n"},
+      {"push 1 2", "test.s:1: unexpected '2' at the end of the line\n"},
+      {"push 5x", "test.s:1: expected a value to push, found '5x'\n"},
+      {"call nosuch", "test.s:1: unknown command 'nosuch'\n"},
+      {"call", "test.s:1: expected a command name or number\n"},
+      {"op **", "test.s:1: unknown operator '**'\n"},
+      {"op 0x7F", "test.s:1: operator opcodes are 0x80 to 0xBF\n"},
+      {".byte 256", "test.s:1: the number 256 does not fit in 8 bits\n"},
+      {".int16 -32769", "test.s:1: the number -32769 does not fit in 16 bits\n"},
+      {".float 16777217", "test.s:1: the integer 16777217 has no exact 32-bit float\n"},
+      {".var x 2048", "test.s:1: variable ids are 0 to 2047\n"},
+      {".var x 1\n.var x 2", "test.s:2: the variable 'x' is already declared as 1\n"},
+      {".varbase 1\n.varbase 2", "test.s:2: .varbase is already set\n"},
+      {"+ 1", "test.s:1: expected an instruction, found '+'\n"},
+      {".include nofile", "test.s:1: expected a file name in double quotes after .include\n"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(errors_of(c.source), c.error) << c.source;
+}
+
+TEST(AsmErrors, EveryErrorOfAFileIsReported) {
+  EXPECT_EQ(errors_of("bad 1\npush 1\nop **\npush nowhere"),
+            "test.s:1: unknown instruction 'bad'\ntest.s:3: unknown operator '**'\n");
+  // Layout errors come once the text has no mistakes.
+  EXPECT_EQ(errors_of("push a\npush b"), "test.s:1: undefined label 'a'\ntest.s:2: undefined label 'b'\n");
+}
+
+TEST(AsmErrors, TheToolExitsWithStatus1AndWritesNothing) {
+  kobu::testing::TempDir dir;
+  const std::string source = dir.write("bad.s", "push 1\n\ncall nosuch\n");
+  const std::string object = dir / "bad.o";
+  std::ostringstream out, err;
+  EXPECT_EQ(run_kobu_asm({source, "-o", object}, out, err), 1);
+  EXPECT_EQ(err.str(), source + ":3: unknown command 'nosuch'\n");
+  EXPECT_FALSE(std::filesystem::exists(object));
+}
+
+TEST(AsmErrors, WrongCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* first_line;
+  };
+  const Case kCases[] = {
+      {{}, "no input file given"},
+      {{"a.s", "b.s"}, "only one input file can be given"},
+      {{"a.s", "-o"}, "-o needs a value"},
+      {{"a.s", "--fast"}, "unknown option --fast"},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_kobu_asm(c.args, out, err), 2);
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.first_line);
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_kobu_asm({"--help"}, out, err), 0);
+  EXPECT_TRUE(out.str().starts_with("Usage: kobu-asm IN.s [-o OUT.o] [-I DIR]..."));
+  EXPECT_EQ(run_kobu_asm({"/nonexistent/x.s"}, out, err), 1);
+  EXPECT_EQ(err.str(), "/nonexistent/x.s: cannot read the file\n");
+}
+
+}  // namespace
+}  // namespace kobu::tools::assembly

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace kobu::tools::assembly {
+
+// A place in a source file; line 0 means the file as a whole.
+struct SourceLocation {
+  std::string file;
+  int line = 0;
+};
+
+// One error of an assembly, shown as "file:line: message".
+struct Diagnostic {
+  SourceLocation where;
+  std::string message;
+
+  std::string text() const {
+    std::string s = where.file;
+    if (where.line > 0) s += ":" + std::to_string(where.line);
+    return s + ": " + message;
+  }
+};
+
+}  // namespace kobu::tools::assembly
