@@ -2,17 +2,27 @@
 // The one object that owns every process-wide table of the running program. Subsystems
 // get references to what they need when they are built; tests build as many runtimes as
 // they like, each on its own platform.
+#include "data/resources.h"
 #include "host/diagnostics.h"
 #include "host/host_state.h"
 #include "host/processor.h"
 #include "host/settings.h"
 #include "platform/platform.h"
+#include "vm/machine.h"
 
 namespace kobu::host {
 
 class Runtime {
  public:
-  explicit Runtime(platform::Platform& platform) : platform(platform), diagnostics(platform, settings, state) {}
+  explicit Runtime(platform::Platform& platform)
+      : platform(platform),
+        diagnostics(platform, settings, state),
+        resources(platform.files(), diagnostics),
+        // The one place where the machine learns how to read data files: by name, loose
+        // or from an archive.
+        machine(diagnostics, state, platform.dialogs(), settings.value_pool_size,
+                [this](std::string_view name, std::vector<std::uint8_t>& bytes) { return load_for_machine(name, bytes); },
+                this) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -21,6 +31,19 @@ class Runtime {
   HostState state;
   ProcessorState processor;
   Diagnostics diagnostics;
+  data::Resources resources;
+  vm::Machine machine;
+
+ private:
+  std::int32_t load_for_machine(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    std::unique_ptr<std::uint8_t[]> data;
+    const std::int64_t size = resources.load_resource(name, data);
+    if (size < 0) return -1;
+    // Object files are images of at most 2^31 bytes: their offsets are 32-bit.
+    if (size > 0x7FFFFFFF) return -1;
+    bytes.assign(data.get(), data.get() + size);
+    return static_cast<std::int32_t>(size);
+  }
 };
 
 }  // namespace kobu::host

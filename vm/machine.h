@@ -1,0 +1,109 @@
+#pragma once
+// The script virtual machine: the value pool, the variable store and global variables, the
+// object cache, the task table and the command banks, owned by the one host::Runtime.
+//
+// Memory safety of the representation: values are pool handles, variables are store
+// indices and element slots are checked SlotRefs (value_pool.h, variables.h, slot_ref.h),
+// so nothing a script does, and no corrupt object file, makes the machine touch freed or
+// foreign memory.
+//
+// Release while a task runs: a script error destroys the main window from inside the
+// failing command, and modal boxes pump messages in the middle of commands, so the
+// shutdown release can be asked for while a task is executing. Releasing then would free
+// the running task, its stack and its code under the command. Instead, while run_task is
+// active the release steps are only recorded; the scheduler completes them as soon as
+// run_task has returned (no command is running any more) and returns Stop, so the main
+// loop ends without touching a task again.
+#include <cstdint>
+#include <string_view>
+
+#include "host/diagnostics.h"
+#include "host/host_state.h"
+#include "platform/dialogs.h"
+#include "vm/command_banks.h"
+#include "vm/object_cache.h"
+#include "vm/tasks.h"
+#include "vm/value_pool.h"
+#include "vm/variables.h"
+
+namespace kobu::host {
+class Runtime;
+}
+
+namespace kobu::vm {
+
+class Machine {
+ public:
+  // `runtime` is what ScriptContext::runtime() hands to the banks of other folders; it may
+  // be null for a machine used on its own.
+  Machine(host::Diagnostics& diagnostics, host::HostState& host_state, platform::Dialogs& dialogs,
+          std::int32_t pool_size, ResourceLoader load_resource, host::Runtime* runtime = nullptr);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  ValuePool& pool() { return pool_; }
+  VariableStore& variables() { return variables_; }
+  VariableTable& globals() { return globals_; }
+  ObjectCache& object_cache() { return cache_; }
+  TaskTable& tasks() { return tasks_; }
+  CommandRegistry& commands() { return commands_; }
+
+  host::Diagnostics& diagnostics() { return diagnostics_; }
+  host::HostState& host_state() { return host_state_; }
+  platform::Dialogs& dialogs() { return dialogs_; }
+  host::Runtime& runtime() const { return *runtime_; }
+  std::int32_t clock_ms() { return diagnostics_.clock_ms(); }
+
+  void set_resource_loader(ResourceLoader load_resource) { load_resource_ = std::move(load_resource); }
+  const ResourceLoader& resource_loader() const { return load_resource_; }
+
+  // Creates the value pool anew with `size` entries (start-up, core statement 37). Values
+  // are not carried over: every variable slot and stack entry becomes empty.
+  void recreate_pool(std::int32_t size);
+
+  // Enters a command bank's table (see CommandRegistry::register_bank).
+  bool register_bank(CommandBank bank, std::span<const CommandEntry> table) {
+    return commands_.register_bank(bank, table);
+  }
+
+  // Slot 0: a fresh main task running `script_name`. False (slot left empty) when the
+  // slot is taken or the script cannot be loaded; start-up reports that itself.
+  bool start_main_task(std::string_view script_name);
+
+  // The shutdown release steps, in the order the window's destruction runs them. While a
+  // task is running they are deferred (see above).
+  void release_tasks();
+  void release_globals();
+  void destroy_pool();
+  void release_object_cache();
+  void release_all();
+  bool release_pending() const { return pending_release_ != 0; }
+  // Completes deferred release steps once no task is running; true when any were done.
+  bool finish_deferred_release();
+
+  // Nesting depth of run_task (kept by the interpreter).
+  bool running() const { return running_ > 0; }
+  void enter_run() { ++running_; }
+  void leave_run() { --running_; }
+
+ private:
+  enum : unsigned { kReleaseTasks = 1, kReleaseGlobals = 2, kDestroyPool = 4, kReleaseCache = 8 };
+  void release_now(unsigned steps);
+
+  host::Diagnostics& diagnostics_;
+  host::HostState& host_state_;
+  platform::Dialogs& dialogs_;
+  host::Runtime* runtime_;
+  ResourceLoader load_resource_;
+  ValuePool pool_;
+  VariableStore variables_;
+  VariableTable globals_;
+  ObjectCache cache_;
+  TaskTable tasks_;
+  CommandRegistry commands_;
+  std::int32_t running_ = 0;
+  unsigned pending_release_ = 0;
+};
+
+}  // namespace kobu::vm

@@ -1,0 +1,92 @@
+#pragma once
+// The one pool every script value lives in.
+//
+// Values are named by 32-bit handles (pool indices), never by address: a handle fits the
+// 32-bit payloads, slots and stack entries on any machine, and every use is checked
+// against the pool, so a handle left over from before a re-creation reads as no value.
+// Entries are handed out through an index free list: ascending order until the first
+// release, then last released, first reused. Releasing keeps an entry's type code, so a
+// code other than NeverUsed means the entry has held a value since the pool was created.
+#include <cstdint>
+#include <vector>
+
+#include "vm/slot_ref.h"
+#include "vm/value.h"
+
+namespace kobu::vm {
+
+using ValueHandle = std::int32_t;
+inline constexpr ValueHandle kNoValue = -1;
+
+class ValuePool {
+ public:
+  explicit ValuePool(std::int32_t size);
+
+  // A fresh pool of `size` entries (clamped to 0..kMaxPoolSize), all NeverUsed; the old
+  // entries and their strings are gone.
+  void create(std::int32_t size);
+  // Frees every entry; afterwards the pool has no entries and every release is a no-op.
+  void destroy();
+
+  // The first free entry, in use from now on; kNoValue when none is free. The caller sets
+  // type and payload.
+  ValueHandle allocate() {
+    const std::int32_t k = free_list_[0];
+    if (k < 0) return kNoValue;
+    const auto i = static_cast<std::size_t>(k);
+    free_list_[0] = free_list_[i + 1];
+    in_use_[i] = 1;
+    return k;
+  }
+  // Frees a String's bytes and returns the entry to the head of the free chain. A handle
+  // that is out of range or not in use is ignored, so a stale handle cannot corrupt the
+  // chain.
+  void release(ValueHandle handle) {
+    if (!in_use(handle)) return;
+    const auto i = static_cast<std::size_t>(handle);
+    if (strings_[i].data) {
+      strings_[i].data.reset();
+      strings_[i].length = 0;
+    }
+    in_use_[i] = 0;
+    free_list_[i + 1] = free_list_[0];
+    free_list_[0] = handle;
+  }
+
+  bool in_use(ValueHandle handle) const {
+    return handle >= 0 && handle < size() && in_use_[static_cast<std::size_t>(handle)] != 0;
+  }
+  // The value of a handle in use, or nullptr.
+  Value* find(ValueHandle handle) { return in_use(handle) ? &values_[static_cast<std::size_t>(handle)] : nullptr; }
+  const Value* find(ValueHandle handle) const {
+    return in_use(handle) ? &values_[static_cast<std::size_t>(handle)] : nullptr;
+  }
+  // Unchecked access for a handle known to be in use.
+  Value& operator[](ValueHandle handle) { return values_[static_cast<std::size_t>(handle)]; }
+  const Value& operator[](ValueHandle handle) const { return values_[static_cast<std::size_t>(handle)]; }
+  ScriptString& string(ValueHandle handle) { return strings_[static_cast<std::size_t>(handle)]; }
+  const ScriptString& string(ValueHandle handle) const { return strings_[static_cast<std::size_t>(handle)]; }
+  SlotRef& alias_target(ValueHandle handle) { return aliases_[static_cast<std::size_t>(handle)]; }
+  const SlotRef& alias_target(ValueHandle handle) const { return aliases_[static_cast<std::size_t>(handle)]; }
+
+  // The text of a String value in use; empty for anything else.
+  std::string_view text(ValueHandle handle) const {
+    const Value* v = find(handle);
+    return v && v->type == ValueType::String ? string(handle).text() : std::string_view{};
+  }
+
+  std::int32_t size() const { return static_cast<std::int32_t>(values_.size()); }
+  // Entries whose type code is not NeverUsed (used at least once since creation).
+  std::int32_t touched_count() const;
+  // The raw free list: element 0 is the first free entry, element k + 1 the one after k.
+  const std::vector<std::int32_t>& free_list() const { return free_list_; }
+
+ private:
+  std::vector<Value> values_;
+  std::vector<std::int32_t> free_list_;
+  std::vector<ScriptString> strings_;
+  std::vector<SlotRef> aliases_;
+  std::vector<std::uint8_t> in_use_;
+};
+
+}  // namespace kobu::vm
