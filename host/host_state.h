@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/messages.h"
+#include "platform/window_system.h"
 
 namespace kobu::host {
 
@@ -14,6 +16,13 @@ struct HostState {
   std::int32_t present_request = 0;
   // 1 while the display runs full screen (written by the display back end).
   std::int32_t fullscreen = 0;
+  // Where the display back end places the game screen inside the client area.
+  platform::Point screen_origin;
+  // The sound device: 0 not yet opened, 1 ready, −1 opening failed (written by the sound
+  // subsystem; the configuration file records it).
+  std::int32_t sound_state = 0;
+  // The title scripts set (CP932); the window shows "pause" instead while minimised.
+  std::string window_title = "tarnwick";
 };
 
 }  // namespace kobu::host

@@ -2,24 +2,33 @@
 
 #include <cstdio>
 
+#include "host/input_devices.h"
+#include "host/main_loop.h"
 #include "host/message_pump.h"
 #include "host/runtime.h"
+#include "host/startup_settings.h"
+#include "host/system_commands.h"
 #include "host/window_procedure.h"
 #include "platform/text_encoding.h"
+#include "platform/virtual_keys.h"
 
 namespace kobu::host {
 namespace {
 
+using platform::sjis;
+
 constexpr const char* kWindowClass = "KobuStageShell";
 
-bool create_main_window(Runtime& runtime) {
-  platform::WindowSystem& windows = runtime.platform.windows();
+bool register_window_class(Runtime& runtime) {
   platform::WindowClass window_class;
   window_class.name = kWindowClass;
   window_class.icon_resource = 109;
   window_class.procedure = [&runtime](const platform::Message& m) { return window_procedure(runtime, m); };
-  if (!windows.register_class(window_class)) return false;
+  return runtime.platform.windows().register_class(window_class);
+}
 
+bool create_main_window(Runtime& runtime) {
+  platform::WindowSystem& windows = runtime.platform.windows();
   platform::WindowParams params;
   params.class_name = kWindowClass;
   params.title = "tarnwick";
@@ -34,40 +43,94 @@ bool create_main_window(Runtime& runtime) {
   return true;
 }
 
+// The install folder is GAME_DIR (the current directory when none was given): the games'
+// files live there, and relative names are tried there first.
+bool set_install_folder(Runtime& runtime, const CommandLine& command_line) {
+  platform::FileSystem& files = runtime.platform.files();
+  if (!command_line.game_dir.empty() && !files.set_current_directory(files.engine_path(command_line.game_dir))) {
+    std::fprintf(stderr, "kobu: cannot open the game folder %s\n", command_line.game_dir.c_str());
+    return false;
+  }
+  runtime.settings.install_folder = files.current_directory();
+  return true;
+}
+
+void previous_run_warning(Runtime& runtime) {
+  const Settings& s = runtime.settings;
+  const bool shift = runtime.platform.input().key_state(platform::VK_SHIFT) < 0;
+  if (s.startup_warning != 1 || (s.config_state != 2 && !shift)) return;
+  runtime.platform.dialogs().message_box(
+      platform::kNoWindow,
+      sjis("前回正常終了しませんでした\nゲームが安定動作しない場合、DirectXを使わない設定にするか\n"
+           "Windowsのアクセラレーションなどの設定を見直して下さい\n電子マニュアルに、正常動作しない場合の詳しい対処法があります\n"
+           "是非ご参照下さい"),
+      sjis("起動時の情報"), platform::MB_OK);
+}
+
+void startup_input_check(Runtime& runtime) {
+  if (runtime.settings.joystick_mode == 0) return;
+  InputDevices devices(runtime.platform, runtime.settings, runtime.state, runtime.input);
+  bool held = false;
+  for (int n = 0; n <= 7 && !held; ++n) held = devices.input_logical(n) != 0;
+  if (!held) return;
+  // The main window does not exist yet, so the box has no owner.
+  const int answer = runtime.platform.dialogs().message_box(
+      platform::kNoWindow,
+      sjis("現在ジョイスティックが有効になっていますが\n入力しっぱなし状態になっています\nジョイスティック入力を無効にしますか？"),
+      sjis("ジョイスティック(パッド)設定"), platform::MB_YESNO);
+  if (answer == platform::IDYES) runtime.settings.joystick_mode = 0;
+}
+
 }  // namespace
 
 int run_program(Runtime& runtime, const CommandLine& command_line) {
   Diagnostics& diagnostics = runtime.diagnostics;
-  platform::FileSystem& files = runtime.platform.files();
-  const std::string info = platform::sjis("情報");
-  diagnostics.write_log(platform::sjis("起動しました"), info);
+  Settings& settings = runtime.settings;
+  platform::Platform& platform = runtime.platform;
+  const std::string info = sjis("情報");
+  diagnostics.write_log(sjis("起動しました"), info);
 
-  if (!command_line.game_dir.empty() && !files.set_current_directory(files.engine_path(command_line.game_dir))) {
-    std::fprintf(stderr, "kobu: cannot open the game folder %s\n", command_line.game_dir.c_str());
+  if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());
+
+  std::unique_ptr<platform::InstanceLock> instance = platform.system().create_instance_lock("KOBU");
+  if (settings.startup_warning == 1 && instance->already_exists()) {
+    platform.windows().set_foreground_window(platform.windows().find_window(kWindowClass));
+    std::fputs("kobu: the game is running already (-w allows a second one)\n", stderr);
     return 1;
   }
-  runtime.settings.install_folder = files.current_directory();
-  runtime.settings.data_folder = runtime.settings.install_folder;
-  detect_processor(runtime.platform, runtime.settings, runtime.processor);
+  if (!set_install_folder(runtime, command_line)) return 1;
+  read_game_strings(settings, platform.files());
+  read_registry(settings, platform.system());
+  read_config_file(settings, platform.files());
+  if (runtime.state.sound_state == 1) runtime.state.sound_state = 0;
+  detect_processor(platform, settings, runtime.processor);
+  previous_run_warning(runtime);
 
-  if (create_main_window(runtime)) {
-    diagnostics.write_log(platform::sjis("ゲームを開始します"), info);
-    const std::int32_t start = diagnostics.clock_ms();
-    pump_messages(runtime.platform.windows());
-    while (runtime.state.quit_flag <= 0 && runtime.state.main_window != platform::kNoWindow) {
-      if (command_line.run_for_ms >= 0 && diagnostics.clock_ms() - start >= command_line.run_for_ms) {
-        // Game time is over: the window goes without the quit question.
-        runtime.platform.windows().destroy_window(runtime.state.main_window);
-        break;
-      }
-      runtime.platform.clock().sleep(16);
-      pump_messages(runtime.platform.windows());
+  settings.config_state = 1;
+  if (settings.use_directx <= 0) settings.use_direct3d = 0;
+  InputDevices(platform, settings, runtime.state, runtime.input).release_held_keys();
+  runtime.machine.recreate_pool(settings.value_pool_size);
+  startup_input_check(runtime);
+  register_system_commands(runtime);
+
+  if (register_window_class(runtime) && create_main_window(runtime)) {
+    if (!runtime.machine.start_main_task("tarnwick")) {
+      platform.dialogs().message_box(
+          runtime.state.main_window,
+          sjis("起動時に必要なファイルが読めません\nインストールしたフォルダに異常がないか\nまたはＣＤがちゃんと挿入されているか\n"
+               "確認し直してみてください"),
+          sjis("起動時のエラー"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      platform.windows().destroy_window(runtime.state.main_window);
+    } else {
+      write_running_marker(settings, platform.files());
+      diagnostics.write_log(sjis("ゲームを開始します"), info);
+      main_loop(runtime, command_line.run_for_ms);
     }
   }
-  if (!command_line.platform.screenshot_path.empty() &&
-      !runtime.platform.write_screenshot(command_line.platform.screenshot_path))
+  if (!command_line.platform.screenshot_path.empty() && !platform.write_screenshot(command_line.platform.screenshot_path))
     std::fprintf(stderr, "kobu: could not write the screenshot %s\n", command_line.platform.screenshot_path.c_str());
-  diagnostics.write_log(platform::sjis("ゲームを終了しました"), info);
+  instance.reset();
+  diagnostics.write_log(sjis("ゲームを終了しました"), info);
   return 0;
 }
 

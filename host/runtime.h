@@ -5,6 +5,7 @@
 #include "data/resources.h"
 #include "host/diagnostics.h"
 #include "host/host_state.h"
+#include "host/input_state.h"
 #include "host/processor.h"
 #include "host/settings.h"
 #include "platform/platform.h"
@@ -29,6 +30,8 @@ class Runtime {
   platform::Platform& platform;
   Settings settings;
   HostState state;
+  // Mouse, clicks, wheel and typed characters as the window procedure records them.
+  InputState input;
   ProcessorState processor;
   Diagnostics diagnostics;
   data::Resources resources;

@@ -1,27 +1,144 @@
 #include "host/window_procedure.h"
 
+#include "host/input_devices.h"
+#include "host/main_loop.h"
+#include "host/message_pump.h"
 #include "host/runtime.h"
+#include "host/startup_settings.h"
+#include "platform/virtual_keys.h"
 
 namespace kobu::host {
+namespace {
 
-std::intptr_t window_procedure(Runtime& runtime, const platform::Message& message) {
-  platform::WindowSystem& windows = runtime.platform.windows();
-  switch (message.message) {
-    case platform::WM_CREATE:
+using namespace platform;
+
+// Mouse messages carry client coordinates; scripts see them relative to the game screen.
+Point screen_point(Runtime& runtime, const Message& m) {
+  return {x_of_lparam(m.lparam) - runtime.state.screen_origin.x, y_of_lparam(m.lparam) - runtime.state.screen_origin.y};
+}
+
+std::intptr_t on_size(Runtime& runtime, const Message& m) {
+  WindowSystem& windows = runtime.platform.windows();
+  switch (m.wparam) {
+    case SIZE_MINIMIZED: windows.set_title(m.window, "pause"); break;
+    case SIZE_MAXIMIZED:
+    case SIZE_RESTORED:
+    case SIZE_MAXSHOW:
+    case SIZE_MAXHIDE: windows.set_title(m.window, runtime.state.window_title); break;
+    default: break;
+  }
+  return windows.default_window_procedure(m);
+}
+
+std::intptr_t on_close(Runtime& runtime, const Message& m) {
+  if (runtime.input.close_intercept) {
+    runtime.input.close_requested = 1;
+    return 0;
+  }
+  if (runtime.diagnostics.confirm_quit(runtime.state.main_window)) {
+    write_config_file(runtime.settings, runtime.state.fullscreen, runtime.state.sound_state, runtime.platform.files());
+    runtime.platform.windows().destroy_window(m.window);
+    if (m.window == runtime.state.main_window) runtime.state.main_window = kNoWindow;
+  }
+  return 0;
+}
+
+std::intptr_t on_hit_test(Runtime& runtime, const Message& m) {
+  WindowSystem& windows = runtime.platform.windows();
+  const std::intptr_t hit = windows.default_window_procedure(m);
+  const bool show = hit != HTCLIENT || windows.active_window() != runtime.state.main_window ||
+                    runtime.input.cursor_visibility != 0;
+  Input& input = runtime.platform.input();
+  if (show) {
+    while (input.show_cursor(true) < 0) {
+    }
+  } else {
+    while (input.show_cursor(false) >= 0) {
+    }
+  }
+  return hit;
+}
+
+}  // namespace
+
+std::intptr_t window_procedure(Runtime& runtime, const Message& m) {
+  WindowSystem& windows = runtime.platform.windows();
+  InputState& input = runtime.input;
+  InputDevices devices(runtime.platform, runtime.settings, runtime.state, input);
+  switch (m.message) {
+    case WM_CREATE:
+    case WM_SYSCOLORCHANGE:
       return 0;
-    case platform::WM_CLOSE:
-      if (runtime.diagnostics.confirm_quit(runtime.state.main_window)) {
-        windows.destroy_window(message.window);
-        if (message.window == runtime.state.main_window) runtime.state.main_window = platform::kNoWindow;
+    case WM_DESTROY:
+    case WM_ENDSESSION:
+      release_all(runtime);
+      if (m.window == runtime.state.main_window) runtime.state.main_window = kNoWindow;
+      return windows.default_window_procedure(m);
+    case WM_SIZE:
+      return on_size(runtime, m);
+    case WM_ACTIVATE:
+      if (low_word(m.wparam) == WA_INACTIVE) {
+        input.left_down = 0;
+        input.right_down = 0;
       }
+      return windows.default_window_procedure(m);
+    case WM_SETFOCUS: {
+      const std::intptr_t result = windows.default_window_procedure(m);
+      pump_messages(windows);
+      return result;
+    }
+    case WM_CLOSE:
+      return on_close(runtime, m);
+    case WM_NCHITTEST:
+      return on_hit_test(runtime, m);
+    case WM_CHAR:
+      input.char_queue.push(static_cast<std::uint16_t>(m.wparam & 0xFF));
       return 0;
-    case platform::WM_DESTROY:
-    case platform::WM_ENDSESSION:
-      runtime.state.quit_flag = 2;
-      if (message.window == runtime.state.main_window) runtime.state.main_window = platform::kNoWindow;
-      return windows.default_window_procedure(message);
+    case WM_IME_CHAR:
+      input.char_queue.push(static_cast<std::uint16_t>(m.wparam & 0xFFFF));
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (m.wparam == VK_F10) return 1;
+      if (m.wparam == VK_MENU) return 0;
+      return windows.default_window_procedure(m);
+    case WM_SYSKEYUP:
+      if (m.wparam == VK_F10) return 1;
+      return windows.default_window_procedure(m);
+    case WM_MOUSEMOVE: {
+      const Point p = screen_point(runtime, m);
+      input.mouse_x = p.x;
+      input.mouse_y = p.y;
+      devices.update_button_flags();
+      return windows.default_window_procedure(m);
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      const Point p = screen_point(runtime, m);
+      const bool left = m.message == WM_LBUTTONDOWN;
+      (left ? input.left_clicks : input.right_clicks).press(left ? 1 : 2, p.x, p.y);
+      devices.update_button_flags();
+      return windows.default_window_procedure(m);
+    }
+    case WM_LBUTTONUP:
+      devices.update_button_flags();
+      return 0;
+    case WM_RBUTTONUP:
+      devices.update_button_flags();
+      return windows.default_window_procedure(m);
+    case WM_MBUTTONDOWN: {
+      const Point p = screen_point(runtime, m);
+      input.middle_clicks.press(3, p.x, p.y);
+      input.middle_down = 1;
+      return windows.default_window_procedure(m);
+    }
+    case WM_MBUTTONUP:
+      input.middle_down = 0;
+      return windows.default_window_procedure(m);
+    case WM_MOUSEWHEEL:
+      input.wheel_total += static_cast<std::int16_t>(high_word(m.wparam));
+      return 0;
     default:
-      return windows.default_window_procedure(message);
+      return windows.default_window_procedure(m);
   }
 }
 

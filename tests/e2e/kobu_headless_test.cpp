@@ -20,6 +20,12 @@ struct Result {
   std::string output;  // standard output and standard error
 };
 
+// A game folder holding the sample game's main script.
+void write_game(const TempDir& dir) {
+  dir.write("Game/save/.keep", "");
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_SAMPLE_GAME) + "/obj/tarnwick.o"));
+}
+
 Result run_kobu(const std::string& arguments) {
   const std::string command = std::string(KOBU_BINARY) + " " + arguments + " 2>&1";
   Result result{-1, {}};
@@ -34,7 +40,7 @@ Result run_kobu(const std::string& arguments) {
 
 TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {
   TempDir dir;
-  dir.write("Game/save/.keep", "");
+  write_game(dir);
   const Result r = run_kobu("--headless --run-for 60000 --config-dir " + dir / "config" + " --appdata " + dir / "appdata" +
                             " --screenshot " + dir / "shot.png " + dir / "Game");
   EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -53,7 +59,7 @@ TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {
 
 TEST(KobuHeadless, TimedInputClosesTheWindowAfterTheQuitQuestion) {
   TempDir dir;
-  dir.write("Game/save/.keep", "");
+  write_game(dir);
   dir.write("input.txt", "# the player closes the window after two seconds\n2000 close\n");
   const std::string common = " --headless --run-for 60000 --config-dir " + dir / "config" + " --input " + dir / "input.txt ";
   Result r = run_kobu(common + "--answer ok " + dir / "Game");
@@ -73,6 +79,19 @@ TEST(KobuHeadless, TimedInputClosesTheWindowAfterTheQuitQuestion) {
   r = run_kobu("--headless --input " + dir / "bad.txt " + dir / "Game");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.output, "kobu: " + dir / "bad.txt" + ":2: unknown event 'jump'\n");
+}
+
+TEST(KobuHeadless, AMissingMainScriptEndsWithTheStartUpError) {
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  const Result r = run_kobu("--headless --config-dir " + dir / "config" + " " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output,
+            "[起動時のエラー] 起動時に必要なファイルが読めません\nインストールしたフォルダに異常がないか\n"
+            "またはＣＤがちゃんと挿入されているか\n確認し直してみてください\n");
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_EQ(log.find(sjis("ゲームを開始します")), std::string::npos);
+  EXPECT_NE(log.find(sjis("ゲームを終了しました")), std::string::npos);
 }
 
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {

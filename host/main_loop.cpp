@@ -1,0 +1,78 @@
+#include "host/main_loop.h"
+
+#include "host/input_devices.h"
+#include "host/message_pump.h"
+#include "host/runtime.h"
+#include "host/startup_settings.h"
+#include "vm/tasks.h"
+
+namespace kobu::host {
+namespace {
+
+// The main task, or null once it has ended.
+vm::ScriptContext* main_task(Runtime& runtime) { return runtime.machine.tasks().at(0); }
+
+void store_cursor_position(Runtime& runtime) {
+  platform::WindowSystem& windows = runtime.platform.windows();
+  const platform::Point client =
+      windows.screen_to_client(runtime.state.main_window, runtime.platform.input().cursor_position());
+  // The display back end places the game screen at its origin inside the client area.
+  runtime.input.mouse_x = client.x - runtime.state.screen_origin.x;
+  runtime.input.mouse_y = client.y - runtime.state.screen_origin.y;
+}
+
+}  // namespace
+
+void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
+  platform::WindowSystem& windows = runtime.platform.windows();
+  HostState& state = runtime.state;
+  InputDevices devices(runtime.platform, runtime.settings, state, runtime.input);
+  const std::int32_t start = runtime.diagnostics.clock_ms();
+
+  pump_messages(windows);
+  while (state.quit_flag <= 0) {
+    // Game time is over: the end step closes the window without the quit question.
+    if (run_for_ms >= 0 && runtime.diagnostics.clock_ms() - start >= run_for_ms) break;
+    devices.update_button_flags();
+    vm::ScriptContext* main = main_task(runtime);
+    if (!main) break;
+    const std::int32_t now = runtime.diagnostics.clock_ms();
+    if (main->wake_time < now) {
+      if (vm::run_due_tasks(runtime.machine, now) == vm::PassResult::Stop) break;
+      state.present_request = 1;
+    }
+    // The screen is presented here once the display exists.
+    if (vm::ScriptContext* still = main_task(runtime)) {
+      // A task is due only once the clock has passed its wake-up time, so at a difference
+      // of 0 the loop would come round again without anything to do: it yields instead
+      // (which also lets a virtual clock move on).
+      const std::int32_t wait = still->wake_time - runtime.diagnostics.clock_ms();
+      runtime.platform.clock().sleep(wait > 0 ? static_cast<std::uint32_t>(wait) : 0);
+    }
+    if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
+    pump_messages(windows);
+  }
+
+  if (state.main_window != platform::kNoWindow) {
+    write_config_file(runtime.settings, state.fullscreen, state.sound_state, runtime.platform.files());
+    if (state.quit_flag < 2) windows.destroy_window(state.main_window);
+    state.main_window = platform::kNoWindow;
+  }
+}
+
+void release_all(Runtime& runtime) {
+  HostState& state = runtime.state;
+  state.quit_flag = 2;
+  pump_messages(runtime.platform.windows());
+  // In this order: every task, every frame (after its background loads), every global
+  // variable, the screen composition, every sound channel, the value pool, the sound
+  // device, every cached object-file image. While a task is running, the machine keeps its
+  // part of the list until control is back in the main loop.
+  vm::Machine& machine = runtime.machine;
+  machine.release_tasks();
+  machine.release_globals();
+  machine.destroy_pool();
+  machine.release_object_cache();
+}
+
+}  // namespace kobu::host
