@@ -78,6 +78,11 @@ bool Diagnostics::confirm_quit(platform::WindowHandle owner) {
   return answer == platform::IDOK;
 }
 
+void Diagnostics::show_dialog(const std::function<void()>& show) {
+  BoxScope scope(*this);
+  show();
+}
+
 std::string Diagnostics::script_caption(std::string_view name, const ScriptSite& site) {
   std::string caption(name);
   caption += " in " + std::to_string(site.line) + "(" + std::to_string(site.code_position) + ":";

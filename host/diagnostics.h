@@ -2,6 +2,7 @@
 // The error log, the warning boxes that also write to it, the quit question, the script
 // reports that end the program or go on, and the millisecond clock of all waits.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class Diagnostics {
   void script_error(const ScriptSite& site, std::string_view name, std::string_view message);
   // The same box and log entry; the script goes on.
   void script_warning(const ScriptSite& site, std::string_view name, std::string_view message);
+
+  // Runs one of our dialogs other than a message box (the font selection) the way a box is
+  // shown: with the cursor showing and dialog_shown set over a full-screen Direct3D display.
+  void show_dialog(const std::function<void()>& show);
 
   // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
   std::int32_t clock_ms();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dialog_models.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
@@ -31,6 +32,10 @@ class Dialogs {
   // A modal message box; text and caption are CP932. Returns the button chosen.
   virtual int message_box(WindowHandle owner, std::string_view text, std::string_view caption,
                           std::uint32_t type) = 0;
+  // The modal settings dialog shown before the game window exists.
+  virtual LauncherResult run_launcher(const LauncherModel& model) = 0;
+  // The modal font selection.
+  virtual FontDialogResult font_dialog(const FontDialogModel& model) = 0;
 };
 
 }  // namespace kobu::platform

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/input.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -22,6 +23,9 @@ class Platform {
   virtual Dialogs& dialogs() = 0;
   virtual FileSystem& files() = 0;
   virtual SystemServices& system() = 0;
+  virtual Fonts& fonts() = 0;
+  // The size of the desktop (the primary display) in pixels.
+  virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.
   virtual bool write_screenshot(const std::string& /*disk_path*/) { return false; }
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_fonts.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/headless/input_script.h"
@@ -45,6 +46,9 @@ class HeadlessPlatform final : public Platform {
   HeadlessDialogs& dialogs() override { return dialogs_; }
   PosixFileSystem& files() override { return files_; }
   HeadlessSystemServices& system() override { return system_; }
+  HeadlessFonts& fonts() override { return fonts_; }
+  // A fixed desktop of 1920 x 1080, whatever the machine has.
+  Size desktop_size() override { return {1920, 1080}; }
   bool write_screenshot(const std::string& disk_path) override;
 
   // Input as a user would give it, delivered to the active window through the queue.
@@ -68,6 +72,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;
+  HeadlessFonts fonts_;
   std::vector<InputEvent> pending_input_;
   std::size_t next_input_ = 0;
 };

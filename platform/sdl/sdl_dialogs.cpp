@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_dialogs.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/preset_dialogs.h"
 #include "platform/sdl/message_box_layout.h"
 #include "platform/text_encoding.h"
 
@@ -24,13 +26,16 @@ Uint32 icon_flag(BoxIcon icon) {
   return 0;
 }
 
+std::string video_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr ? driver : "";
+}
+
 // SDL would still try an X11 box under these drivers when a display happens to be there;
 // a run that asked for no desktop must not stop on one.
 bool driver_has_desktop() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return false;
-  const std::string name = driver;
-  return name != "dummy" && name != "offscreen";
+  const std::string name = video_driver();
+  return !name.empty() && name != "dummy" && name != "offscreen";
 }
 
 }  // namespace
@@ -68,6 +73,32 @@ int SdlDialogs::message_box(WindowHandle owner, std::string_view text, std::stri
   }
   std::fprintf(stderr, "[%s] %s\n", caption_utf8.c_str(), text_utf8.c_str());
   return buttons.front().id;
+}
+
+bool SdlDialogs::shows_dialogs() const {
+  return driver_has_desktop() || (video_driver() == "offscreen" && driver_);
+}
+
+LauncherResult SdlDialogs::run_launcher(const LauncherModel& model) {
+  if (shows_dialogs()) {
+    if (std::optional<LauncherResult> result = imgui_.run_launcher(model, driver_ ? &driver_ : nullptr))
+      return *result;
+    std::fprintf(stderr, "kobu: the launcher cannot be shown: %s\n", SDL_GetError());
+  }
+  const LauncherResult result = preset_launcher_result(model, answer_);
+  std::fputs(launcher_transcript(model, result).c_str(), stderr);
+  return result;
+}
+
+FontDialogResult SdlDialogs::font_dialog(const FontDialogModel& model) {
+  if (shows_dialogs()) {
+    if (std::optional<FontDialogResult> result = imgui_.font_dialog(model, driver_ ? &driver_ : nullptr))
+      return *result;
+    std::fprintf(stderr, "kobu: the font selection cannot be shown: %s\n", SDL_GetError());
+  }
+  const FontDialogResult result = preset_font_result(model, answer_);
+  std::fputs(font_dialog_transcript(model, result).c_str(), stderr);
+  return result;
 }
 
 }  // namespace kobu::platform::sdl

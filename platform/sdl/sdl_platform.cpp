@@ -6,6 +6,7 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
+#include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -24,7 +25,7 @@ class SdlPlatform final : public Platform {
   explicit SdlPlatform(const PlatformOptions& options)
       : windows_(keys_),
         input_(keys_),
-        dialogs_(windows_),
+        dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
         system_(options.config_dir) {}
 
@@ -35,8 +36,15 @@ class SdlPlatform final : public Platform {
   Dialogs& dialogs() override { return dialogs_; }
   FileSystem& files() override { return files_; }
   SystemServices& system() override { return system_; }
+  Fonts& fonts() override { return fonts_; }
+  Size desktop_size() override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+    return {mode.w, mode.h};
+  }
 
   SdlWindowSystem& sdl_windows() { return windows_; }
+  SdlDialogs& sdl_dialogs() { return dialogs_; }
 
  private:
   SdlVideoSession session_;
@@ -44,6 +52,7 @@ class SdlPlatform final : public Platform {
   KeyStateTable keys_;
   SdlWindowSystem windows_;
   SdlInput input_;
+  FontconfigFonts fonts_;
   SdlDialogs dialogs_;
   PosixFileSystem files_;
   PosixSystemServices system_;
@@ -59,6 +68,13 @@ std::unique_ptr<Platform> make_sdl_platform(const PlatformOptions& options) {
     std::fprintf(stderr, "SDL video is not available: %s\n", error.what());
     return nullptr;
   }
+}
+
+bool set_sdl_dialog_driver(Platform& platform, sdl::DialogDriver driver) {
+  auto* sdl_platform = dynamic_cast<sdl::SdlPlatform*>(&platform);
+  if (sdl_platform == nullptr) return false;
+  sdl_platform->sdl_dialogs().set_driver(std::move(driver));
+  return true;
 }
 
 std::string sdl_window_title_utf8(Platform& platform, WindowHandle window) {

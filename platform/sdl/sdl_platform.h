@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_options.h"
+#include "platform/sdl/dialog_driver.h"
 
 namespace kobu::platform {
 
@@ -11,6 +12,10 @@ namespace kobu::platform {
 // SDL's video cannot start (no display). SDL's offscreen and dummy drivers are taken only
 // when SDL_VIDEODRIVER asks for them.
 std::unique_ptr<Platform> make_sdl_platform(const PlatformOptions& options);
+
+// Lets `driver` work the launcher and the font selection of an SDL platform in place of
+// a user (an empty driver stops that); false when `platform` is not the SDL one.
+bool set_sdl_dialog_driver(Platform& platform, sdl::DialogDriver driver);
 
 // The title SDL shows for a window (UTF-8); empty when `platform` is not the SDL one or
 // the window does not exist. For checking what reaches the desktop.

@@ -1,0 +1,31 @@
+#pragma once
+// The installed fonts as the games see them: face names in code page 932, and the file
+// behind each name for the glyph rasteriser.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kobu::platform {
+
+// A font file on disk (UTF-8 path) and the face inside it (collections hold several).
+struct FontFile {
+  std::string path;
+  int index = 0;
+  bool operator==(const FontFile&) const = default;
+};
+
+class Fonts {
+ public:
+  virtual ~Fonts() = default;
+  // The faces the games may choose from: TrueType or OpenType outlines covering Japanese,
+  // fixed pitch, no vertical-writing ("@") names. The standard Windows faces "ＭＳ ゴシック"
+  // and "ＭＳ 明朝" come first when an installed face stands in for them, then the
+  // installed faces in byte order of their CP932 names. Names are CP932.
+  virtual std::vector<std::string> usable_font_faces() = 0;
+  // The file a face name (CP932) is drawn from, standard Windows names included;
+  // std::nullopt when nothing installed answers to the name.
+  virtual std::optional<FontFile> font_file_for_face(std::string_view face_cp932) = 0;
+};
+
+}  // namespace kobu::platform

@@ -1,0 +1,10 @@
+#include "platform/headless/headless_fonts.h"
+
+#include "platform/text_encoding.h"
+
+namespace kobu::platform {
+
+HeadlessFonts::HeadlessFonts()
+    : faces_{sjis("ＭＳ ゴシック"), sjis("ＭＳ 明朝"), sjis("IPAゴシック"), sjis("IPA明朝")} {}
+
+}  // namespace kobu::platform

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace kobu::platform {
+
+// A fixed face list, so that runs and tests do not depend on the machine's fonts. By
+// default "ＭＳ ゴシック", "ＭＳ 明朝", "IPAゴシック", "IPA明朝" (CP932). No face has a file.
+class HeadlessFonts final : public Fonts {
+ public:
+  HeadlessFonts();
+  std::vector<std::string> usable_font_faces() override { return faces_; }
+  std::optional<FontFile> font_file_for_face(std::string_view) override { return std::nullopt; }
+
+  void set_faces(std::vector<std::string> faces_cp932) { faces_ = std::move(faces_cp932); }
+
+ private:
+  std::vector<std::string> faces_;
+};
+
+}  // namespace kobu::platform
