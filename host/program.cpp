@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "host/fonts.h"
 #include "host/input_devices.h"
+#include "host/launcher.h"
 #include "host/main_loop.h"
 #include "host/message_pump.h"
 #include "host/runtime.h"
@@ -81,6 +83,25 @@ void startup_input_check(Runtime& runtime) {
   if (answer == platform::IDYES) runtime.settings.joystick_mode = 0;
 }
 
+// The launcher, unless --backend chose the display already. False when the player ended
+// the program there.
+bool choose_display(Runtime& runtime, Backend backend) {
+  Settings& s = runtime.settings;
+  switch (backend) {
+    case Backend::Launcher: return run_launcher(s, runtime.platform) != 2;
+    case Backend::Gdi:
+      s.use_directx = 0;
+      break;
+    case Backend::DirectDraw:
+    case Backend::Direct3D:
+      // An unusable DirectX stays unusable; the display falls back as it always does.
+      if (s.use_directx >= 0) s.use_directx = 1;
+      s.use_direct3d = backend == Backend::Direct3D ? 1 : 0;
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 int run_program(Runtime& runtime, const CommandLine& command_line) {
@@ -101,10 +122,15 @@ int run_program(Runtime& runtime, const CommandLine& command_line) {
   if (!set_install_folder(runtime, command_line)) return 1;
   read_game_strings(settings, platform.files());
   read_registry(settings, platform.system());
+  settings.desktop_bits = platform.desktop_bits();
   read_config_file(settings, platform.files());
+  if (settings.font_face.empty() && !font_auto_select(settings, platform, sjis("ＭＳ 明朝")))
+    font_auto_select(settings, platform, sjis("ＭＳ ゴシック"));
   if (runtime.state.sound_state == 1) runtime.state.sound_state = 0;
+  check_directx_version(settings, platform);
   detect_processor(platform, settings, runtime.processor);
   previous_run_warning(runtime);
+  if (!choose_display(runtime, command_line.backend)) return 0;
 
   settings.config_state = 1;
   if (settings.use_directx <= 0) settings.use_direct3d = 0;

@@ -161,6 +161,24 @@ void read_config_file(Settings& settings, platform::FileSystem& files) {
   settings.config_state = 1;
 }
 
+void check_directx_version(Settings& settings, platform::Platform& platform) {
+  std::uint32_t version = 0, revision = 0;
+  if (!platform.directx_version(version, revision)) {
+    platform.dialogs().message_box(platform::kNoWindow,
+                                   platform::sjis("インストールが不完全なのでDirectXバージョンをチェックしません"),
+                                   settings.game_name, platform::MB_OK);
+    return;
+  }
+  settings.directx_version = version;
+  settings.directx_revision = revision;
+  if (version >= 0x40007) return;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s(%8x)\n%s", platform::sjis("DirectXが入っていない、あるいはバージョンが７未満です").c_str(),
+                version, platform::sjis("音声など一部機能に制限が入ります").c_str());
+  platform.dialogs().message_box(platform::kNoWindow, text, settings.game_name, platform::MB_OK);
+  settings.use_directx = -1;
+}
+
 void write_running_marker(const Settings& settings, platform::FileSystem& files) {
   write_file(files, config_file_path(settings, files), platform::sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
 }

@@ -28,6 +28,9 @@ std::string save_folder(const Settings& settings, platform::FileSystem& files);
 std::string config_file_path(const Settings& settings, platform::FileSystem& files);
 
 void read_config_file(Settings& settings, platform::FileSystem& files);
+// The DirectX version the display layer reports: below 7 (or unknown) is reported with a
+// box, and a version below 7 makes DirectX unusable (use_directx −1).
+void check_directx_version(Settings& settings, platform::Platform& platform);
 // Replaces the file by the one-line running marker (the settings live in memory until the
 // next normal exit, so a crash leaves the marker behind).
 void write_running_marker(const Settings& settings, platform::FileSystem& files);

@@ -1,5 +1,6 @@
 #pragma once
 // The operating-system layer. Engine code reaches the system only through these services.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ class Platform {
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.
   virtual bool write_screenshot(const std::string& /*disk_path*/) { return false; }
+  // Bits per pixel of the desktop.
+  virtual int desktop_bits() { return 32; }
+  // The DirectX version and revision the display layer stands for, as the setup
+  // library's version query reports them (0x00040009 revision 904 is 9.0c); false when
+  // it cannot tell. Both implementations present through their own layer and offer the
+  // whole 9.0c feature set, so that is the answer unless an implementation knows less.
+  virtual bool directx_version(std::uint32_t& version, std::uint32_t& revision) {
+    version = 0x00040009;
+    revision = 904;
+    return true;
+  }
 };
 
 }  // namespace kobu::platform

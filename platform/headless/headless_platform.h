@@ -50,6 +50,18 @@ class HeadlessPlatform final : public Platform {
   // A fixed desktop of 1920 x 1080, whatever the machine has.
   Size desktop_size() override { return {1920, 1080}; }
   bool write_screenshot(const std::string& disk_path) override;
+  bool directx_version(std::uint32_t& version, std::uint32_t& revision) override {
+    if (!directx_known_) return false;
+    version = directx_version_;
+    revision = directx_revision_;
+    return true;
+  }
+  // What the version query answers; `known` false makes it fail.
+  void set_directx_version(bool known, std::uint32_t version = 0x40009, std::uint32_t revision = 904) {
+    directx_known_ = known;
+    directx_version_ = version;
+    directx_revision_ = revision;
+  }
 
   // Input as a user would give it, delivered to the active window through the queue.
   void key_event(int virtual_key, bool down);
@@ -73,6 +85,8 @@ class HeadlessPlatform final : public Platform {
   PosixFileSystem files_;
   HeadlessSystemServices system_;
   HeadlessFonts fonts_;
+  bool directx_known_ = true;
+  std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;
   std::size_t next_input_ = 0;
 };

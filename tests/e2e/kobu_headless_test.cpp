@@ -41,7 +41,7 @@ Result run_kobu(const std::string& arguments) {
 TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {
   TempDir dir;
   write_game(dir);
-  const Result r = run_kobu("--headless --run-for 60000 --config-dir " + dir / "config" + " --appdata " + dir / "appdata" +
+  const Result r = run_kobu("--headless --backend d3d --run-for 60000 --config-dir " + dir / "config" + " --appdata " + dir / "appdata" +
                             " --screenshot " + dir / "shot.png " + dir / "Game");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output, "");  // no message box was needed
@@ -61,7 +61,7 @@ TEST(KobuHeadless, TimedInputClosesTheWindowAfterTheQuitQuestion) {
   TempDir dir;
   write_game(dir);
   dir.write("input.txt", "# the player closes the window after two seconds\n2000 close\n");
-  const std::string common = " --headless --run-for 60000 --config-dir " + dir / "config" + " --input " + dir / "input.txt ";
+  const std::string common = " --headless --backend d3d --run-for 60000 --config-dir " + dir / "config" + " --input " + dir / "input.txt ";
   Result r = run_kobu(common + "--answer ok " + dir / "Game");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.output, "[tarnwick] tarnwickを終了します\n");
@@ -84,7 +84,7 @@ TEST(KobuHeadless, TimedInputClosesTheWindowAfterTheQuitQuestion) {
 TEST(KobuHeadless, AMissingMainScriptEndsWithTheStartUpError) {
   TempDir dir;
   dir.write("Game/save/.keep", "");
-  const Result r = run_kobu("--headless --config-dir " + dir / "config" + " " + dir / "Game");
+  const Result r = run_kobu("--headless --backend gdi --config-dir " + dir / "config" + " " + dir / "Game");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.output,
             "[起動時のエラー] 起動時に必要なファイルが読めません\nインストールしたフォルダに異常がないか\n"
@@ -92,6 +92,24 @@ TEST(KobuHeadless, AMissingMainScriptEndsWithTheStartUpError) {
   const std::string log = read_file(dir / "Game/save/kobu_error.log");
   EXPECT_EQ(log.find(sjis("ゲームを開始します")), std::string::npos);
   EXPECT_NE(log.find(sjis("ゲームを終了しました")), std::string::npos);
+}
+
+TEST(KobuHeadless, TheLauncherStartsTheGameOrEndsTheProgram) {
+  TempDir dir;
+  write_game(dir);
+  const std::string common = " --headless --run-for 1000 --config-dir " + dir / "config" + " ";
+  Result r = run_kobu(common + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "[ゲーム設定] ゲーム開始: Direct3Dを使用する(推奨)\n");
+  EXPECT_NE(read_file(dir / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
+
+  TempDir other;
+  write_game(other);
+  r = run_kobu(common + "--answer cancel " + other / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "[ゲーム設定] 終了する\n");
+  // Cancelling ends the process at once: no final log entry.
+  EXPECT_EQ(read_file(other / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
 }
 
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {

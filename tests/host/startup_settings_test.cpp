@@ -153,3 +153,40 @@ TEST(WriteConfigFile, NothingWithoutTheSaveFolder) {
 
 }  // namespace
 }  // namespace kobu::host
+
+namespace kobu::host {
+namespace {
+
+TEST(CheckDirectxVersion, VersionsFromTheDisplayLayer) {
+  struct Case {
+    bool known;
+    std::uint32_t version;
+    std::string box_text;  // UTF-8; empty when no box
+    std::int32_t use_directx;
+  };
+  const Case kCases[] = {
+      {true, 0x40009, "", 1},
+      {true, 0x40007, "", 1},
+      {true, 0x40006, "DirectXが入っていない、あるいはバージョンが７未満です(   40006)\n音声など一部機能に制限が入ります", -1},
+      {false, 0, "インストールが不完全なのでDirectXバージョンをチェックしません", 1},
+  };
+  for (const Case& c : kCases) {
+    Fixture f;
+    f.platform.dialogs().set_transcript(nullptr);
+    f.platform.set_directx_version(c.known, c.version, 902);
+    check_directx_version(f.settings, f.platform);
+    EXPECT_EQ(f.settings.use_directx, c.use_directx) << c.version;
+    if (c.box_text.empty()) {
+      EXPECT_TRUE(f.platform.dialogs().boxes().empty());
+      EXPECT_EQ(f.settings.directx_version, c.version);
+      EXPECT_EQ(f.settings.directx_revision, 902u);
+    } else {
+      ASSERT_EQ(f.platform.dialogs().boxes().size(), 1u);
+      EXPECT_EQ(f.platform.dialogs().boxes()[0].text, sjis(c.box_text));
+      EXPECT_EQ(f.platform.dialogs().boxes()[0].caption, "tarnwick");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kobu::host
