@@ -45,6 +45,7 @@ std::string kobu_usage() {
          "  --appdata DIR        the per-user application-data folder\n"
          "  --config-dir DIR     where the settings store and the instance lock live\n"
          "  --backend gdi|ddraw|d3d  skip the launcher and start with that display\n"
+         "  --cd DIR             a folder that stands for the game disc (searched after the drives)\n"
          "  --answer ok|cancel|yes|no  headless: how message boxes are answered (default ok)\n"
          "  --input FILE         headless: timed input events\n"
          "  --run-for MS         stop after MS milliseconds of game time\n"
@@ -76,6 +77,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.app_data_dir);
     } else if (a == "--config-dir") {
       value(cl.platform.config_dir);
+    } else if (a == "--cd") {
+      value(cl.platform.disc_folder);
     } else if (a == "--screenshot") {
       value(cl.platform.screenshot_path);
     } else if (a == "--input") {

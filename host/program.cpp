@@ -54,6 +54,11 @@ bool set_install_folder(Runtime& runtime, const CommandLine& command_line) {
     return false;
   }
   runtime.settings.install_folder = files.current_directory();
+  if (runtime.platform.system().is_remote_path(runtime.settings.install_folder)) {
+    runtime.platform.dialogs().message_box(platform::kNoWindow, sjis("ネットワーク上では実行できません"), "kobu",
+                                           platform::MB_OK);
+    return false;
+  }
   return true;
 }
 

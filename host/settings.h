@@ -9,7 +9,8 @@ namespace kobu::host {
 struct Settings {
   std::string install_folder;  // made the current directory
   std::string data_folder;     // InstPath when present, else the install folder; empty until set
-  std::string media_root;      // set by the disc search
+  // (The media root, set by the disc search, is kept by the data layer: picture-loading
+  // threads read it while the main thread may search again.)
   std::string cd_marker = "bgm256.atm";
   std::int32_t value_pool_size = 32768;
   std::int32_t startup_warning = 1;

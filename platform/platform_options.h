@@ -12,6 +12,7 @@ enum class BoxAnswer { Ok, Cancel, Yes, No };
 struct PlatformOptions {
   std::string app_data_dir;   // the per-user application-data folder
   std::string config_dir;     // settings store and instance locks
+  std::string disc_folder;    // a folder standing for the game disc (a copy of one)
   BoxAnswer answer = BoxAnswer::Ok;
   std::string screenshot_path;  // headless: PNG of the window's picture at the end
   // Headless: where the virtual clock starts, and the local time at that moment.

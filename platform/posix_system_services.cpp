@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,7 +47,8 @@ class LockFile final : public InstanceLock {
 
 }  // namespace
 
-PosixSystemServices::PosixSystemServices(std::string config_dir) : config_dir_(std::move(config_dir)) {
+PosixSystemServices::PosixSystemServices(std::string config_dir, std::string disc_folder)
+    : config_dir_(std::move(config_dir)), disc_folder_(std::move(disc_folder)) {
   if (config_dir_.empty()) {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config_dir_ = std::string(xdg) + "/kobu";
     else if (const char* home = std::getenv("HOME"); home && *home) config_dir_ = std::string(home) + "/.config/kobu";
@@ -54,6 +56,8 @@ PosixSystemServices::PosixSystemServices(std::string config_dir) : config_dir_(s
   }
   std::error_code ignored;
   config_dir_ = fs::absolute(config_dir_, ignored).string();
+  if (!disc_folder_.empty()) disc_folder_ = fs::absolute(disc_folder_, ignored).lexically_normal().string();
+  while (disc_folder_.size() > 1 && disc_folder_.back() == '/') disc_folder_.pop_back();
 }
 
 bool PosixSystemServices::has_cpuid() {
@@ -159,6 +163,69 @@ std::unique_ptr<InstanceLock> PosixSystemServices::create_instance_lock(std::str
     return std::make_unique<LockFile>(-1, true);
   }
   return std::make_unique<LockFile>(fd, false);
+}
+
+namespace {
+
+// Fields of /proc/mounts write blanks and backslashes as octal escapes.
+std::string unescape_mount_field(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (digits.size() == 3 && digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+std::string engine_spelling(const std::string& disk_path) {
+  auto cp932 = utf8_to_cp932(disk_path);
+  if (!cp932) return {};
+  for (char& c : *cp932)
+    if (c == '/') c = '\\';
+  return *cp932;
+}
+
+}  // namespace
+
+std::vector<std::string> PosixSystemServices::disc_roots() {
+  std::vector<std::string> roots;
+  std::ifstream mounts("/proc/mounts");
+  std::string device, mount_point, type, rest;
+  while (mounts >> device >> mount_point >> type && std::getline(mounts, rest)) {
+    if (type != "iso9660" && type != "udf") continue;
+    if (std::string root = engine_spelling(unescape_mount_field(mount_point)); !root.empty()) roots.push_back(root);
+  }
+  if (std::string root = configured_disc_root(); !root.empty()) roots.push_back(root);
+  return roots;
+}
+
+std::string PosixSystemServices::configured_disc_root() const {
+  return disc_folder_.empty() ? std::string() : engine_spelling(disc_folder_);
+}
+
+bool PosixSystemServices::is_remote_path(std::string_view engine_path) {
+  if (engine_path.size() >= 2 && engine_path[0] == '\\' && engine_path[1] == '\\') return true;
+  struct statfs fs_info;
+  if (::statfs(resolve_engine_path(engine_path, "/").c_str(), &fs_info) != 0) return false;
+  switch (static_cast<std::uint32_t>(fs_info.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x564C:      // NCP
+    case 0x5346414F:  // AFS
+    case 0x73757245:  // Coda
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace kobu::platform

@@ -10,8 +10,9 @@ namespace kobu::platform {
 // Instance locks are lock files in the same folder.
 class PosixSystemServices : public SystemServices {
  public:
-  // config_dir: empty = $XDG_CONFIG_HOME/kobu or ~/.config/kobu.
-  explicit PosixSystemServices(std::string config_dir = {});
+  // config_dir: empty = $XDG_CONFIG_HOME/kobu or ~/.config/kobu. disc_folder: a folder
+  // that stands for a game disc (a copy of one), tried after the optical drives.
+  explicit PosixSystemServices(std::string config_dir = {}, std::string disc_folder = {});
 
   bool has_cpuid() override;
   CpuidResult cpuid(std::uint32_t function) override;
@@ -19,12 +20,19 @@ class PosixSystemServices : public SystemServices {
   std::optional<std::vector<SettingValue>> read_settings_key(std::string_view key) override;
   bool write_setting(std::string_view key, std::string_view name, std::string_view data) override;
   std::unique_ptr<InstanceLock> create_instance_lock(std::string_view name) override;
+  std::vector<std::string> disc_roots() override;
+  bool is_remote_path(std::string_view engine_path) override;
 
   const std::string& config_dir() const { return config_dir_; }
+
+ protected:
+  // The user's disc folder as an engine path; empty when none was given.
+  std::string configured_disc_root() const;
 
  private:
   std::string key_file(std::string_view key) const;
   std::string config_dir_;
+  std::string disc_folder_;
 };
 
 }  // namespace kobu::platform

@@ -41,6 +41,12 @@ class SystemServices {
 
   // The single-instance lock of the given name, scoped to the settings folder.
   virtual std::unique_ptr<InstanceLock> create_instance_lock(std::string_view name) = 0;
+
+  // Where game discs can be: the mount points of the machine's optical discs, then the
+  // disc folder the user gave (engine paths, no trailing separator).
+  virtual std::vector<std::string> disc_roots() = 0;
+  // True for a path on a network file system (or a UNC-style "\\server" path).
+  virtual bool is_remote_path(std::string_view engine_path) = 0;
 };
 
 }  // namespace kobu::platform

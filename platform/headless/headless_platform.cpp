@@ -26,7 +26,7 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     : clock_(options),
       dialogs_(options.answer),
       files_(options.app_data_dir),
-      system_(options.config_dir, clock_) {}
+      system_(options.config_dir, options.disc_folder, clock_) {}
 
 bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
   Size size;

@@ -20,11 +20,16 @@ namespace kobu::platform {
 // measurement gives the same figure on every machine.
 class HeadlessSystemServices final : public PosixSystemServices {
  public:
-  HeadlessSystemServices(std::string config_dir, VirtualClock& clock)
-      : PosixSystemServices(std::move(config_dir)), clock_(clock) {}
+  HeadlessSystemServices(std::string config_dir, std::string disc_folder, VirtualClock& clock)
+      : PosixSystemServices(std::move(config_dir), std::move(disc_folder)), clock_(clock) {}
   bool has_cpuid() override { return cpuid_present_; }
   CpuidResult cpuid(std::uint32_t function) override;
   std::uint64_t time_stamp_counter() override { return clock_.time_stamp_counter(); }
+  // Only the disc folder given: the machine's own drives would make runs differ.
+  std::vector<std::string> disc_roots() override {
+    std::string root = configured_disc_root();
+    return root.empty() ? std::vector<std::string>{} : std::vector<std::string>{root};
+  }
 
   void set_cpuid_present(bool present) { cpuid_present_ = present; }
   void set_feature_edx(std::uint32_t edx) { feature_edx_ = edx; }

@@ -27,7 +27,7 @@ class SdlPlatform final : public Platform {
         input_(keys_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
-        system_(options.config_dir) {}
+        system_(options.config_dir, options.disc_folder) {}
 
   std::string_view name() const override { return "sdl"; }
   Clock& clock() override { return clock_; }
