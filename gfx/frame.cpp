@@ -1,0 +1,65 @@
+#include "gfx/frame.h"
+
+#include <cstring>
+#include <new>
+
+namespace kobu::gfx {
+
+std::unique_ptr<Frame> frame_create(std::int32_t width, std::int32_t height, std::int32_t bits,
+                                    std::int32_t mode, bool textures_3d) {
+  const std::int32_t depth = bits == 0 ? 32 : bits;
+  if (width < 0 || height < 0 || depth < 0) return nullptr;
+  const std::int64_t b = depth / 8;
+  // Rows are allocated padded to 4 bytes but addressed without padding; the padded size is
+  // never smaller, so the 32 bytes of slack cover the 16-byte alignment of `pixels`.
+  const std::int64_t padded_row = (b * width + 3) & ~std::int64_t{3};
+  if (padded_row > kMaxPixelBytes || (padded_row > 0 && height > kMaxPixelBytes / padded_row)) return nullptr;
+  const auto size = static_cast<std::size_t>(padded_row * height + 32);
+
+  auto frame = std::unique_ptr<Frame>(new (std::nothrow) Frame);
+  if (!frame) return nullptr;
+  frame->storage.reset(new (std::nothrow) std::uint8_t[size]);
+  if (!frame->storage) return nullptr;
+  // Mode 3 asks for storage left as it comes; it is zeroed all the same, so a frame never
+  // shows what the memory held before.
+  std::memset(frame->storage.get(), 0, size);
+  frame->storage_size = size;
+  const auto address = reinterpret_cast<std::uintptr_t>(frame->storage.get());
+  frame->pixels = frame->storage.get() + ((16 - address % 16) % 16);
+  frame->width = width;
+  frame->height = height;
+  frame->bits_per_pixel = depth;
+  frame->has_alpha = (mode >= 2 && depth == 32) ? 1 : 0;
+  frame->texture_mode = (textures_3d && (mode < 2 || depth >= 24)) ? 2 : 0;
+  frame->changed = 1;
+  frame->pending_loads = 0;
+  frame_prepare(*frame);
+  return frame;
+}
+
+void frame_destroy(std::unique_ptr<Frame> frame, TextureReleaser* releaser) {
+  if (!frame) return;
+  if (frame->texture && releaser) releaser->release_texture(frame->texture);
+  frame->texture = nullptr;
+  frame.reset();
+}
+
+int frame_prepare(Frame& frame) {
+  const std::int32_t b = bytes_per_pixel(frame);
+  const std::int64_t row = std::int64_t{frame.width} * b;
+  frame.row_origin = frame.height > 0 ? frame.pixels + (frame.height - 1) * row : frame.pixels;
+  frame.row_step = static_cast<std::int32_t>(-row);
+  frame.pixel_step = b;
+  return 1;
+}
+
+const std::uint8_t* pixel_address(const Frame& frame, std::int64_t x, std::int64_t y) {
+  if (!inside(frame, x, y)) return nullptr;
+  return frame.pixels + (x + (frame.height - y - 1) * std::int64_t{frame.width}) * bytes_per_pixel(frame);
+}
+
+std::uint8_t* pixel_address(Frame& frame, std::int64_t x, std::int64_t y) {
+  return const_cast<std::uint8_t*>(pixel_address(static_cast<const Frame&>(frame), x, y));
+}
+
+}  // namespace kobu::gfx

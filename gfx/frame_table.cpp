@@ -1,0 +1,126 @@
+#include "gfx/frame_table.h"
+
+#include <thread>
+#include <utility>
+
+#include "platform/text_encoding.h"
+
+namespace kobu::gfx {
+
+using platform::sjis;
+
+void wait_frame_loads(const Frame& frame, const PumpRound& pump) {
+  while (frame.pending_loads.load() != 0) {
+    if (pump) pump();
+    else std::this_thread::yield();
+  }
+}
+
+FrameTable::FrameTable(const host::Settings& settings, PumpRound pump)
+    : settings_(settings), pump_(std::move(pump)) {}
+
+FrameTable::~FrameTable() { destroy_all(); }
+
+std::int32_t FrameTable::live_frames() const {
+  std::int32_t count = 0;
+  for (const Slot& s : slots_) count += s != nullptr;
+  return count;
+}
+
+std::optional<std::int32_t> FrameTable::first_free_slot() const {
+  for (std::int32_t i = 0; i < kSlotCount; ++i)
+    if (!slots_[i]) return i;
+  return std::nullopt;
+}
+
+std::unique_ptr<Frame> FrameTable::create(std::int32_t width, std::int32_t height, std::int32_t bits,
+                                          std::int32_t mode) const {
+  const bool textures_3d = settings_.use_directx != 0 && settings_.use_direct3d != 0;
+  return frame_create(width, height, bits, mode, textures_3d);
+}
+
+bool FrameTable::install(std::int32_t number, std::unique_ptr<Frame> frame) {
+  if (!valid_number(number) || slots_[number] || !frame) return false;
+  slots_[number] = std::move(frame);
+  return true;
+}
+
+FrameResult FrameTable::frame_command(std::int32_t width, std::int32_t height, std::int32_t bits,
+                                      std::int32_t mode) {
+  const std::optional<std::int32_t> free = first_free_slot();
+  if (!free) return {0, ScriptFault{"frame", sjis("フレーム枚数が最大数を越えました。")}};
+  std::unique_ptr<Frame> frame = create(width, height, bits, mode);
+  if (!frame) return {-1, std::nullopt};
+  slots_[*free] = std::move(frame);
+  return {*free, std::nullopt};
+}
+
+std::optional<ScriptFault> FrameTable::killframe(std::int32_t number) {
+  if (!valid_number(number)) return std::nullopt;
+  Slot& s = slots_[number];
+  if (!s) return ScriptFault{"killframe", sjis("無効なフレーム番号です")};
+  wait_frame_loads(*s);
+  frame_destroy(std::move(s), releaser_);
+  s = nullptr;
+  return std::nullopt;
+}
+
+FrameResult FrameTable::framesize(std::int32_t number, std::int32_t what, const SpriteCensus* sprites) {
+  if (number == -2) {
+    switch (what) {
+      case 0: return {kSlotCount, std::nullopt};
+      case 1: return {live_frames(), std::nullopt};
+      default: return {-1, std::nullopt};
+    }
+  }
+  if (number == -3) {
+    const SpriteCounts counts = sprites ? sprites->sprite_counts() : SpriteCounts{};
+    switch (what) {
+      case 0: return {counts.slots, std::nullopt};
+      case 1: return {counts.in_use, std::nullopt};
+      case 2: return {counts.showing_frames, std::nullopt};
+      default: return {-1, std::nullopt};
+    }
+  }
+  if (std::optional<ScriptFault> fault = check_frame(number, "framesize")) return {0, std::move(fault)};
+  const Frame& f = *slots_[number];
+  switch (what) {
+    case 0: return {f.width, std::nullopt};
+    case 1: return {f.height, std::nullopt};
+    case 2: return {f.bits_per_pixel, std::nullopt};
+    case 3: return {f.texture_mode, std::nullopt};
+    default: return {-1, std::nullopt};
+  }
+}
+
+std::optional<ScriptFault> FrameTable::check_frame(std::int32_t number, std::string_view name) const {
+  if (!valid_number(number)) return ScriptFault{std::string(name), sjis("無効なフレームです")};
+  if (!slots_[number]) return ScriptFault{std::string(name), sjis("破棄されたフレームです")};
+  return std::nullopt;
+}
+
+bool FrameTable::check_frame(std::int32_t number, std::string_view name, const FaultReporter& report) const {
+  const std::optional<ScriptFault> fault = check_frame(number, name);
+  if (fault && report) report(fault->name, fault->message);
+  return !fault;
+}
+
+void FrameTable::frame_release_textures() {
+  for (Slot& s : slots_) {
+    if (!s || !s->texture) continue;
+    if (releaser_) releaser_->release_texture(s->texture);
+    s->texture = nullptr;
+    s->changed = 1;
+  }
+}
+
+void FrameTable::destroy_all() {
+  for (Slot& s : slots_) {
+    if (!s) continue;
+    wait_frame_loads(*s);
+    frame_destroy(std::move(s), releaser_);
+    s = nullptr;
+  }
+}
+
+}  // namespace kobu::gfx

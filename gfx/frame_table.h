@@ -1,0 +1,123 @@
+#pragma once
+// The 8192 numbered frame slots the scripts name frames by, the start-up tables of the
+// frame library, and the frame-management commands `frame`, `killframe` and `framesize`.
+//
+// The commands return their result and, where the script must stop, the fatal error to
+// raise (its name and CP932 message); the graphics command bank turns that into a script
+// error. The table reaches the rest of the program only through what it is given: the
+// settings (whether frames are shown through 3D textures), one round of the message pump
+// for waits, a texture releaser and a change listener.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gfx/blend_delta_table.h"
+#include "gfx/draw_context.h"
+#include "gfx/frame.h"
+#include "gfx/frame_changes.h"
+#include "gfx/startup_tables.h"
+#include "host/settings.h"
+
+namespace kobu::gfx {
+
+// One round of the window message pump, run while a wait keeps the window responsive.
+using PumpRound = std::function<void()>;
+
+// Returns when no background load is running on `frame`; until then runs `pump` (or, with
+// no pump, lets other threads run) and tests again.
+void wait_frame_loads(const Frame& frame, const PumpRound& pump);
+
+// A fatal script error for the bank to raise: the name in the caption and the message.
+struct ScriptFault {
+  std::string name;
+  std::string message;
+  bool operator==(const ScriptFault&) const = default;
+};
+
+// Receives a fatal script error (name, message); the graphics bank passes script_error.
+using FaultReporter = std::function<void(std::string_view name, std::string_view message)>;
+
+struct FrameResult {
+  std::int32_t value = 0;
+  std::optional<ScriptFault> fault;
+};
+
+// What `framesize` −3 reports about the sprite table.
+struct SpriteCounts {
+  std::int32_t slots = 0;
+  std::int32_t in_use = 0;
+  std::int32_t showing_frames = 0;
+};
+
+class SpriteCensus {
+ public:
+  virtual ~SpriteCensus() = default;
+  virtual SpriteCounts sprite_counts() const = 0;
+};
+
+class FrameTable {
+ public:
+  static constexpr std::int32_t kSlotCount = 8192;
+  // What other subsystems keep: the address of a slot, which outlives its frame.
+  using Slot = std::unique_ptr<Frame>;
+
+  FrameTable(const host::Settings& settings, PumpRound pump);
+  // Destroys every remaining frame after its background loads.
+  ~FrameTable();
+  FrameTable(const FrameTable&) = delete;
+  FrameTable& operator=(const FrameTable&) = delete;
+
+  static bool valid_number(std::int32_t number) { return static_cast<std::uint32_t>(number) < kSlotCount; }
+  // The slot of a valid number.
+  const Slot& slot(std::int32_t number) const { return slots_[static_cast<std::size_t>(number)]; }
+  // The frame of a number; null when the number is out of range or the slot empty.
+  Frame* at(std::int32_t number) const { return valid_number(number) ? slot(number).get() : nullptr; }
+  std::int32_t live_frames() const;
+  std::optional<std::int32_t> first_free_slot() const;
+
+  // frame_create with the display's texture switch; null when the frame cannot be made.
+  std::unique_ptr<Frame> create(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode) const;
+  // Puts a frame into an empty valid slot; false (frame dropped) otherwise.
+  bool install(std::int32_t number, std::unique_ptr<Frame> frame);
+
+  const StartupTables& tables() const { return tables_; }
+  DrawContext draw_context() { return DrawContext{tables_, blend_delta_, listener_}; }
+  void set_change_listener(FrameChangeListener* listener) { listener_ = listener; }
+  FrameChangeListener* change_listener() const { return listener_; }
+  void set_texture_releaser(TextureReleaser* releaser) { releaser_ = releaser; }
+  const PumpRound& pump() const { return pump_; }
+
+  // `frame`: a frame in the lowest free slot; its number. A size that cannot be made gives
+  // −1 (a later command then reports the number as invalid).
+  FrameResult frame_command(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode);
+  // `killframe`: numbers outside the table are ignored; an empty slot is an error.
+  std::optional<ScriptFault> killframe(std::int32_t number);
+  // `framesize`: a frame's size, depth and texture mode, or table (−2) and sprite (−3)
+  // statistics. `sprites` may be null while there is no screen.
+  FrameResult framesize(std::int32_t number, std::int32_t what, const SpriteCensus* sprites);
+
+  // The test every graphics command applies to a frame argument before using it.
+  std::optional<ScriptFault> check_frame(std::int32_t number, std::string_view name) const;
+  bool check_frame(std::int32_t number, std::string_view name, const FaultReporter& report) const;
+
+  void wait_frame_loads(const Frame& frame) const { gfx::wait_frame_loads(frame, pump_); }
+  // Before a device reset or a mode change: every texture goes, every frame is uploaded anew.
+  void frame_release_textures();
+  // Shutdown: every frame, after its background loads.
+  void destroy_all();
+
+ private:
+  const host::Settings& settings_;
+  PumpRound pump_;
+  StartupTables tables_;
+  BlendDeltaTable blend_delta_;
+  FrameChangeListener* listener_ = nullptr;
+  TextureReleaser* releaser_ = nullptr;
+  std::array<Slot, kSlotCount> slots_;
+};
+
+}  // namespace kobu::gfx
