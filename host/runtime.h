@@ -8,6 +8,7 @@
 #include "host/input_state.h"
 #include "host/processor.h"
 #include "host/settings.h"
+#include "host/vm_host_services.h"
 #include "platform/platform.h"
 #include "vm/machine.h"
 
@@ -19,11 +20,16 @@ class Runtime {
       : platform(platform),
         diagnostics(platform, settings, state),
         resources(platform.files(), diagnostics),
+        vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
         machine(diagnostics, state, platform.dialogs(), settings.value_pool_size,
                 [this](std::string_view name, std::vector<std::uint8_t>& bytes) { return load_for_machine(name, bytes); },
-                this) {}
+                this) {
+    // The machine's commands reach the characters, the input method, the window title
+    // and the fonts through these.
+    machine.set_host_services(&vm_services);
+  }
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -35,6 +41,9 @@ class Runtime {
   ProcessorState processor;
   Diagnostics diagnostics;
   data::Resources resources;
+  // Built before the machine and gone after it, so the machine never holds a dangling
+  // pointer to them.
+  VmHostServices vm_services;
   vm::Machine machine;
 
  private:

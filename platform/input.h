@@ -42,6 +42,14 @@ class Input {
   virtual int joystick_count() { return 0; }
   virtual bool joystick_basic(int /*id*/, JoystickState& /*state*/) { return false; }
   virtual bool joystick_extended(int /*id*/, JoystickState& /*state*/) { return false; }
+
+  // The input method of a window: whether it is open (turning typed keys into Japanese
+  // text), opening or closing it, and where its composition window shows, in the window's
+  // client coordinates. A platform without an input method keeps it closed and ignores
+  // the requests.
+  virtual bool ime_open(WindowHandle /*window*/) { return false; }
+  virtual void set_ime_open(WindowHandle /*window*/, bool /*open*/) {}
+  virtual void set_ime_composition_position(WindowHandle /*window*/, Point /*client_point*/) {}
 };
 
 }  // namespace kobu::platform

@@ -1,5 +1,6 @@
 #include "vm/machine.h"
 
+#include "vm/builtin_functions.h"
 #include "vm/core_statements.h"
 
 namespace kobu::vm {
@@ -15,6 +16,7 @@ Machine::Machine(host::Diagnostics& diagnostics, host::HostState& host_state, pl
       load_resource_(std::move(load_resource)),
       pool_(pool_size) {
   commands_.register_bank(CommandBank::Core, core_statements());
+  commands_.register_bank(CommandBank::Functions, builtin_functions());
 }
 
 Machine::~Machine() {

@@ -21,7 +21,9 @@
 #include "host/host_state.h"
 #include "platform/dialogs.h"
 #include "vm/command_banks.h"
+#include "vm/host_services.h"
 #include "vm/object_cache.h"
+#include "vm/random_numbers.h"
 #include "vm/tasks.h"
 #include "vm/value_pool.h"
 #include "vm/variables.h"
@@ -57,6 +59,15 @@ class Machine {
 
   void set_resource_loader(ResourceLoader load_resource) { load_resource_ = std::move(load_resource); }
   const ResourceLoader& resource_loader() const { return load_resource_; }
+
+  // The host's characters, input method, window title and fonts (host_services.h). A
+  // machine on its own has the neutral services; nullptr brings them back. The services
+  // must outlive their use by the machine.
+  HostServices& host_services() { return *services_; }
+  void set_host_services(HostServices* services) { services_ = services ? services : &neutral_services_; }
+
+  // The random numbers of the built-in functions 144 to 146.
+  CrtRandom& random() { return random_; }
 
   // Creates the value pool anew with `size` entries (start-up, core statement 37). Values
   // are not carried over: every variable slot and stack entry becomes empty.
@@ -96,6 +107,9 @@ class Machine {
   platform::Dialogs& dialogs_;
   host::Runtime* runtime_;
   ResourceLoader load_resource_;
+  HostServices neutral_services_;
+  HostServices* services_ = &neutral_services_;
+  CrtRandom random_;
   ValuePool pool_;
   VariableStore variables_;
   VariableTable globals_;

@@ -26,6 +26,14 @@ int SdlInput::show_cursor(bool show) {
 
 void SdlInput::set_cursor_position(Point screen_point) { SDL_WarpMouseGlobal(screen_point.x, screen_point.y); }
 
+// SDL places the composition window for the window that has the keyboard focus, which is
+// the main window whenever the game is being typed into; client coordinates are SDL's
+// window coordinates.
+void SdlInput::set_ime_composition_position(WindowHandle, Point client_point) {
+  SDL_Rect rect{client_point.x, client_point.y, 1, 1};
+  SDL_SetTextInputRect(&rect);
+}
+
 SdlInput::~SdlInput() {
   for (SDL_Joystick*& joystick : joysticks_)
     if (joystick) SDL_JoystickClose(joystick);

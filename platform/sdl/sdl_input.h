@@ -25,6 +25,13 @@ class SdlInput final : public Input {
   int joystick_count() override;
   bool joystick_basic(int id, JoystickState& state) override;
   bool joystick_extended(int id, JoystickState& state) override;
+  // SDL's text input stays on whatever the game asks: typed characters, plain ones
+  // included, only arrive through it, so closing it would silence the character queue.
+  // The open state is kept for the game to read; the composition position goes to SDL,
+  // which places the system input method's window there.
+  bool ime_open(WindowHandle) override { return ime_open_; }
+  void set_ime_open(WindowHandle, bool open) override { ime_open_ = open; }
+  void set_ime_composition_position(WindowHandle window, Point client_point) override;
 
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -37,6 +44,7 @@ class SdlInput final : public Input {
   KeyStateTable& keys_;
   int cursor_count_ = 0;
   SDL_Joystick* joysticks_[2] = {nullptr, nullptr};
+  bool ime_open_ = false;
 };
 
 }  // namespace kobu::platform::sdl

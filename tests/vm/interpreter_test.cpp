@@ -4,6 +4,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/vm/vm_fixture.h"
+#include "vm/builtin_functions.h"
 #include "vm/core_statements.h"
 #include "vm/script_reports.h"
 
@@ -408,14 +409,15 @@ void sound_a(ScriptContext& ctx, std::int32_t n) { push_integer(ctx, n); }
 TEST(CommandBanks, RegistrationRefusesMisplacedRepeatedOrSecondTables) {
   VmFixture f;
   static constexpr CommandEntry kMisplaced[] = {{600, "x", &sound_a}};
-  static constexpr CommandEntry kRepeated[] = {{130, "x", &sound_a}, {130, "y", &sound_a}};
-  static constexpr CommandEntry kNoHandler[] = {{140, "x", nullptr}};
+  static constexpr CommandEntry kRepeated[] = {{1030, "x", &sound_a}, {1030, "y", &sound_a}};
+  static constexpr CommandEntry kNoHandler[] = {{1040, "x", nullptr}};
   static constexpr CommandEntry kSound[] = {{-5, "minus", &sound_a}, {5000, "far", &sound_a}};
-  EXPECT_FALSE(f.machine.register_bank(CommandBank::Functions, kMisplaced));
-  EXPECT_FALSE(f.machine.register_bank(CommandBank::Functions, kRepeated));
-  EXPECT_FALSE(f.machine.register_bank(CommandBank::Functions, kNoHandler));
-  EXPECT_FALSE(f.machine.commands().has_bank(CommandBank::Functions));
+  EXPECT_FALSE(f.machine.register_bank(CommandBank::Files, kMisplaced));
+  EXPECT_FALSE(f.machine.register_bank(CommandBank::Files, kRepeated));
+  EXPECT_FALSE(f.machine.register_bank(CommandBank::Files, kNoHandler));
+  EXPECT_FALSE(f.machine.commands().has_bank(CommandBank::Files));
   EXPECT_FALSE(f.machine.register_bank(CommandBank::Core, core_statements()));  // already there
+  EXPECT_FALSE(f.machine.register_bank(CommandBank::Functions, builtin_functions()));
   EXPECT_FALSE(f.machine.register_bank(CommandBank::System, kTestBank));
   ASSERT_TRUE(f.machine.register_bank(CommandBank::Sound, kSound));
   auto ctx = f.task(Bytecode().push_int(0).call_command(-5).call_command(5000));
@@ -429,7 +431,11 @@ TEST(CommandBanks, CoreTableHasTheStatementsOfThisMachine) {
   std::vector<std::pair<std::int32_t, std::string>> got;
   for (const CommandEntry& e : core_statements()) got.emplace_back(e.number, std::string(e.name));
   EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::string>>{
-                     {1, "goto"}, {2, "ifgoto"}, {3, "nifgoto"}, {17, "return"}, {18, "end"}, {20, "spawn"}}));
+                     {1, "goto"},         {2, "ifgoto"},    {3, "nifgoto"},   {17, "return"},     {18, "end"},
+                     {19, "exec"},        {20, "spawn"},    {21, "taskid"},   {22, "lineno"},     {23, "scriptname"},
+                     {24, "title"},       {25, "bindval"},  {26, "droplevel"}, {27, "retaddr"},   {28, "argcount"},
+                     {29, "typeof"},      {30, "bindref"},  {31, "unbind"},   {32, "int"},        {33, "dim"},
+                     {34, "global"},      {35, "dimsize"},  {36, "secondname"}, {37, "poolctl"}}));
 }
 
 TEST(CommandBanks, UnknownCommandIsLoggedOncePerNumberAndIgnored) {
