@@ -1,7 +1,9 @@
 // The kobu program as a player or a CI job runs it, without a display.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -110,6 +112,54 @@ TEST(KobuHeadless, TheLauncherStartsTheGameOrEndsTheProgram) {
   EXPECT_EQ(r.output, "[ゲーム設定] 終了する\n");
   // Cancelling ends the process at once: no final log entry.
   EXPECT_EQ(read_file(other / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
+}
+
+TEST(KobuHeadless, NormalExitWritesTheConfigurationAKilledRunLeavesTheMarker) {
+  TempDir dir;
+  write_game(dir);
+  dir.write("appdata/Pellorin/KOBU/.keep", "");
+  const std::string common =
+      " --headless --backend d3d --config-dir " + dir / "config" + " --appdata " + dir / "appdata" + " ";
+  Result r = run_kobu(common + "--run-for 1000 " + dir / "Game");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const std::string config = dir / "appdata/Pellorin/KOBU/tarnwick.cfg";
+  EXPECT_EQ(read_file(config),
+            sjis("# 残念ですが、正常終了しました\r\n004...環境ファイルバージョン\r\n2...DirectX 使用フラグ\r\n"
+                 "1...ジョイスティック\r\n1...MIDIスイッチ\r\n0...PCM音源スイッチ\r\n1...DirectSoundスイッチ\r\n"
+                 "0...ウィンドウモード\r\n0...ＶＳＹＮＣに同期\r\nＭＳ 明朝"));
+
+  // A run that never ends on its own, killed once the running marker is there.
+  auto kill_mid_run = [&] {
+    const std::string command = std::string(KOBU_BINARY) + common + "--run-for 2000000000 " + dir / "Game";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", ("exec " + command + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool marked = false;
+    for (int i = 0; i < 500 && !marked && pid > 0; ++i) {
+      marked = read_file(config).rfind("!", 0) == 0;
+      if (!marked) usleep(10000);
+    }
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return marked;
+  };
+  ASSERT_TRUE(kill_mid_run());
+  EXPECT_EQ(read_file(config), sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
+
+  // With -w there is no warning; that run ends normally and writes the settings back.
+  r = run_kobu(common + "-w --run-for 100 " + dir / "Game");
+  EXPECT_EQ(r.output, "");
+  r = run_kobu(common + "--run-for 100 " + dir / "Game");
+  EXPECT_EQ(r.output, "");
+
+  ASSERT_TRUE(kill_mid_run());
+  r = run_kobu(common + "--run-for 100 " + dir / "Game");
+  const std::string warning = "[起動時の情報] 前回正常終了しませんでした\n";
+  EXPECT_EQ(r.output.substr(0, warning.size()), warning) << r.output;
 }
 
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
