@@ -162,6 +162,22 @@ TEST(KobuHeadless, NormalExitWritesTheConfigurationAKilledRunLeavesTheMarker) {
   EXPECT_EQ(r.output.substr(0, warning.size()), warning) << r.output;
 }
 
+TEST(KobuHeadless, AScriptReadsTimedInputAndEnds) {
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/wait_for_enter.o"));
+  dir.write("input.txt", "3000 key down RETURN\n");
+  const Result r = run_kobu("--headless --backend gdi --run-for 600000 --config-dir " + dir / "config" + " --input " +
+                            dir / "input.txt " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "");
+  // The script ended when Enter came, three seconds after the clock started, long before
+  // the ten minutes were over.
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_NE(log.find("2000/01/01 12:00:03\r\n" + sjis("情報") + "\r\n" + sjis("ゲームを終了しました")), std::string::npos)
+      << log;
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
