@@ -59,7 +59,13 @@ std::optional<ScriptFault> FrameTable::killframe(std::int32_t number) {
   if (!valid_number(number)) return std::nullopt;
   Slot& s = slots_[number];
   if (!s) return ScriptFault{"killframe", sjis("無効なフレーム番号です")};
-  wait_frame_loads(*s);
+  // The pump may run anything, a release of this very slot among it: look at the slot
+  // afresh after every round rather than hold on to the frame.
+  while (s && s->pending_loads.load() != 0) {
+    if (pump_) pump_();
+    else std::this_thread::yield();
+  }
+  if (!s) return std::nullopt;
   frame_destroy(std::move(s), releaser_);
   s = nullptr;
   return std::nullopt;

@@ -70,6 +70,9 @@ void release_all(Runtime& runtime) {
   // part of the list until control is back in the main loop.
   vm::Machine& machine = runtime.machine;
   machine.release_tasks();
+  // A command that is waiting in a message pump may still hold one of the frames; then they
+  // stay until the runtime goes, which destroys them the same way.
+  if (!machine.running()) runtime.frames.destroy_all();
   machine.release_globals();
   machine.destroy_pool();
   machine.release_object_cache();

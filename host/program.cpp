@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gfx/graphics_commands.h"
 #include "host/fonts.h"
 #include "host/input_devices.h"
 #include "host/launcher.h"
@@ -143,6 +144,7 @@ int run_program(Runtime& runtime, const CommandLine& command_line) {
   runtime.machine.recreate_pool(settings.value_pool_size);
   startup_input_check(runtime);
   register_system_commands(runtime);
+  gfx::register_graphics_commands(runtime);
 
   if (register_window_class(runtime) && create_main_window(runtime)) {
     if (!runtime.machine.start_main_task("tarnwick")) {

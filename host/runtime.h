@@ -3,13 +3,16 @@
 // get references to what they need when they are built; tests build as many runtimes as
 // they like, each on its own platform.
 #include "data/resources.h"
+#include "gfx/frame_table.h"
 #include "host/diagnostics.h"
 #include "host/host_state.h"
 #include "host/input_state.h"
+#include "host/message_pump.h"
 #include "host/processor.h"
 #include "host/settings.h"
 #include "host/vm_host_services.h"
 #include "platform/platform.h"
+#include "screen/image_loader.h"
 #include "vm/machine.h"
 
 namespace kobu::host {
@@ -20,6 +23,9 @@ class Runtime {
       : platform(platform),
         diagnostics(platform, settings, state),
         resources(platform.files(), diagnostics),
+        // Waits on background picture loads keep the window responsive.
+        frames(settings, [this] { pump_messages(this->platform.windows()); }),
+        images(resources, frames, settings),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
@@ -41,6 +47,10 @@ class Runtime {
   ProcessorState processor;
   Diagnostics diagnostics;
   data::Resources resources;
+  // The frames scripts draw into, and the loader that fills them with pictures. The loader
+  // comes second so that it is gone first: its threads are joined before any frame goes.
+  gfx::FrameTable frames;
+  screen::ImageLoader images;
   // Built before the machine and gone after it, so the machine never holds a dangling
   // pointer to them.
   VmHostServices vm_services;

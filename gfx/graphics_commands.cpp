@@ -1,0 +1,445 @@
+#include "gfx/graphics_commands.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/dissolve.h"
+#include "gfx/frame_table.h"
+#include "gfx/pixel_drawing.h"
+#include "gfx/plain_copies.h"
+#include "host/runtime.h"
+#include "platform/dialogs.h"
+#include "platform/text_encoding.h"
+#include "screen/image_loader.h"
+#include "vm/command_banks.h"
+#include "vm/format_value.h"
+#include "vm/pop_routines.h"
+#include "vm/script_context.h"
+#include "vm/script_reports.h"
+#include "vm/variables.h"
+
+namespace kobu::gfx {
+namespace {
+
+using vm::ScriptContext;
+
+// The depth of frames that `bmpload` makes to fit a picture, when the script does not ask
+// for the picture's own depth. It is the screen image's depth; until the screen exists the
+// screen image is taken to be 32-bit, the depth every display back end composes in.
+constexpr std::int32_t kScreenImageBits = 32;
+
+host::Runtime& runtime_of(ScriptContext& ctx) { return ctx.runtime(); }
+FrameTable& frames_of(ScriptContext& ctx) { return runtime_of(ctx).frames; }
+
+std::uint32_t colour_of(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+void raise(ScriptContext& ctx, const ScriptFault& fault) { vm::script_error(ctx, fault.name, fault.message); }
+
+// A frame argument and the name its errors are reported under.
+struct FrameArg {
+  std::int32_t number;
+  std::string_view name;
+};
+
+// Checks the frame arguments in order (the first bad one is reported and ends the
+// command), then waits for the background loads of each. The frames are looked up again
+// after the waits, which pump messages: a frame that has gone meanwhile ends the command.
+template <std::size_t N>
+std::optional<std::array<Frame*, N>> take_frames(ScriptContext& ctx, const std::array<FrameArg, N>& args) {
+  FrameTable& table = frames_of(ctx);
+  for (const FrameArg& a : args) {
+    if (std::optional<ScriptFault> fault = table.check_frame(a.number, a.name)) {
+      raise(ctx, *fault);
+      return std::nullopt;
+    }
+  }
+  for (const FrameArg& a : args) {
+    if (Frame* f = table.at(a.number)) table.wait_frame_loads(*f);
+  }
+  std::array<Frame*, N> frames{};
+  for (std::size_t i = 0; i < N; ++i) {
+    frames[i] = table.at(args[i].number);
+    if (!frames[i]) return std::nullopt;
+  }
+  return frames;
+}
+
+Frame* take_frame(ScriptContext& ctx, std::int32_t number, std::string_view name) {
+  const auto f = take_frames<1>(ctx, {FrameArg{number, name}});
+  return f ? (*f)[0] : nullptr;
+}
+
+// A frame that the command uses without the check (commands 548 and 549): an invalid or
+// destroyed number gives null, which those operations treat as a frame with no pixels.
+Frame* unchecked_frame(ScriptContext& ctx, std::int32_t number) {
+  FrameTable& table = frames_of(ctx);
+  if (Frame* f = table.at(number)) table.wait_frame_loads(*f);
+  return table.at(number);
+}
+
+// --- Frame management ------------------------------------------------------------------
+
+// 512: width, height, bits, mode.
+void frame(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t mode = vm::ngetint(ctx);
+  const std::int32_t bits = vm::ngetint(ctx);
+  const std::int32_t height = vm::ngetint(ctx);
+  const std::int32_t width = vm::ngetint(ctx);
+  const FrameResult r = frames_of(ctx).frame_command(width, height, bits, mode);
+  if (r.fault) raise(ctx, *r.fault);
+  vm::push_integer(ctx, r.value);
+}
+
+// 522: frame.
+void killframe(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t number = vm::ngetint(ctx);
+  if (std::optional<ScriptFault> fault = frames_of(ctx).killframe(number)) raise(ctx, *fault);
+}
+
+// 523: one ignored int; always 0.
+void ignored_query(ScriptContext& ctx, std::int32_t) {
+  vm::ngetint(ctx);
+  vm::push_integer(ctx, 0);
+}
+
+// 524: frame, what. −2 and −3 are the table and sprite statistics, not frames.
+void framesize(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t what = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  if (number != -2 && number != -3 && !take_frame(ctx, number, "framesize")) return vm::push_integer(ctx, 0);
+  // No sprite table exists yet: the sprite statistics count an empty one.
+  const FrameResult r = frames_of(ctx).framesize(number, what, nullptr);
+  if (r.fault) raise(ctx, *r.fault);
+  vm::push_integer(ctx, r.value);
+}
+
+// --- Pictures ---------------------------------------------------------------------------
+
+// 513 (foreground) and 550 (background): frame, x, y, name, alpha_a, alpha_b, mode. A name
+// that is not a string is treated as a file that is not there: nothing is loaded, and a
+// command that was to make a frame gives −1.
+void bmpload(ScriptContext& ctx, std::int32_t number) {
+  host::Runtime& r = runtime_of(ctx);
+  vm::Machine& m = ctx.machine();
+  const std::int32_t mode = vm::ngetint(ctx);
+  const std::int32_t alpha_b = vm::ngetint(ctx);
+  const std::int32_t alpha_a = vm::ngetint(ctx);
+  const vm::ValueHandle name_value = vm::ngetvar(ctx, true);
+  const vm::Value* v = m.pool().find(name_value);
+  const bool is_string = v && v->type == vm::ValueType::String;
+  const std::string name(m.pool().text(name_value));
+  vm::value_release(m, name_value);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  std::int32_t target = vm::ngetint(ctx);
+  const std::int32_t background = number == 550 ? 1 : 0;
+
+  if (target < 0) {
+    const std::optional<screen::PictureSize> size =
+        is_string ? r.images.probe_image_size(name) : std::nullopt;
+    if (!size) return vm::push_integer(ctx, -1);
+    const std::optional<std::int32_t> free = r.frames.first_free_slot();
+    if (!free) {
+      vm::script_error(ctx, "frame in bmpload", platform::sjis("フレーム枚数が最大数を越えました"));
+      return vm::push_integer(ctx, -1);
+    }
+    std::unique_ptr<Frame> made = mode == 2 ? r.frames.create(size->width, size->height, size->depth, 2)
+                                            : r.frames.create(size->width, size->height, kScreenImageBits, mode);
+    // A header whose size cannot be made into a frame: no frame, as for a missing file.
+    if (!made || !r.frames.install(*free, std::move(made))) return vm::push_integer(ctx, -1);
+    target = *free;
+    vm::push_integer(ctx, target);
+  }
+  Frame* f = take_frame(ctx, target, "bmpload");
+  if (!f || !is_string) return;
+  r.images.load_image(*f, x, y, name, alpha_a, alpha_b, background);
+}
+
+// --- Pixels, lines and fills --------------------------------------------------------------
+
+// 514: frame, x, y, colour.
+void pset_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t colour = vm::ngetint(ctx);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  if (Frame* f = take_frame(ctx, number, "pset")) pset(frames_of(ctx).draw_context(), *f, x, y, colour_of(colour));
+}
+
+// 532: frame, x, y.
+void point_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  const Frame* f = take_frame(ctx, number, "point");
+  vm::push_integer(ctx, f ? point(*f, x, y) : -1);
+}
+
+// 515: frame, x1, y1, x2, y2, colour.
+void line_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t colour = vm::ngetint(ctx);
+  const std::int32_t y2 = vm::ngetint(ctx);
+  const std::int32_t x2 = vm::ngetint(ctx);
+  const std::int32_t y1 = vm::ngetint(ctx);
+  const std::int32_t x1 = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  if (Frame* f = take_frame(ctx, number, "line"))
+    line(frames_of(ctx).draw_context(), *f, x1, y1, x2, y2, colour_of(colour));
+}
+
+using FillOperation = void (*)(const DrawContext&, Frame&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                               std::uint32_t);
+
+// 516 and 529: frame, x, y, w, h, colour.
+template <FillOperation Fill>
+void fill_command(ScriptContext& ctx, std::int32_t number) {
+  const std::int32_t colour = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t frame_number = vm::ngetint(ctx);
+  if (Frame* f = take_frame(ctx, frame_number, number == 516 ? "full" : "fulla"))
+    Fill(frames_of(ctx).draw_context(), *f, x, y, w, h, colour_of(colour));
+}
+
+// 525: frame, x, y, w, h, colour, lo, hi.
+void shufull_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t hi = vm::ngetint(ctx);
+  const std::int32_t lo = vm::ngetint(ctx);
+  const std::int32_t colour = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  if (Frame* f = take_frame(ctx, number, "shufull"))
+    shufull(frames_of(ctx).draw_context(), *f, x, y, w, h, colour_of(colour), lo, hi);
+}
+
+// 547: frame, what; with what 4 the variable before them receives the whole box.
+void clip_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t what = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  const std::int32_t variable = what == 4 ? vm::ngetbody(ctx) : -1;
+  const Frame* f = take_frame(ctx, number, "clip");
+  if (what != 4) return vm::push_integer(ctx, f ? clip(*f, what) : -1);
+  if (!f || variable < 0 || !vm::resize_variable(ctx, variable, 4, 0)) return;
+  const ClipBox box = clip_box(*f);
+  vm::Machine& m = ctx.machine();
+  vm::Variable* var = m.variables().find(variable);
+  if (!var) return;
+  const std::int32_t values[] = {box.min_x, box.min_y, box.max_x, box.max_y};
+  for (std::size_t i = 0; i < var->slots.size() && i < 4; ++i) {
+    vm::value_release(m, var->slots[i]);
+    var->slots[i] = vm::alloc_value(m);
+    if (var->slots[i] != vm::kNoValue) m.pool()[var->slots[i]] = vm::Value::of_integer(values[i]);
+  }
+}
+
+// --- Copies -------------------------------------------------------------------------------
+
+using CopyOperation = void (*)(const DrawContext&, Frame&, std::int32_t, std::int32_t, Frame&, std::int32_t,
+                               std::int32_t, std::int32_t, std::int32_t);
+
+// The check names of a two-frame command: "<name>(sour)" then "<name>(dist)" or
+// "<name>(dest)".
+struct CopyNames {
+  std::string source, dest;
+};
+CopyNames copy_names(std::string_view name, std::string_view dest_word) {
+  return {std::string(name) + "(sour)", std::string(name) + "(" + std::string(dest_word) + ")"};
+}
+
+struct CopyArgs {
+  std::int32_t source, sx, sy, dest, dx, dy, w, h;
+};
+// Pops source, sx, sy, dest, dx, dy, w, h (the last first).
+CopyArgs pop_copy_args(ScriptContext& ctx) {
+  CopyArgs a{};
+  a.h = vm::ngetint(ctx);
+  a.w = vm::ngetint(ctx);
+  a.dy = vm::ngetint(ctx);
+  a.dx = vm::ngetint(ctx);
+  a.dest = vm::ngetint(ctx);
+  a.sy = vm::ngetint(ctx);
+  a.sx = vm::ngetint(ctx);
+  a.source = vm::ngetint(ctx);
+  return a;
+}
+
+std::optional<std::array<Frame*, 2>> take_copy_frames(ScriptContext& ctx, const CopyArgs& a, const CopyNames& n) {
+  return take_frames<2>(ctx, {FrameArg{a.source, n.source}, FrameArg{a.dest, n.dest}});
+}
+
+// 517, 518 and 538: source, sx, sy, dest, dx, dy, w, h; errors under "(sour)"/"(dist)".
+template <CopyOperation Copy>
+void copy_command(ScriptContext& ctx, std::int32_t number) {
+  const CopyArgs a = pop_copy_args(ctx);
+  const std::string_view name = number == 517 ? "copy" : number == 518 ? "ccopy" : "ncopy";
+  if (const auto f = take_copy_frames(ctx, a, copy_names(name, "dist")))
+    Copy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h);
+}
+
+// 535: source, sx, sy, dest, dx, dy, w, h, colour.
+void gcopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t tint = vm::ngetint(ctx);
+  const CopyArgs a = pop_copy_args(ctx);
+  if (const auto f = take_copy_frames(ctx, a, copy_names("gcopy", "dist")))
+    gcopy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h, colour_of(tint));
+}
+
+// 526: source, sx, sy, dest, dx, dy, w, h, lo, hi; errors under "(sour)"/"(dest)".
+void shucopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t hi = vm::ngetint(ctx);
+  const std::int32_t lo = vm::ngetint(ctx);
+  const CopyArgs a = pop_copy_args(ctx);
+  if (const auto f = take_copy_frames(ctx, a, copy_names("shucopy", "dest")))
+    shucopy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h, lo, hi);
+}
+
+// --- Byte strings -------------------------------------------------------------------------
+
+// 548: frame, x, y, sw, sh, w, h → the sampled rectangle as a string of w × h words.
+void read_rectangle_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t sh = vm::ngetint(ctx);
+  const std::int32_t sw = vm::ngetint(ctx);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  const std::vector<std::uint8_t> bytes = read_rectangle(unchecked_frame(ctx, number), x, y, sw, sh, w, h);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  vm::push_value(ctx, vm::make_string(ctx.machine(), text));
+}
+
+// 549: data, sw, sh, frame, x, y, w, h. Data that is not a string draws nothing; the words
+// are taken from all the bytes the string holds and no further.
+void draw_rectangle_command(ScriptContext& ctx, std::int32_t) {
+  vm::Machine& m = ctx.machine();
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t y = vm::ngetint(ctx);
+  const std::int32_t x = vm::ngetint(ctx);
+  const std::int32_t number = vm::ngetint(ctx);
+  const std::int32_t sh = vm::ngetint(ctx);
+  const std::int32_t sw = vm::ngetint(ctx);
+  const vm::ValueHandle data = vm::ngetvar(ctx, true);
+  const vm::Value* v = m.pool().find(data);
+  if (v && v->type == vm::ValueType::String) {
+    const vm::ScriptString& s = m.pool().string(data);
+    const std::size_t size = s.data && s.length > 0 ? static_cast<std::size_t>(s.length) : 0;
+    draw_rectangle(frames_of(ctx).draw_context(), unchecked_frame(ctx, number),
+                   reinterpret_cast<const std::uint8_t*>(s.data.get()), size, sw, sh, x, y, w, h);
+  }
+  vm::value_release(m, data);
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+// The characters of a text argument. Kinds the commands do not name print as they do in
+// string constants.
+std::string text_of(const vm::ValuePool& pool, vm::ValueHandle value) {
+  const vm::Value* v = pool.find(value);
+  if (!v) return {};
+  char buffer[64];
+  switch (v->type) {
+    case vm::ValueType::Integer: std::snprintf(buffer, sizeof buffer, "%d", v->integer()); return buffer;
+    case vm::ValueType::Real: {
+      std::string out(512, '\0');
+      const int n = std::snprintf(out.data(), out.size(), "%f", static_cast<double>(v->real()));
+      out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      return out;
+    }
+    case vm::ValueType::String: return std::string(pool.text(value));
+    case vm::ValueType::Void: return "VOID";
+    case vm::ValueType::NeverUsed: return platform::sjis("未使用変数");
+    default: return vm::format_value(pool, value);
+  }
+}
+
+std::string pop_text(ScriptContext& ctx) {
+  vm::Machine& m = ctx.machine();
+  const vm::ValueHandle value = vm::ngetvar(ctx, true);
+  std::string text = text_of(m.pool(), value);
+  vm::value_release(m, value);
+  return text;
+}
+
+// Frame −2: the window title, remembered for the window procedure to restore.
+void show_title(ScriptContext& ctx, const std::string& text) {
+  host::Runtime& r = runtime_of(ctx);
+  r.state.window_title = text;
+  if (r.state.main_window != platform::kNoWindow) r.platform.windows().set_title(r.state.main_window, text);
+}
+
+// 519: frame, x, y, size_w, size_h, colour, mode, text. Frames −2 and −1 are the window
+// title and a message box; a real frame is checked and waited for. Drawing text into a
+// frame belongs to the glyph renderer, which this bank does not reach yet: such a call
+// draws nothing.
+void print_command(ScriptContext& ctx, std::int32_t) {
+  const std::string text = pop_text(ctx);
+  for (int i = 0; i < 6; ++i) vm::ngetint(ctx);  // mode, colour, size_h, size_w, y, x
+  const std::int32_t number = vm::ngetint(ctx);
+  if (number == -2) return show_title(ctx, text);
+  if (number == -1) {
+    host::Runtime& r = runtime_of(ctx);
+    r.platform.dialogs().message_box(r.state.main_window, text, platform::sjis("情報"), platform::MB_OK);
+    return;
+  }
+  take_frame(ctx, number, "print");
+}
+
+// 541: frame, x, y, size_w, size_h, colour, colour2, background, renderer, text. A live
+// frame is waited for before the special numbers are tested.
+void print2_command(ScriptContext& ctx, std::int32_t) {
+  const std::string text = pop_text(ctx);
+  for (int i = 0; i < 8; ++i) vm::ngetint(ctx);  // renderer, background, colour2, colour, size_h, size_w, y, x
+  const std::int32_t number = vm::ngetint(ctx);
+  FrameTable& table = frames_of(ctx);
+  if (Frame* f = table.at(number)) table.wait_frame_loads(*f);
+  if (number == -2) return show_title(ctx, text);
+  if (number == -1) return vm::script_warning(ctx, platform::sjis("情報"), text);
+  take_frame(ctx, number, "print2");
+}
+
+// Blending (527, 530, 536), transforms (533, 539, 542-544, 546, 551), effects (534, 537,
+// 540, 545) and text drawing come with their operations.
+constexpr vm::CommandEntry kGraphicsCommands[] = {
+    {512, "frame", frame},
+    {513, "bmpload", bmpload},
+    {514, "pset", pset_command},
+    {515, "line", line_command},
+    {516, "full", fill_command<full>},
+    {517, "copy", copy_command<copy>},
+    {518, "ccopy", copy_command<ccopy>},
+    {519, "print", print_command},
+    {522, "killframe", killframe},
+    {523, "", ignored_query},
+    {524, "framesize", framesize},
+    {525, "shufull", shufull_command},
+    {526, "shucopy", shucopy_command},
+    {529, "fulla", fill_command<fulla>},
+    {532, "point", point_command},
+    {535, "gcopy", gcopy_command},
+    {538, "ncopy", copy_command<ncopy>},
+    {541, "print2", print2_command},
+    {547, "clip", clip_command},
+    {548, "", read_rectangle_command},
+    {549, "", draw_rectangle_command},
+    {550, "bmpload", bmpload},
+};
+
+}  // namespace
+
+bool register_graphics_commands(host::Runtime& runtime) {
+  return runtime.machine.register_bank(vm::CommandBank::Graphics, kGraphicsCommands);
+}
+
+}  // namespace kobu::gfx
