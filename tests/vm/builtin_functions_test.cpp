@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/script_args.h"
 #include "tests/vm/vm_fixture.h"
 #include "vm/host_services.h"
 #include "vm/random_numbers.h"
@@ -16,15 +17,6 @@
 namespace kobu::vm::testing {
 namespace {
 
-// An argument pushed by the bytecode.
-struct Arg {
-  ValueType type;
-  std::uint32_t payload = 0;
-  std::string text;
-};
-Arg I(std::int32_t v) { return {ValueType::Integer, static_cast<std::uint32_t>(v), {}}; }
-Arg R(float v) { return {ValueType::Real, std::bit_cast<std::uint32_t>(v), {}}; }
-Arg S(std::string text) { return {ValueType::String, 0, std::move(text)}; }
 
 // What the call leaves on the stack: one value, or nothing.
 struct Result {
@@ -48,20 +40,10 @@ struct FunctionCall {
   // Pushes the arguments in source order, calls the function and ends the task.
   void call(std::int32_t number, const std::vector<Arg>& args) {
     Bytecode code;
-    std::vector<std::pair<Bytecode::Label, std::string>> records;
-    for (const Arg& a : args) {
-      if (a.type == ValueType::Integer) code.push_int(static_cast<std::int32_t>(a.payload));
-      else if (a.type == ValueType::Real) code.push_real(std::bit_cast<float>(a.payload));
-      else {
-        const auto rec = code.label();
-        records.emplace_back(rec, a.text);
-        code.push_string(rec);
-      }
-    }
+    for (const Arg& a : args) push_arg(code, a);
     code.call_command(number);
     at = code.offset();
-    code.call_command(kEnd);
-    for (const auto& [rec, text] : records) code.bind(rec).record(text);
+    code.call_command(kEnd).place_texts();
     ctx = f.task(code);
     VmFixture::run(*ctx);
   }

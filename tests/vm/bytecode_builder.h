@@ -64,6 +64,18 @@ class Bytecode {
 
   // A string-constant push (0x02, four-byte offset) of a record placed by `record`.
   Bytecode& push_string(Label record) { return byte(0x02).patch(record); }
+  // A string-constant push of `text`, whose record place_texts() writes later.
+  Bytecode& push_text(std::string text) {
+    const Label rec = label();
+    texts_.emplace_back(rec, std::move(text));
+    return push_string(rec);
+  }
+  // Writes here the records of every push_text so far.
+  Bytecode& place_texts() {
+    for (const auto& [rec, text] : texts_) bind(rec).record(text);
+    texts_.clear();
+    return *this;
+  }
   // A string constant record: 16-bit length, then the bytes.
   Bytecode& record(std::string_view text) {
     u16(static_cast<std::uint16_t>(text.size()));
@@ -99,6 +111,7 @@ class Bytecode {
   std::vector<std::uint8_t> code_;
   std::vector<std::int32_t> bound_;
   std::vector<std::pair<std::int32_t, int>> patches_;
+  std::vector<std::pair<Label, std::string>> texts_;
 };
 
 }  // namespace kobu::vm::testing

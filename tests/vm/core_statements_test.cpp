@@ -19,12 +19,9 @@ constexpr std::int32_t kExec = 19, kTaskId = 21, kLine = 22, kName = 23, kTitle 
 // Code with string constants, whose records are placed after it.
 struct Code {
   Bytecode b;
-  std::vector<std::pair<Bytecode::Label, std::string>> records;
 
   Code& str(const std::string& text) {
-    const auto rec = b.label();
-    records.emplace_back(rec, text);
-    b.push_string(rec);
+    b.push_text(text);
     return *this;
   }
   Code& command(std::int32_t n) {
@@ -41,8 +38,7 @@ struct Code {
   }
   Bytecode done() const {
     Bytecode out = b;
-    out.call_command(kEnd);
-    for (const auto& [rec, text] : records) out.bind(rec).record(text);
+    out.call_command(kEnd).place_texts();
     return out;
   }
 };

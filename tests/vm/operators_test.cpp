@@ -5,22 +5,12 @@
 #include <variant>
 
 #include "tests/vm/vm_fixture.h"
+#include "tests/vm/script_args.h"
 #include "vm/operators.h"
 
 namespace kobu::vm::testing {
 namespace {
 
-// An operand pushed by the bytecode.
-struct Arg {
-  ValueType type;
-  std::uint32_t payload = 0;
-  std::string text;
-};
-Arg I(std::int32_t v) { return {ValueType::Integer, static_cast<std::uint32_t>(v), {}}; }
-Arg R(float v) { return {ValueType::Real, std::bit_cast<std::uint32_t>(v), {}}; }
-Arg S(std::string text) { return {ValueType::String, 0, std::move(text)}; }
-Arg L(std::int32_t offset) { return {ValueType::Label, static_cast<std::uint32_t>(offset), {}}; }
-Arg V() { return {ValueType::Void, 0, {}}; }
 
 // A result left on the stack: a type with its payload, or a string's text.
 struct Result {
@@ -43,24 +33,8 @@ struct OperatorTest : ::testing::Test {
   // Pushes the operands in order, applies the operator and stops at a command.
   void apply(const std::vector<Arg>& args, int opcode) {
     Bytecode code;
-    std::vector<std::pair<Bytecode::Label, std::string>> records;
-    for (const Arg& a : args) {
-      switch (a.type) {
-        case ValueType::Integer: code.push_int(static_cast<std::int32_t>(a.payload)); break;
-        case ValueType::Real: code.push_real(std::bit_cast<float>(a.payload)); break;
-        case ValueType::Label: code.push_label_offset(static_cast<std::int32_t>(a.payload)); break;
-        case ValueType::Void: code.push_void(); break;
-        // Only label subtraction makes a difference.
-        case ValueType::LabelDiff: code.push_label_offset(static_cast<std::int32_t>(a.payload)).push_label_offset(0).op(0x8A); break;
-        default: {
-          const auto rec = code.label();
-          records.emplace_back(rec, a.text);
-          code.push_string(rec);
-        }
-      }
-    }
-    code.op(opcode).call_command(kNop);
-    for (const auto& [rec, text] : records) code.bind(rec).record(text);
+    for (const Arg& a : args) push_arg(code, a);
+    code.op(opcode).call_command(kNop).place_texts();
     ctx = f.task(code);
     run_task(*ctx);
   }
