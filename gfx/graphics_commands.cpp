@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/blending_copies.h"
 #include "gfx/dissolve.h"
 #include "gfx/frame_table.h"
 #include "gfx/pixel_drawing.h"
@@ -303,6 +304,74 @@ void shucopy_command(ScriptContext& ctx, std::int32_t) {
     shucopy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h, lo, hi);
 }
 
+// --- Blending copies ----------------------------------------------------------------------
+
+bool use_mmx(ScriptContext& ctx) { return runtime_of(ctx).settings.use_mmx != 0; }
+
+// 530: source, sx, sy, dest, dx, dy, w, h, ratio; errors under "(sour)"/"(dist)".
+void blendcopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t ratio = vm::ngetint(ctx);
+  const CopyArgs a = pop_copy_args(ctx);
+  if (const auto f = take_copy_frames(ctx, a, copy_names("blendcopy", "dist")))
+    blendcopy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h, ratio);
+}
+
+// 527: source1, x1, y1, source2, x2, y2, dest, dx, dy, w, h, ratio.
+void acopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t ratio = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t dy = vm::ngetint(ctx);
+  const std::int32_t dx = vm::ngetint(ctx);
+  const std::int32_t dest = vm::ngetint(ctx);
+  const std::int32_t y2 = vm::ngetint(ctx);
+  const std::int32_t x2 = vm::ngetint(ctx);
+  const std::int32_t source2 = vm::ngetint(ctx);
+  const std::int32_t y1 = vm::ngetint(ctx);
+  const std::int32_t x1 = vm::ngetint(ctx);
+  const std::int32_t source1 = vm::ngetint(ctx);
+  const auto f = take_frames<3>(
+      ctx, {FrameArg{source1, "acopy(sour1)"}, FrameArg{source2, "acopy(sour2)"}, FrameArg{dest, "acopy(dest)"}});
+  if (f)
+    acopy(frames_of(ctx).draw_context(), *(*f)[0], x1, y1, *(*f)[1], x2, y2, *(*f)[2], dx, dy, w, h, ratio,
+          use_mmx(ctx));
+}
+
+// 536: source1, x1, y1, source2, x2, y2, mask, mx, my, dest, dx, dy, w, h, base, offset,
+// gain. The mask is used without the check: an invalid or destroyed mask is a frame without
+// pixels, so nothing is drawn and the clipped rectangle is still marked.
+void acmcopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t gain = vm::ngetint(ctx);
+  const std::int32_t offset = vm::ngetint(ctx);
+  const std::int32_t base = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t dy = vm::ngetint(ctx);
+  const std::int32_t dx = vm::ngetint(ctx);
+  const std::int32_t dest = vm::ngetint(ctx);
+  const std::int32_t my = vm::ngetint(ctx);
+  const std::int32_t mx = vm::ngetint(ctx);
+  const std::int32_t mask = vm::ngetint(ctx);
+  const std::int32_t y2 = vm::ngetint(ctx);
+  const std::int32_t x2 = vm::ngetint(ctx);
+  const std::int32_t source2 = vm::ngetint(ctx);
+  const std::int32_t y1 = vm::ngetint(ctx);
+  const std::int32_t x1 = vm::ngetint(ctx);
+  const std::int32_t source1 = vm::ngetint(ctx);
+  const std::array<FrameArg, 3> checked{FrameArg{source1, "acmcopy(sour1)"}, FrameArg{source2, "acmcopy(sour2)"},
+                                        FrameArg{dest, "acmcopy(dest)"}};
+  if (!take_frames<3>(ctx, checked)) return;
+  const Frame* m = unchecked_frame(ctx, mask);
+  // Waiting for the mask pumps messages too: the checked frames are looked up once more.
+  FrameTable& table = frames_of(ctx);
+  Frame* s1 = table.at(source1);
+  Frame* s2 = table.at(source2);
+  Frame* d = table.at(dest);
+  if (!s1 || !s2 || !d) return;
+  acmcopy(table.draw_context(), *s1, x1, y1, *s2, x2, y2, m, mx, my, *d, dx, dy, w, h, base, offset, gain,
+          use_mmx(ctx));
+}
+
 // --- Byte strings -------------------------------------------------------------------------
 
 // 548: frame, x, y, sw, sh, w, h → the sampled rectangle as a string of w × h words.
@@ -409,8 +478,8 @@ void print2_command(ScriptContext& ctx, std::int32_t) {
   take_frame(ctx, number, "print2");
 }
 
-// Blending (527, 530, 536), transforms (533, 539, 542-544, 546, 551), effects (534, 537,
-// 540, 545) and text drawing come with their operations.
+// Transforms (533, 539, 542-544, 546, 551), effects (534, 537, 540, 545) and text drawing
+// come with their operations.
 constexpr vm::CommandEntry kGraphicsCommands[] = {
     {512, "frame", frame},
     {513, "bmpload", bmpload},
@@ -425,9 +494,12 @@ constexpr vm::CommandEntry kGraphicsCommands[] = {
     {524, "framesize", framesize},
     {525, "shufull", shufull_command},
     {526, "shucopy", shucopy_command},
+    {527, "acopy", acopy_command},
     {529, "fulla", fill_command<fulla>},
+    {530, "blendcopy", blendcopy_command},
     {532, "point", point_command},
     {535, "gcopy", gcopy_command},
+    {536, "acmcopy", acmcopy_command},
     {538, "ncopy", copy_command<ncopy>},
     {541, "print2", print2_command},
     {547, "clip", clip_command},

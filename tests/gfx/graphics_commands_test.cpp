@@ -13,6 +13,7 @@
 #include "host/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
+#include "tests/gfx/gfx_testing.h"
 #include "tests/screen/loader_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "vm/command_banks.h"
@@ -141,6 +142,14 @@ TEST(GraphicsCommands, CheckNamesAndMessages) {
       {535, {0, 0, 0, -5, 0, 0, 1, 1, 0}, "gcopy(dist)", invalid},
       {526, {0, 0, 0, 9000, 0, 0, 1, 1, 0, 256}, "shucopy(dest)", invalid},
       {526, {1, 0, 0, 0, 0, 0, 1, 1, 0, 256}, "shucopy(sour)", destroyed},
+      {530, {0, 0, 0, 9000, 0, 0, 1, 1, 128}, "blendcopy(dist)", invalid},
+      {530, {1, 0, 0, 0, 0, 0, 1, 1, 128}, "blendcopy(sour)", destroyed},
+      {527, {9000, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 128}, "acopy(sour1)", invalid},
+      {527, {0, 0, 0, 1, 0, 0, 9000, 0, 0, 1, 1, 128}, "acopy(sour2)", destroyed},
+      {527, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 128}, "acopy(dest)", destroyed},
+      {536, {0, 0, 0, 9000, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0}, "acmcopy(sour2)", invalid},
+      // The mask is not checked: only the destination is reported.
+      {536, {0, 0, 0, 0, 0, 0, 9000, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0}, "acmcopy(dest)", destroyed},
       {514, {1, 0, 0, 0}, "pset", destroyed},
       {515, {8192, 0, 0, 1, 1, 0}, "line", invalid},
       {516, {1, 0, 0, 1, 1, 0}, "full", destroyed},
@@ -227,6 +236,40 @@ TEST(GraphicsCommands, CopiesBetweenFrames) {
   EXPECT_EQ(f.integer(532, {b, 0, 0}), static_cast<std::int32_t>(0xFFEFDFCFu));
   f.call(526, {a, 1, 1, b, 3, 0, 1, 1, 0, 256});
   EXPECT_EQ(f.integer(532, {b, 3, 0}), 0x00102030);
+  EXPECT_TRUE(f.reports().empty());
+}
+
+TEST(GraphicsCommands, BlendingCopiesFollowTheMmxSetting) {
+  Fixture f;
+  const std::int32_t p = f.new_frame(1, 1, 32);
+  const std::int32_t q = f.new_frame(1, 1, 32);
+  const std::int32_t out = f.new_frame(1, 1, 32);
+  const std::int32_t mask = f.new_frame(1, 1, 8);
+  const auto pixel = [&](std::int32_t n) { return testing::at(*f.runtime.frames.at(n), 0, 0); };
+  testing::set(*f.runtime.frames.at(p), 0, 0, 0x80102030);
+  testing::set(*f.runtime.frames.at(q), 0, 0, 0x40000000);
+
+  f.runtime.settings.use_mmx = 1;
+  f.call(527, {p, 0, 0, q, 0, 0, out, 0, 0, 1, 1, 64});
+  EXPECT_EQ(pixel(out), 0x700C1824u);  // every byte mixed
+  f.runtime.settings.use_mmx = 0;
+  f.call(527, {p, 0, 0, q, 0, 0, out, 0, 0, 1, 1, 64});
+  EXPECT_EQ(pixel(out), 0x000C1824u);  // alpha 0
+
+  f.runtime.settings.use_mmx = 1;
+  f.call(536, {p, 0, 0, q, 0, 0, mask, 0, 0, out, 0, 0, 1, 1, 5, 5, 0});
+  EXPECT_EQ(pixel(out), 0x3F000000u);  // gain 0: (source2 × 255) >> 8
+  // A mask that is not there mixes nothing.
+  f.call(536, {q, 0, 0, p, 0, 0, 9000, 0, 0, out, 0, 0, 1, 1, 5, 5, 0});
+  EXPECT_EQ(pixel(out), 0x3F000000u);
+
+  // blendcopy: (A × 192 + S × 64) >> 8 with the ratio clamped.
+  testing::set(*f.runtime.frames.at(out), 0, 0, 0x7F102030);
+  testing::set(*f.runtime.frames.at(p), 0, 0, 0x00806040);
+  f.call(530, {p, 0, 0, out, 0, 0, 1, 1, 64});
+  EXPECT_EQ(pixel(out), 0x002C3034u);
+  f.call(530, {p, 0, 0, out, 0, 0, 1, 1, 999});
+  EXPECT_EQ(pixel(out), 0x00806040u);
   EXPECT_TRUE(f.reports().empty());
 }
 
