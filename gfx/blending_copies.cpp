@@ -15,34 +15,7 @@ bool is_blue_key(std::uint32_t colour) { return (colour & 0x00FFFFFF) == kBlueKe
 bool alpha_frame(const Frame& f) { return f.bits_per_pixel == 32 && f.has_alpha; }
 bool plain32(const Frame& f) { return f.bits_per_pixel == 32 && !f.has_alpha; }
 
-// A frame a copy reads or writes, and the point of the rectangle's top-left corner in it.
-struct Spot {
-  const Frame* frame;
-  std::int64_t x, y;
-};
-
-// The clipping shared by the blending copies: the points move together. Each point in turn
-// pulls every point right (down) by its negative x (y), shrinking the size; then the size
-// is cut so that every point's rectangle ends inside its own frame.
-template <std::size_t N>
-void clip_together(std::array<Spot, N>& spots, std::int64_t& w, std::int64_t& h) {
-  for (Spot& s : spots) {
-    if (s.x < 0) {
-      const std::int64_t by = -s.x;
-      for (Spot& o : spots) o.x += by;
-      w -= by;
-    }
-    if (s.y < 0) {
-      const std::int64_t by = -s.y;
-      for (Spot& o : spots) o.y += by;
-      h -= by;
-    }
-  }
-  for (const Spot& s : spots) {
-    w = std::min(w, std::int64_t{s.frame->width} - s.x);
-    h = std::min(h, std::int64_t{s.frame->height} - s.y);
-  }
-}
+using Spot = ClipPoint;
 
 // Calls fn(pointers) for every pixel of a clipped w × h rectangle, rows from the top,
 // pixels from the left; pointers[k] addresses the pixel of spots[k].

@@ -1,6 +1,9 @@
 #pragma once
 // The clipping rules of the drawing operations. Coordinates are widened to 64 bits so
 // that hostile rectangles (huge or negative sizes) clip without overflow.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/frame.h"
@@ -39,6 +42,35 @@ inline CopyRect clip_copy(const Frame& source, std::int64_t sx, std::int64_t sy,
   if (dy + h > dest.height) h = dest.height - dy;
   if (sy + h > source.height) h = source.height - sy;
   return {sx, sy, dx, dy, w, h};
+}
+
+// A frame a copy reads or writes, and the point of the rectangle's top-left corner in it.
+struct ClipPoint {
+  const Frame* frame;
+  std::int64_t x, y;
+};
+
+// The clipping shared by the copies that move several points together. Each point in turn
+// pulls every point right (down) by its negative x (y), shrinking the size; then the size
+// is cut so that every point's rectangle ends inside its own frame.
+template <std::size_t N>
+void clip_together(std::array<ClipPoint, N>& points, std::int64_t& w, std::int64_t& h) {
+  for (ClipPoint& s : points) {
+    if (s.x < 0) {
+      const std::int64_t by = -s.x;
+      for (ClipPoint& o : points) o.x += by;
+      w -= by;
+    }
+    if (s.y < 0) {
+      const std::int64_t by = -s.y;
+      for (ClipPoint& o : points) o.y += by;
+      h -= by;
+    }
+  }
+  for (const ClipPoint& s : points) {
+    w = std::min(w, std::int64_t{s.frame->width} - s.x);
+    h = std::min(h, std::int64_t{s.frame->height} - s.y);
+  }
 }
 
 }  // namespace kobu::gfx

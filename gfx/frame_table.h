@@ -17,6 +17,7 @@
 
 #include "gfx/blend_delta_table.h"
 #include "gfx/draw_context.h"
+#include "gfx/effect_copies.h"
 #include "gfx/frame.h"
 #include "gfx/frame_changes.h"
 #include "gfx/startup_tables.h"
@@ -86,6 +87,8 @@ class FrameTable {
 
   const StartupTables& tables() const { return tables_; }
   DrawContext draw_context() { return DrawContext{tables_, blend_delta_, listener_}; }
+  // The dodge table of `pscopydiv`, filled on first use.
+  ReciprocalTable& reciprocal_table() { return reciprocal_; }
   void set_change_listener(FrameChangeListener* listener) { listener_ = listener; }
   FrameChangeListener* change_listener() const { return listener_; }
   void set_texture_releaser(TextureReleaser* releaser) { releaser_ = releaser; }
@@ -115,6 +118,7 @@ class FrameTable {
   PumpRound pump_;
   StartupTables tables_;
   BlendDeltaTable blend_delta_;
+  ReciprocalTable reciprocal_;
   FrameChangeListener* listener_ = nullptr;
   TextureReleaser* releaser_ = nullptr;
   std::array<Slot, kSlotCount> slots_;

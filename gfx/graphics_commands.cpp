@@ -10,6 +10,7 @@
 
 #include "gfx/blending_copies.h"
 #include "gfx/dissolve.h"
+#include "gfx/effect_copies.h"
 #include "gfx/frame_table.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/plain_copies.h"
@@ -372,6 +373,90 @@ void acmcopy_command(ScriptContext& ctx, std::int32_t) {
           use_mmx(ctx));
 }
 
+// --- Effect copies ------------------------------------------------------------------------
+
+// 534: source, sx, sy, dest, dx, dy, w, h, size, mode; errors under "(sour)"/"(dest)".
+void mozcopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t mode = vm::ngetint(ctx);
+  const std::int32_t size = vm::ngetint(ctx);
+  const CopyArgs a = pop_copy_args(ctx);
+  if (const auto f = take_copy_frames(ctx, a, copy_names("mozcopy", "dest")))
+    mozcopy(frames_of(ctx).draw_context(), *(*f)[0], a.sx, a.sy, *(*f)[1], a.dx, a.dy, a.w, a.h, size, mode);
+}
+
+// 537: source, sx, sy, map, mx, my, dest, dx, dy, w, h, strength.
+void modcopy_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t strength = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t dy = vm::ngetint(ctx);
+  const std::int32_t dx = vm::ngetint(ctx);
+  const std::int32_t dest = vm::ngetint(ctx);
+  const std::int32_t my = vm::ngetint(ctx);
+  const std::int32_t mx = vm::ngetint(ctx);
+  const std::int32_t map = vm::ngetint(ctx);
+  const std::int32_t sy = vm::ngetint(ctx);
+  const std::int32_t sx = vm::ngetint(ctx);
+  const std::int32_t source = vm::ngetint(ctx);
+  const auto f = take_frames<3>(
+      ctx, {FrameArg{source, "modcopy(sour1)"}, FrameArg{map, "modcopy(sour2)"}, FrameArg{dest, "modcopy(dest)"}});
+  if (f)
+    modcopy(frames_of(ctx).draw_context(), *(*f)[0], sx, sy, *(*f)[1], mx, my, *(*f)[2], dx, dy, w, h, strength);
+}
+
+// 540: source, sx, sy, layer, lx, ly, dest, dx, dy, w, h, ratio.
+void pscopydiv_command(ScriptContext& ctx, std::int32_t) {
+  const std::int32_t ratio = vm::ngetint(ctx);
+  const std::int32_t h = vm::ngetint(ctx);
+  const std::int32_t w = vm::ngetint(ctx);
+  const std::int32_t dy = vm::ngetint(ctx);
+  const std::int32_t dx = vm::ngetint(ctx);
+  const std::int32_t dest = vm::ngetint(ctx);
+  const std::int32_t ly = vm::ngetint(ctx);
+  const std::int32_t lx = vm::ngetint(ctx);
+  const std::int32_t layer = vm::ngetint(ctx);
+  const std::int32_t sy = vm::ngetint(ctx);
+  const std::int32_t sx = vm::ngetint(ctx);
+  const std::int32_t source = vm::ngetint(ctx);
+  const auto f = take_frames<3>(ctx, {FrameArg{source, "pscopydiv(sour1)"}, FrameArg{layer, "pscopydiv(sour2)"},
+                                      FrameArg{dest, "pscopydiv(dest)"}});
+  FrameTable& table = frames_of(ctx);
+  if (f)
+    pscopydiv(table.draw_context(), table.reciprocal_table(), *(*f)[0], sx, sy, *(*f)[1], lx, ly, *(*f)[2], dx, dy,
+              w, h, ratio);
+}
+
+// 545: source, sx, sy, dest, dx, dy, w, h, table. The table variable comes first off the
+// stack and must be a one-dimensional array of 256 elements; each element's payload is
+// read as an integer, an empty element as 0. The frames the table names are not checked,
+// but their background loads are waited for before they are read.
+void cnvcopy_command(ScriptContext& ctx, std::int32_t) {
+  vm::Machine& m = ctx.machine();
+  const std::int32_t variable = vm::ngetbody(ctx);
+  const vm::Variable* var = variable >= 0 ? m.variables().find(variable) : nullptr;
+  if (!var || var->dim1 != 256 || var->dim2 != 0 || var->slots.size() != 256) {
+    vm::script_error(ctx, "cnvcopy", platform::sjis("変換テーブルは256要素の配列でなければなりません"));
+    return;
+  }
+  ConversionTable entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const vm::Value* v = m.pool().find(var->slots[i]);
+    entries[i] = v ? v->integer() : 0;
+  }
+  const CopyArgs a = pop_copy_args(ctx);
+  if (!take_copy_frames(ctx, a, copy_names("cnvcopy", "dest"))) return;
+  FrameTable& table = frames_of(ctx);
+  for (const std::int32_t e : entries) {
+    if (const Frame* named = e >= 1 ? table.at(e) : nullptr) table.wait_frame_loads(*named);
+  }
+  // The waits pump messages: the checked frames are looked up once more.
+  Frame* source = table.at(a.source);
+  Frame* dest = table.at(a.dest);
+  if (!source || !dest) return;
+  cnvcopy(table.draw_context(), *source, a.sx, a.sy, *dest, a.dx, a.dy, a.w, a.h, entries,
+          [&table](std::int32_t number) -> const Frame* { return table.at(number); });
+}
+
 // --- Byte strings -------------------------------------------------------------------------
 
 // 548: frame, x, y, sw, sh, w, h → the sampled rectangle as a string of w × h words.
@@ -478,8 +563,7 @@ void print2_command(ScriptContext& ctx, std::int32_t) {
   take_frame(ctx, number, "print2");
 }
 
-// Transforms (533, 539, 542-544, 546, 551), effects (534, 537, 540, 545) and text drawing
-// come with their operations.
+// Transforms (533, 539, 542-544, 546, 551) and text drawing come with their operations.
 constexpr vm::CommandEntry kGraphicsCommands[] = {
     {512, "frame", frame},
     {513, "bmpload", bmpload},
@@ -498,10 +582,14 @@ constexpr vm::CommandEntry kGraphicsCommands[] = {
     {529, "fulla", fill_command<fulla>},
     {530, "blendcopy", blendcopy_command},
     {532, "point", point_command},
+    {534, "mozcopy", mozcopy_command},
     {535, "gcopy", gcopy_command},
     {536, "acmcopy", acmcopy_command},
+    {537, "modcopy", modcopy_command},
     {538, "ncopy", copy_command<ncopy>},
+    {540, "pscopydiv", pscopydiv_command},
     {541, "print2", print2_command},
+    {545, "cnvcopy", cnvcopy_command},
     {547, "clip", clip_command},
     {548, "", read_rectangle_command},
     {549, "", draw_rectangle_command},

@@ -150,6 +150,12 @@ TEST(GraphicsCommands, CheckNamesAndMessages) {
       {536, {0, 0, 0, 9000, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0}, "acmcopy(sour2)", invalid},
       // The mask is not checked: only the destination is reported.
       {536, {0, 0, 0, 0, 0, 0, 9000, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0}, "acmcopy(dest)", destroyed},
+      {534, {0, 0, 0, 9000, 0, 0, 1, 1, 2, 0}, "mozcopy(dest)", invalid},
+      {534, {1, 0, 0, 0, 0, 0, 1, 1, 2, 0}, "mozcopy(sour)", destroyed},
+      {537, {0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 16}, "modcopy(sour2)", destroyed},
+      {537, {0, 0, 0, 0, 0, 0, 9000, 0, 0, 1, 1, 16}, "modcopy(dest)", invalid},
+      {540, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 255}, "pscopydiv(sour1)", invalid},
+      {540, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 255}, "pscopydiv(dest)", destroyed},
       {514, {1, 0, 0, 0}, "pset", destroyed},
       {515, {8192, 0, 0, 1, 1, 0}, "line", invalid},
       {516, {1, 0, 0, 1, 1, 0}, "full", destroyed},
@@ -410,6 +416,76 @@ TEST(GraphicsCommands, IgnoredQueryAndNumbersWithoutCommand) {
   EXPECT_EQ(f.integer(523, {-1}), 0);
   for (std::int32_t number : {520, 521, 528, 531, 533, 552, 767}) EXPECT_EQ(f.call(number), std::nullopt) << number;
   EXPECT_FALSE(register_graphics_commands(f.runtime));
+}
+
+// Makes local variable 7 a one-dimensional array of `size` integers (through `clip` 4).
+void make_array(Fixture& f, std::int32_t size, const std::vector<std::pair<std::size_t, std::int32_t>>& values) {
+  const std::int32_t n = f.new_frame(1, 1, 8);
+  vm::push_new(*f.ctx, vm::Value::of(vm::ValueType::VarRef, 7));
+  f.call(547, {n, 4});
+  const std::int32_t index = f.ctx->locals.lookup(7);
+  ASSERT_TRUE(vm::resize_variable(*f.ctx, index, size, 0));
+  vm::Machine& m = f.runtime.machine;
+  vm::Variable* v = m.variables().find(index);
+  ASSERT_NE(v, nullptr);
+  for (const auto& [i, value] : values) {
+    vm::value_release(m, v->slots[i]);
+    v->slots[i] = vm::alloc_value(m);
+    m.pool()[v->slots[i]] = vm::Value::of_integer(value);
+  }
+  f.call(522, {n});
+}
+
+void push_cnvcopy_args(Fixture& f, const std::vector<std::int32_t>& ints) {
+  for (std::int32_t i : ints) vm::push_integer(*f.ctx, i);
+  vm::push_new(*f.ctx, vm::Value::of(vm::ValueType::VarRef, 7));
+}
+
+TEST(GraphicsCommands, CnvcopyConvertsThroughAScriptTable) {
+  Fixture f;
+  const std::int32_t src = f.new_frame(2, 1, 8);
+  const std::int32_t dst = f.new_frame(2, 1, 32);
+  const std::int32_t named = f.new_frame(2, 1, 32);
+  f.call(514, {src, 1, 0, 9});
+  f.call(514, {named, 1, 0, 0x00123456});
+  make_array(f, 256, {{0, 0x01000000}, {9, named}});
+  push_cnvcopy_args(f, {src, 0, 0, dst, 0, 0, 2, 1});
+  EXPECT_EQ(f.call(545), std::nullopt);
+  EXPECT_EQ(f.integer(532, {dst, 0, 0}), 0x01000000);
+  EXPECT_EQ(f.integer(532, {dst, 1, 0}), 0x00123456);
+  EXPECT_TRUE(f.reports().empty());
+}
+
+TEST(GraphicsCommands, CnvcopyRefusesATableThatIsNot256Elements) {
+  Fixture f;
+  const std::int32_t src = f.new_frame(1, 1, 8);
+  const std::int32_t dst = f.new_frame(1, 1, 32);
+  f.call(516, {dst, 0, 0, 1, 1, 0x77});
+  make_array(f, 255, {{0, 5}});
+  push_cnvcopy_args(f, {src, 0, 0, dst, 0, 0, 1, 1});
+  f.call(545);
+  const std::vector<Report> reports = f.reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].name, "cnvcopy");
+  EXPECT_EQ(f.integer(532, {dst, 0, 0}), 0x77);
+}
+
+TEST(GraphicsCommands, EffectCopiesThroughTheBank) {
+  Fixture f;
+  const std::int32_t a = f.new_frame(4, 1, 32);
+  const std::int32_t b = f.new_frame(4, 1, 32);
+  for (std::int32_t x = 0; x < 4; ++x) f.call(516, {a, x, 0, 1, 1, 0x10 + x});
+  f.call(534, {a, 0, 0, b, 0, 0, 4, 1, 2, 1});  // centred blocks 0..1 and 2..3
+  const std::int32_t mosaic[] = {0x11, 0x11, 0x13, 0x13};
+  for (std::int32_t x = 0; x < 4; ++x) EXPECT_EQ(f.integer(532, {b, x, 0}), mosaic[x]) << x;
+  const std::int32_t map = f.new_frame(1, 1, 8);
+  f.call(516, {map, 0, 0, 1, 1, 0x89});
+  f.call(537, {a, 1, 0, map, 0, 0, b, 0, 0, 1, 1, 16});
+  EXPECT_EQ(f.integer(532, {b, 0, 0}), 0x12);
+  const std::int32_t layer = f.integer(512, {1, 1, 32, 2});
+  f.call(540, {a, 3, 0, layer, 0, 0, b, 3, 0, 1, 1, 255});  // layer alpha 0: the source, opaque
+  EXPECT_EQ(f.integer(532, {b, 3, 0}), static_cast<std::int32_t>(0xFF000013u));
+  EXPECT_TRUE(f.reports().empty());
 }
 
 }  // namespace
