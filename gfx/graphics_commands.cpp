@@ -42,6 +42,15 @@ std::uint32_t colour_of(std::int32_t v) { return static_cast<std::uint32_t>(v); 
 
 void raise(ScriptContext& ctx, const ScriptFault& fault) { vm::script_error(ctx, fault.name, fault.message); }
 
+// N integer arguments in script order; the bytecode pushed them in that order, so the last
+// one comes off the stack first.
+template <std::size_t N>
+std::array<std::int32_t, N> pop_ints(ScriptContext& ctx) {
+  std::array<std::int32_t, N> values{};
+  for (std::size_t i = N; i-- > 0;) values[i] = vm::ngetint(ctx);
+  return values;
+}
+
 // A frame argument and the name its errors are reported under.
 struct FrameArg {
   std::int32_t number;
@@ -88,10 +97,7 @@ Frame* unchecked_frame(ScriptContext& ctx, std::int32_t number) {
 
 // 512: width, height, bits, mode.
 void frame(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t mode = vm::ngetint(ctx);
-  const std::int32_t bits = vm::ngetint(ctx);
-  const std::int32_t height = vm::ngetint(ctx);
-  const std::int32_t width = vm::ngetint(ctx);
+  const auto [width, height, bits, mode] = pop_ints<4>(ctx);
   const FrameResult r = frames_of(ctx).frame_command(width, height, bits, mode);
   if (r.fault) raise(ctx, *r.fault);
   vm::push_integer(ctx, r.value);
@@ -166,30 +172,20 @@ void bmpload(ScriptContext& ctx, std::int32_t number) {
 
 // 514: frame, x, y, colour.
 void pset_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t colour = vm::ngetint(ctx);
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
+  const auto [number, x, y, colour] = pop_ints<4>(ctx);
   if (Frame* f = take_frame(ctx, number, "pset")) pset(frames_of(ctx).draw_context(), *f, x, y, colour_of(colour));
 }
 
 // 532: frame, x, y.
 void point_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
+  const auto [number, x, y] = pop_ints<3>(ctx);
   const Frame* f = take_frame(ctx, number, "point");
   vm::push_integer(ctx, f ? point(*f, x, y) : -1);
 }
 
 // 515: frame, x1, y1, x2, y2, colour.
 void line_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t colour = vm::ngetint(ctx);
-  const std::int32_t y2 = vm::ngetint(ctx);
-  const std::int32_t x2 = vm::ngetint(ctx);
-  const std::int32_t y1 = vm::ngetint(ctx);
-  const std::int32_t x1 = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
+  const auto [number, x1, y1, x2, y2, colour] = pop_ints<6>(ctx);
   if (Frame* f = take_frame(ctx, number, "line"))
     line(frames_of(ctx).draw_context(), *f, x1, y1, x2, y2, colour_of(colour));
 }
@@ -200,26 +196,14 @@ using FillOperation = void (*)(const DrawContext&, Frame&, std::int32_t, std::in
 // 516 and 529: frame, x, y, w, h, colour.
 template <FillOperation Fill>
 void fill_command(ScriptContext& ctx, std::int32_t number) {
-  const std::int32_t colour = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t frame_number = vm::ngetint(ctx);
+  const auto [frame_number, x, y, w, h, colour] = pop_ints<6>(ctx);
   if (Frame* f = take_frame(ctx, frame_number, number == 516 ? "full" : "fulla"))
     Fill(frames_of(ctx).draw_context(), *f, x, y, w, h, colour_of(colour));
 }
 
 // 525: frame, x, y, w, h, colour, lo, hi.
 void shufull_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t hi = vm::ngetint(ctx);
-  const std::int32_t lo = vm::ngetint(ctx);
-  const std::int32_t colour = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
+  const auto [number, x, y, w, h, colour, lo, hi] = pop_ints<8>(ctx);
   if (Frame* f = take_frame(ctx, number, "shufull"))
     shufull(frames_of(ctx).draw_context(), *f, x, y, w, h, colour_of(colour), lo, hi);
 }
@@ -263,16 +247,8 @@ struct CopyArgs {
 };
 // Pops source, sx, sy, dest, dx, dy, w, h (the last first).
 CopyArgs pop_copy_args(ScriptContext& ctx) {
-  CopyArgs a{};
-  a.h = vm::ngetint(ctx);
-  a.w = vm::ngetint(ctx);
-  a.dy = vm::ngetint(ctx);
-  a.dx = vm::ngetint(ctx);
-  a.dest = vm::ngetint(ctx);
-  a.sy = vm::ngetint(ctx);
-  a.sx = vm::ngetint(ctx);
-  a.source = vm::ngetint(ctx);
-  return a;
+  const auto [source, sx, sy, dest, dx, dy, w, h] = pop_ints<8>(ctx);
+  return {source, sx, sy, dest, dx, dy, w, h};
 }
 
 std::optional<std::array<Frame*, 2>> take_copy_frames(ScriptContext& ctx, const CopyArgs& a, const CopyNames& n) {
@@ -319,18 +295,7 @@ void blendcopy_command(ScriptContext& ctx, std::int32_t) {
 
 // 527: source1, x1, y1, source2, x2, y2, dest, dx, dy, w, h, ratio.
 void acopy_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t ratio = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t dy = vm::ngetint(ctx);
-  const std::int32_t dx = vm::ngetint(ctx);
-  const std::int32_t dest = vm::ngetint(ctx);
-  const std::int32_t y2 = vm::ngetint(ctx);
-  const std::int32_t x2 = vm::ngetint(ctx);
-  const std::int32_t source2 = vm::ngetint(ctx);
-  const std::int32_t y1 = vm::ngetint(ctx);
-  const std::int32_t x1 = vm::ngetint(ctx);
-  const std::int32_t source1 = vm::ngetint(ctx);
+  const auto [source1, x1, y1, source2, x2, y2, dest, dx, dy, w, h, ratio] = pop_ints<12>(ctx);
   const auto f = take_frames<3>(
       ctx, {FrameArg{source1, "acopy(sour1)"}, FrameArg{source2, "acopy(sour2)"}, FrameArg{dest, "acopy(dest)"}});
   if (f)
@@ -342,23 +307,7 @@ void acopy_command(ScriptContext& ctx, std::int32_t) {
 // gain. The mask is used without the check: an invalid or destroyed mask is a frame without
 // pixels, so nothing is drawn and the clipped rectangle is still marked.
 void acmcopy_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t gain = vm::ngetint(ctx);
-  const std::int32_t offset = vm::ngetint(ctx);
-  const std::int32_t base = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t dy = vm::ngetint(ctx);
-  const std::int32_t dx = vm::ngetint(ctx);
-  const std::int32_t dest = vm::ngetint(ctx);
-  const std::int32_t my = vm::ngetint(ctx);
-  const std::int32_t mx = vm::ngetint(ctx);
-  const std::int32_t mask = vm::ngetint(ctx);
-  const std::int32_t y2 = vm::ngetint(ctx);
-  const std::int32_t x2 = vm::ngetint(ctx);
-  const std::int32_t source2 = vm::ngetint(ctx);
-  const std::int32_t y1 = vm::ngetint(ctx);
-  const std::int32_t x1 = vm::ngetint(ctx);
-  const std::int32_t source1 = vm::ngetint(ctx);
+  const auto [source1, x1, y1, source2, x2, y2, mask, mx, my, dest, dx, dy, w, h, base, offset, gain] = pop_ints<17>(ctx);
   const std::array<FrameArg, 3> checked{FrameArg{source1, "acmcopy(sour1)"}, FrameArg{source2, "acmcopy(sour2)"},
                                         FrameArg{dest, "acmcopy(dest)"}};
   if (!take_frames<3>(ctx, checked)) return;
@@ -386,18 +335,7 @@ void mozcopy_command(ScriptContext& ctx, std::int32_t) {
 
 // 537: source, sx, sy, map, mx, my, dest, dx, dy, w, h, strength.
 void modcopy_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t strength = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t dy = vm::ngetint(ctx);
-  const std::int32_t dx = vm::ngetint(ctx);
-  const std::int32_t dest = vm::ngetint(ctx);
-  const std::int32_t my = vm::ngetint(ctx);
-  const std::int32_t mx = vm::ngetint(ctx);
-  const std::int32_t map = vm::ngetint(ctx);
-  const std::int32_t sy = vm::ngetint(ctx);
-  const std::int32_t sx = vm::ngetint(ctx);
-  const std::int32_t source = vm::ngetint(ctx);
+  const auto [source, sx, sy, map, mx, my, dest, dx, dy, w, h, strength] = pop_ints<12>(ctx);
   const auto f = take_frames<3>(
       ctx, {FrameArg{source, "modcopy(sour1)"}, FrameArg{map, "modcopy(sour2)"}, FrameArg{dest, "modcopy(dest)"}});
   if (f)
@@ -406,18 +344,7 @@ void modcopy_command(ScriptContext& ctx, std::int32_t) {
 
 // 540: source, sx, sy, layer, lx, ly, dest, dx, dy, w, h, ratio.
 void pscopydiv_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t ratio = vm::ngetint(ctx);
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t dy = vm::ngetint(ctx);
-  const std::int32_t dx = vm::ngetint(ctx);
-  const std::int32_t dest = vm::ngetint(ctx);
-  const std::int32_t ly = vm::ngetint(ctx);
-  const std::int32_t lx = vm::ngetint(ctx);
-  const std::int32_t layer = vm::ngetint(ctx);
-  const std::int32_t sy = vm::ngetint(ctx);
-  const std::int32_t sx = vm::ngetint(ctx);
-  const std::int32_t source = vm::ngetint(ctx);
+  const auto [source, sx, sy, layer, lx, ly, dest, dx, dy, w, h, ratio] = pop_ints<12>(ctx);
   const auto f = take_frames<3>(ctx, {FrameArg{source, "pscopydiv(sour1)"}, FrameArg{layer, "pscopydiv(sour2)"},
                                       FrameArg{dest, "pscopydiv(dest)"}});
   FrameTable& table = frames_of(ctx);
@@ -461,13 +388,7 @@ void cnvcopy_command(ScriptContext& ctx, std::int32_t) {
 
 // 548: frame, x, y, sw, sh, w, h → the sampled rectangle as a string of w × h words.
 void read_rectangle_command(ScriptContext& ctx, std::int32_t) {
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t sh = vm::ngetint(ctx);
-  const std::int32_t sw = vm::ngetint(ctx);
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
+  const auto [number, x, y, sw, sh, w, h] = pop_ints<7>(ctx);
   const std::vector<std::uint8_t> bytes = read_rectangle(unchecked_frame(ctx, number), x, y, sw, sh, w, h);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   vm::push_value(ctx, vm::make_string(ctx.machine(), text));
@@ -477,13 +398,7 @@ void read_rectangle_command(ScriptContext& ctx, std::int32_t) {
 // are taken from all the bytes the string holds and no further.
 void draw_rectangle_command(ScriptContext& ctx, std::int32_t) {
   vm::Machine& m = ctx.machine();
-  const std::int32_t h = vm::ngetint(ctx);
-  const std::int32_t w = vm::ngetint(ctx);
-  const std::int32_t y = vm::ngetint(ctx);
-  const std::int32_t x = vm::ngetint(ctx);
-  const std::int32_t number = vm::ngetint(ctx);
-  const std::int32_t sh = vm::ngetint(ctx);
-  const std::int32_t sw = vm::ngetint(ctx);
+  const auto [sw, sh, number, x, y, w, h] = pop_ints<7>(ctx);
   const vm::ValueHandle data = vm::ngetvar(ctx, true);
   const vm::Value* v = m.pool().find(data);
   if (v && v->type == vm::ValueType::String) {
