@@ -51,13 +51,17 @@ struct Span {
 
 // The blocks laid out symmetrically about the middle of a length n: block k = −count ..
 // count − 1 starts at k × size + n / 2; the first is cut at 0 and the last at n. Empty
-// blocks are left out.
-std::vector<Span> centred_blocks(std::int64_t n, std::int64_t size) {
+// blocks are left out, and so are blocks wholly outside the offsets first .. end − 1: a
+// huge rectangle then costs only the blocks that can touch a frame.
+std::vector<Span> centred_blocks(std::int64_t n, std::int64_t size, std::int64_t first, std::int64_t end) {
   std::vector<Span> out;
-  if (n <= 0) return out;
+  if (n <= 0 || first >= end) return out;
   const std::int64_t count = tdiv(tdiv(n + 1, 2) + size - 1, size);
   const std::int64_t middle = tdiv(n, 2);
-  for (std::int64_t k = -count; k < count; ++k) {
+  const auto floor_div = [](std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); };
+  const std::int64_t k_first = std::max(-count, floor_div(first - middle, size));
+  const std::int64_t k_end = std::min(count, floor_div(end - 1 - middle, size) + 1);
+  for (std::int64_t k = k_first; k < k_end; ++k) {
     std::int64_t start = k * size + middle;
     std::int64_t length = size;
     if (start < 0) {
@@ -101,8 +105,10 @@ void mosaic_centre(const DrawContext& ctx, const Frame& source, std::int64_t sx,
   if (sy < 0) { dy -= sy; h += sy; sy = 0; }
   w = std::min(w, source.width - sx);
   h = std::min(h, source.height - sy);
-  const std::vector<Span> columns = centred_blocks(w, size);
-  for (const Span& r : centred_blocks(h, size)) {
+  const Range cols = visible(dx, w, dest.width);
+  const Range rows = visible(dy, h, dest.height);
+  const std::vector<Span> columns = centred_blocks(w, size, cols.first, cols.end);
+  for (const Span& r : centred_blocks(h, size, rows.first, rows.end)) {
     for (const Span& c : columns) {
       const std::uint32_t colour =
           stored_value(source, sx + c.start + tdiv(c.length, 2), sy + r.start + tdiv(r.length, 2));
@@ -143,8 +149,10 @@ void mosaic_triangles(const DrawContext& ctx, const Frame& source, std::int64_t 
 
 void mosaic_average(const DrawContext& ctx, const Frame& source, std::int64_t sx, std::int64_t sy, Frame& dest,
                     std::int64_t dx, std::int64_t dy, std::int64_t w, std::int64_t h, std::int64_t size) {
-  const std::vector<Span> columns = centred_blocks(w, size);
-  for (const Span& r : centred_blocks(h, size)) {
+  const Range cols = visible(dx, w, dest.width);
+  const Range rows = visible(dy, h, dest.height);
+  const std::vector<Span> columns = centred_blocks(w, size, cols.first, cols.end);
+  for (const Span& r : centred_blocks(h, size, rows.first, rows.end)) {
     for (const Span& c : columns) {
       // Only the block's points inside the source are visited; the others count as 255.
       const Range xs = visible(sx + c.start, c.length, source.width);

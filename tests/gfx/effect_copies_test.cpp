@@ -155,6 +155,22 @@ TEST(Mozcopy, AverageMosaicCountsOutsidePointsAsWhite) {
   EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {2, 1}, {2, 0}, {4, 1}, {0, 0}, {4, 1}}));
 }
 
+TEST(Mozcopy, HugeRectanglesVisitOnlyTheBlocksThatTouchTheDestination) {
+  // A width of 2^31 − 1 lays out a billion blocks; only the three over the frame count.
+  // The middle 0x3FFFFFFF is odd, so the first visible block is one pixel wide.
+  for (const std::int32_t mode : {1, 3}) {
+    Drawing d;
+    auto src = row(32, 0, {0x00102030, 0x00203040, 0x00304050, 0x00000002});
+    auto dst = make_frame(4, 1, 32);
+    mozcopy(d.ctx, *src, 0, 0, *dst, 0, 0, 0x7FFFFFFF, 1, 2, mode);
+    const std::vector<std::uint32_t> expected =
+        mode == 3 ? std::vector<std::uint32_t>{0x00102030, 0x00283848, 0x00283848, 0x007F7F80}
+                  // The centred mosaic clips to the source: w 4, middle 2, blocks 0..1 and 2..3.
+                  : std::vector<std::uint32_t>{0x00203040, 0x00203040, 0x00000002, 0x00000002};
+    EXPECT_EQ(pixels(*dst), expected) << "mode " << mode;
+  }
+}
+
 TEST(Modcopy, IndexedMapMovesByScaledNibbles) {
   struct Case {
     std::int32_t strength;
