@@ -12,8 +12,14 @@
 #include "gfx/dissolve.h"
 #include "gfx/effect_copies.h"
 #include "gfx/frame_table.h"
+#include "gfx/map_copies.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/plain_copies.h"
+#include "gfx/quad_copies.h"
+#include "gfx/rotated_copies.h"
+#include "gfx/scaled_copies.h"
+#include "gfx/smooth_scaled_copies.h"
+#include "gfx/triangle_copies.h"
 #include "host/runtime.h"
 #include "platform/dialogs.h"
 #include "platform/text_encoding.h"
@@ -42,12 +48,13 @@ std::uint32_t colour_of(std::int32_t v) { return static_cast<std::uint32_t>(v); 
 
 void raise(ScriptContext& ctx, const ScriptFault& fault) { vm::script_error(ctx, fault.name, fault.message); }
 
-// N integer arguments in script order; the bytecode pushed them in that order, so the last
-// one comes off the stack first.
+using vm::pop_ints;
+
+// N real arguments in script order, as pop_ints.
 template <std::size_t N>
-std::array<std::int32_t, N> pop_ints(ScriptContext& ctx) {
-  std::array<std::int32_t, N> values{};
-  for (std::size_t i = N; i-- > 0;) values[i] = vm::ngetint(ctx);
+std::array<float, N> pop_reals(ScriptContext& ctx) {
+  std::array<float, N> values{};
+  for (std::size_t i = N; i-- > 0;) values[i] = vm::ngetreal(ctx);
   return values;
 }
 
@@ -120,8 +127,9 @@ void framesize(ScriptContext& ctx, std::int32_t) {
   const std::int32_t what = vm::ngetint(ctx);
   const std::int32_t number = vm::ngetint(ctx);
   if (number != -2 && number != -3 && !take_frame(ctx, number, "framesize")) return vm::push_integer(ctx, 0);
-  // No sprite table exists yet: the sprite statistics count an empty one.
-  const FrameResult r = frames_of(ctx).framesize(number, what, nullptr);
+  // Until the screen makes the sprite table, the sprite statistics count an empty one.
+  const screen::Scene& scene = runtime_of(ctx).scene;
+  const FrameResult r = frames_of(ctx).framesize(number, what, scene.has_sprites() ? &scene : nullptr);
   if (r.fault) raise(ctx, *r.fault);
   vm::push_integer(ctx, r.value);
 }
@@ -384,6 +392,75 @@ void cnvcopy_command(ScriptContext& ctx, std::int32_t) {
           [&table](std::int32_t number) -> const Frame* { return table.at(number); });
 }
 
+// --- Geometric transforms ----------------------------------------------------------------
+
+using ScaledOperation = void (*)(const DrawContext&, Frame&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                 Frame&, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+
+// 533 and 546: source, sx, sy, sw, sh, dest, dx, dy, dw, dh; errors under "(sour)"/"(dest)".
+template <ScaledOperation Scale>
+void scaled_command(ScriptContext& ctx, std::int32_t number) {
+  const auto [source, sx, sy, sw, sh, dest, dx, dy, dw, dh] = pop_ints<10>(ctx);
+  const CopyNames n = copy_names(number == 533 ? "zcopy" : "hzcopy", "dest");
+  if (const auto f = take_frames<2>(ctx, {FrameArg{source, n.source}, FrameArg{dest, n.dest}}))
+    Scale(frames_of(ctx).draw_context(), *(*f)[0], sx, sy, sw, sh, *(*f)[1], dx, dy, dw, dh);
+}
+
+// 539: source, sx (real), sy (real), dest, dx, dy, w, h, gamma (real); errors under
+// "(sour)"/"(dist)".
+void hqcopy_command(ScriptContext& ctx, std::int32_t) {
+  const float gamma = vm::ngetreal(ctx);
+  const auto [dest, dx, dy, w, h] = pop_ints<5>(ctx);
+  const auto [sx, sy] = pop_reals<2>(ctx);
+  const std::int32_t source = vm::ngetint(ctx);
+  const CopyNames n = copy_names("hqcopy", "dist");
+  if (const auto f = take_frames<2>(ctx, {FrameArg{source, n.source}, FrameArg{dest, n.dest}}))
+    hqcopy(frames_of(ctx).draw_context(), *(*f)[0], sx, sy, *(*f)[1], dx, dy, w, h, gamma);
+}
+
+// 542: source, sx, sy, sw, sh (reals), dest, dx, dy, w, h, angle (real, radians).
+void copyrot_command(ScriptContext& ctx, std::int32_t) {
+  const float angle = vm::ngetreal(ctx);
+  const auto [dest, dx, dy, w, h] = pop_ints<5>(ctx);
+  const auto [sx, sy, sw, sh] = pop_reals<4>(ctx);
+  const std::int32_t source = vm::ngetint(ctx);
+  const CopyNames n = copy_names("copyrot", "dest");
+  if (const auto f = take_frames<2>(ctx, {FrameArg{source, n.source}, FrameArg{dest, n.dest}}))
+    copyrot(frames_of(ctx).draw_context(), *(*f)[0], sx, sy, sw, sh, *(*f)[1], dx, dy, w, h, angle);
+}
+
+// 543: source, tx1, ty1, tx2, ty2, tx3, ty3 (reals), dest, x1, y1, x2, y2, x3, y3 (reals).
+void copytrans_command(ScriptContext& ctx, std::int32_t) {
+  const auto [x1, y1, x2, y2, x3, y3] = pop_reals<6>(ctx);
+  const std::int32_t dest = vm::ngetint(ctx);
+  const auto [tx1, ty1, tx2, ty2, tx3, ty3] = pop_reals<6>(ctx);
+  const std::int32_t source = vm::ngetint(ctx);
+  const CopyNames n = copy_names("copytrans", "dest");
+  if (const auto f = take_frames<2>(ctx, {FrameArg{source, n.source}, FrameArg{dest, n.dest}}))
+    copytrans(frames_of(ctx).draw_context(), *(*f)[0], tx1, ty1, tx2, ty2, tx3, ty3, *(*f)[1], x1, y1, x2, y2, x3,
+              y3);
+}
+
+// 544: source, sl, st, sr, sb, dest, x1, y1, x2, y2, x3, y3, x4, y4 (reals).
+void copytrape_command(ScriptContext& ctx, std::int32_t) {
+  const auto [x1, y1, x2, y2, x3, y3, x4, y4] = pop_reals<8>(ctx);
+  const auto [source, sl, st, sr, sb, dest] = pop_ints<6>(ctx);
+  const CopyNames n = copy_names("copytrape", "dest");
+  if (const auto f = take_frames<2>(ctx, {FrameArg{source, n.source}, FrameArg{dest, n.dest}}))
+    copytrape(frames_of(ctx).draw_context(), *(*f)[0], sl, st, sr, sb, *(*f)[1], x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+// 551: texture, two ignored ints, map, mx, my, dest, dx, dy, w, h.
+void uvcopy_command(ScriptContext& ctx, std::int32_t) {
+  const auto [map, mx, my, dest, dx, dy, w, h] = pop_ints<8>(ctx);
+  vm::ngetint(ctx);
+  vm::ngetint(ctx);
+  const std::int32_t texture = vm::ngetint(ctx);
+  const auto f = take_frames<3>(
+      ctx, {FrameArg{texture, "uvcopy(sour1)"}, FrameArg{map, "uvcopy(sour2)"}, FrameArg{dest, "uvcopy(dest)"}});
+  if (f) uvcopy(frames_of(ctx).draw_context(), *(*f)[0], *(*f)[1], mx, my, *(*f)[2], dx, dy, w, h);
+}
+
 // --- Byte strings -------------------------------------------------------------------------
 
 // 548: frame, x, y, sw, sh, w, h → the sampled rectangle as a string of w × h words.
@@ -478,7 +555,7 @@ void print2_command(ScriptContext& ctx, std::int32_t) {
   take_frame(ctx, number, "print2");
 }
 
-// Transforms (533, 539, 542-544, 546, 551) and text drawing come with their operations.
+// Text drawing comes with its operation.
 constexpr vm::CommandEntry kGraphicsCommands[] = {
     {512, "frame", frame},
     {513, "bmpload", bmpload},
@@ -497,18 +574,25 @@ constexpr vm::CommandEntry kGraphicsCommands[] = {
     {529, "fulla", fill_command<fulla>},
     {530, "blendcopy", blendcopy_command},
     {532, "point", point_command},
+    {533, "zcopy", scaled_command<zcopy>},
     {534, "mozcopy", mozcopy_command},
     {535, "gcopy", gcopy_command},
     {536, "acmcopy", acmcopy_command},
     {537, "modcopy", modcopy_command},
     {538, "ncopy", copy_command<ncopy>},
+    {539, "hqcopy", hqcopy_command},
     {540, "pscopydiv", pscopydiv_command},
     {541, "print2", print2_command},
+    {542, "copyrot", copyrot_command},
+    {543, "copytrans", copytrans_command},
+    {544, "copytrape", copytrape_command},
     {545, "cnvcopy", cnvcopy_command},
+    {546, "hzcopy", scaled_command<hzcopy>},
     {547, "clip", clip_command},
     {548, "", read_rectangle_command},
     {549, "", draw_rectangle_command},
     {550, "bmpload", bmpload},
+    {551, "uvcopy", uvcopy_command},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/window_procedure.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
+#include "screen/sprite_commands.h"
 
 namespace kobu::host {
 namespace {
@@ -145,6 +146,7 @@ int run_program(Runtime& runtime, const CommandLine& command_line) {
   startup_input_check(runtime);
   register_system_commands(runtime);
   gfx::register_graphics_commands(runtime);
+  screen::register_sprite_commands(runtime);
 
   if (register_window_class(runtime) && create_main_window(runtime)) {
     if (!runtime.machine.start_main_task("tarnwick")) {

@@ -12,7 +12,10 @@
 #include "host/settings.h"
 #include "host/vm_host_services.h"
 #include "platform/platform.h"
+#include "platform/text_encoding.h"
+#include "screen/display_control.h"
 #include "screen/image_loader.h"
+#include "screen/scene.h"
 #include "vm/machine.h"
 
 namespace kobu::host {
@@ -35,6 +38,13 @@ class Runtime {
     // The machine's commands reach the characters, the input method, the window title
     // and the fonts through these.
     machine.set_host_services(&vm_services);
+    // Drawing into a frame refreshes the screen wherever a sprite shows it; a display
+    // list that links a sprite to itself is reported in the window title.
+    frames.set_change_listener(&scene);
+    scene.set_loop_report([this] {
+      if (state.main_window != platform::kNoWindow)
+        this->platform.windows().set_title(state.main_window, platform::sjis("スプライトリンクがループしています"));
+    });
   }
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -47,6 +57,11 @@ class Runtime {
   ProcessorState processor;
   Diagnostics diagnostics;
   data::Resources resources;
+  // The sprites, layers and pending update region. Frames and loader threads tell it about
+  // drawing, so it is made before them and gone after them.
+  screen::Scene scene;
+  // The display back end as the sprite commands see it; set by the display when it is made.
+  screen::DisplayControl* display_control = nullptr;
   // The frames scripts draw into, and the loader that fills them with pictures. The loader
   // comes second so that it is gone first: its threads are joined before any frame goes.
   gfx::FrameTable frames;

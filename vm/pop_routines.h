@@ -2,6 +2,8 @@
 // The routines through which every command reads its arguments and produces its result:
 // allocation and release of values, pushing, and the pops of the parameter stack. A pop
 // transfers ownership of the value to the caller, who releases it.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -45,6 +47,14 @@ ValueHandle ngetvar(ScriptContext& ctx, bool follow);
 std::int32_t ngetint(ScriptContext& ctx);
 // Pops a real (atof for strings); 0.0 after a report.
 float ngetreal(ScriptContext& ctx);
+// N integer arguments in script order: the bytecode pushed them in that order, so the
+// last one comes off the stack first.
+template <std::size_t N>
+std::array<std::int32_t, N> pop_ints(ScriptContext& ctx) {
+  std::array<std::int32_t, N> values{};
+  for (std::size_t i = N; i-- > 0;) values[i] = ngetint(ctx);
+  return values;
+}
 // Pops a variable reference and returns the whole variable (store index), found or
 // created; -1 after a report.
 std::int32_t ngetbody(ScriptContext& ctx);

@@ -167,6 +167,15 @@ TEST(GraphicsCommands, CheckNamesAndMessages) {
       {550, {9000, 0, 0, std::string("x"), 0, 0, 0}, "bmpload", invalid},
       {519, {1, 0, 0, 16, 16, 0, 0, std::string("a")}, "print", destroyed},
       {541, {1, 0, 0, 16, 16, 0, 0, 0, 0, std::string("a")}, "print2", destroyed},
+      {533, {0, 0, 0, 1, 1, 9000, 0, 0, 1, 1}, "zcopy(dest)", invalid},
+      {546, {1, 0, 0, 1, 1, 0, 0, 0, 1, 1}, "hzcopy(sour)", destroyed},
+      {539, {0, 0.5f, 0.0f, 9000, 0, 0, 1, 1, 1.0f}, "hqcopy(dist)", invalid},
+      {542, {0, 0.0f, 0.0f, 1.0f, 1.0f, 1, 0, 0, 1, 1, 0.0f}, "copyrot(dest)", destroyed},
+      {543, {9000, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, "copytrans(sour)",
+       invalid},
+      {544, {0, 0, 0, 1, 1, 1, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f}, "copytrape(dest)", destroyed},
+      {551, {0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1}, "uvcopy(sour2)", destroyed},
+      {551, {0, 0, 0, 0, 0, 0, 9000, 0, 0, 1, 1}, "uvcopy(dest)", invalid},
   };
   for (const Case& c : kCases) {
     Fixture f;
@@ -414,7 +423,7 @@ TEST(GraphicsCommands, IgnoredQueryAndNumbersWithoutCommand) {
   Fixture f;
   EXPECT_EQ(f.integer(523, {12345}), 0);
   EXPECT_EQ(f.integer(523, {-1}), 0);
-  for (std::int32_t number : {520, 521, 528, 531, 533, 552, 767}) EXPECT_EQ(f.call(number), std::nullopt) << number;
+  for (std::int32_t number : {520, 521, 528, 531, 552, 767}) EXPECT_EQ(f.call(number), std::nullopt) << number;
   EXPECT_FALSE(register_graphics_commands(f.runtime));
 }
 
@@ -485,6 +494,36 @@ TEST(GraphicsCommands, EffectCopiesThroughTheBank) {
   const std::int32_t layer = f.integer(512, {1, 1, 32, 2});
   f.call(540, {a, 3, 0, layer, 0, 0, b, 3, 0, 1, 1, 255});  // layer alpha 0: the source, opaque
   EXPECT_EQ(f.integer(532, {b, 3, 0}), static_cast<std::int32_t>(0xFF000013u));
+  EXPECT_TRUE(f.reports().empty());
+}
+
+TEST(GraphicsCommands, TransformsTakeTheirArgumentsInScriptOrder) {
+  Fixture f;
+  const std::int32_t a = f.new_frame(4, 1, 32);
+  const std::int32_t b = f.new_frame(8, 4, 32);
+  const std::int32_t colours[] = {0, static_cast<std::int32_t>(0xFF646464u), 0x00102030, 0x00405060};
+  for (std::int32_t x = 0; x < 4; ++x) f.call(516, {a, x, 0, 1, 1, colours[x]});
+  const auto at = [&](std::int32_t x, std::int32_t y) { return f.integer(532, {b, x, y}); };
+
+  f.call(542, {a, 0.0f, 0.0f, 4.0f, 1.0f, b, 0, 0, 4, 1, 0.0f});  // copyrot at angle 0: alpha 0
+  EXPECT_EQ(at(1, 0), 0x00646464);
+  EXPECT_EQ(at(3, 0), 0x00405060);
+  f.call(546, {a, 3, 0, 1, 1, b, 7, 0, 1, 1});  // hzcopy of one pixel
+  EXPECT_EQ(at(7, 0), 0x00405060);
+  f.call(533, {a, 0, 0, 2, 1, b, 0, 1, 4, 1});  // zcopy doubling
+  EXPECT_EQ(at(1, 1), 0);
+  EXPECT_EQ(at(2, 1), colours[1]);
+  f.call(539, {a, 0.5f, 0.0f, b, 4, 1, 1, 1, 1.0f});  // hqcopy halfway: trunc(0 / 2) + trunc(100 / 2)
+  EXPECT_EQ(at(4, 1), 0x00323232);
+  f.call(544, {a, 0, 0, 3, 0, b, 4.0f, 2.0f, 7.0f, 2.0f, 4.0f, 2.0f, 7.0f, 2.0f});  // copytrape, one row
+  EXPECT_EQ(at(5, 2), colours[1]);
+  EXPECT_EQ(at(7, 2), colours[3]);
+  f.call(543, {a, 0.0f, 0.0f, 0.0f, 0.0f, 2.5f, 0.5f, b, 0.0f, 3.0f, 0.0f, 3.0f, 5.5f, 3.0f});  // one texel
+  EXPECT_EQ(at(5, 3), colours[2]);
+  const std::int32_t map = f.new_frame(1, 1, 32);
+  f.call(516, {map, 0, 0, 1, 1, static_cast<std::int32_t>(0xFF000001u)});
+  f.call(551, {a, 99, 98, map, 0, 0, b, 0, 3, 1, 1});  // uvcopy of texel (1, 0)
+  EXPECT_EQ(at(0, 3), colours[1]);
   EXPECT_TRUE(f.reports().empty());
 }
 

@@ -1,0 +1,181 @@
+#include "gfx/smooth_scaled_copies.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gfx/plain_copies.h"
+#include "tests/gfx/transform_testing.h"
+
+namespace kobu::gfx {
+namespace {
+
+using testing::at;
+using testing::Drawing;
+using testing::make_frame;
+using testing::numbered;
+using testing::pixels;
+using testing::Point;
+using testing::set;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+std::unique_ptr<Frame> row_of(std::int32_t bits, std::int32_t mode, const std::vector<std::uint32_t>& values) {
+  auto f = make_frame(static_cast<std::int32_t>(values.size()), 1, bits, mode);
+  for (std::size_t x = 0; x < values.size(); ++x) set(*f, static_cast<std::int32_t>(x), 0, values[x]);
+  return f;
+}
+
+TEST(Hzcopy, EnlargingAFlatColourKeepsItExactly) {
+  Drawing d;
+  auto src = make_frame(2, 2, 32, 2);
+  testing::fill(*src, 0x80123456);
+  auto dst = make_frame(5, 3, 32);
+  hzcopy(d.ctx, *src, 0, 0, 2, 2, *dst, 0, 0, 5, 3);
+  EXPECT_EQ(pixels(*dst), std::vector<std::uint32_t>(15, 0x80123456));
+  EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {5, 3}}));
+}
+
+TEST(Hzcopy, EnlargingMixesInGammaTwo) {
+  // Black (alpha 0) beside white (alpha 255), doubled: offset 1 lies halfway, where
+  // isqrt((65025 × 128) >> 8) = 180 and the alpha (255 × 128) >> 8 = 127. A 32-bit
+  // destination extends the edge pixels outward; an 8-bit one reads 0 beyond them.
+  struct Case {
+    std::int32_t dst_bits;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case kCases[] = {
+      {32, {0x00000000, 0x7FB4B4B4, 0xFFFFFFFF, 0xFFFFFFFF}},
+      {8, {0x00, 0xB4, 0xFF, 0xB4}},
+  };
+  for (const Case& c : kCases) {
+    Drawing d;
+    auto src = row_of(32, 2, {0x00000000, 0xFFFFFFFF});
+    auto dst = make_frame(4, 1, c.dst_bits);
+    hzcopy(d.ctx, *src, 0, 0, 2, 1, *dst, 0, 0, 4, 1);
+    EXPECT_EQ(pixels(*dst), c.expected) << c.dst_bits;
+  }
+}
+
+TEST(Hzcopy, ReducingAveragesSquaresOverTheCoveredArea) {
+  struct Case {
+    const char* what;
+    std::int32_t src_w, src_h, dst_bits, dw;
+    std::vector<std::uint32_t> source, expected;
+  };
+  const std::uint32_t white = 0xFFFFFFFF;
+  const Case kCases[] = {
+      // Each row: W = 65536 / 2, ⌊32768 × 65025 / 65536⌋ = 32512; (2 × 32512) / 2 → 180.
+      // Alpha ⌊32768 × 255 / 65536⌋ = 127 per row, (2 × 127) / 2 = 127.
+      {"halved both ways", 2, 2, 32, 1, {white, 0, 0, white}, {0x7FB4B4B4}},
+      {"halved into 8 bits", 2, 2, 8, 1, {white, 0, 0, white}, {0xB4}},
+      // Three columns onto two: overlaps 2 + 1 and 1 + 2 units; W = 65536 / 3 = 21845.
+      // ⌊21845 × 3 × 65025 / 65536⌋ = 65024 → 254; ⌊21845 × 65025 / 65536⌋ = 21674 → 147.
+      {"three onto two", 3, 1, 32, 2, {0x000000FF, 0x000000FF, 0}, {0x000000FE, 0x00000093}},
+  };
+  for (const Case& c : kCases) {
+    Drawing d;
+    auto src = make_frame(c.src_w, c.src_h, 32, 2);
+    for (std::int32_t i = 0; i < c.src_w * c.src_h; ++i) set(*src, i % c.src_w, i / c.src_w, c.source[i]);
+    auto dst = make_frame(c.dw, 1, c.dst_bits);
+    hzcopy(d.ctx, *src, 0, 0, c.src_w, c.src_h, *dst, 0, 0, c.dw, 1);
+    EXPECT_EQ(pixels(*dst), c.expected) << c.what;
+  }
+}
+
+TEST(Hzcopy, NegativeWidthMirrorsAndOnlyTheDestinationClips) {
+  Drawing d;
+  auto src = row_of(32, 0, {0x00102030, 0x00405060});
+  auto dst = make_frame(2, 1, 32);
+  hzcopy(d.ctx, *src, -1, 0, 2, 1, *dst, 2, 0, -2, 1);
+  EXPECT_EQ(pixels(*dst), (std::vector<std::uint32_t>{0x00405060, 0x00102030}));
+  // Halving from x −1: the one visible pixel covers source columns 2 and 3, both outside,
+  // so it averages nothing.
+  hzcopy(d.ctx, *src, 0, 0, 4, 1, *dst, -1, 0, 2, 1);
+  EXPECT_EQ(pixels(*dst), (std::vector<std::uint32_t>{0, 0x00102030}));
+  EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {2, 1}, {-1, 0}, {1, 1}}));
+}
+
+TEST(Hqcopy, AnIntegralCornerIsACopy) {
+  Drawing a, b;
+  auto src = numbered(3, 2, 2, 0x80000000);
+  auto by_hq = make_frame(3, 2, 32, 2);
+  auto by_copy = make_frame(3, 2, 32, 2);
+  hqcopy(a.ctx, *src, 1.0f, -1.0f, *by_hq, 0, 0, 3, 3, 2.2f);
+  copy(b.ctx, *src, 1, -1, *by_copy, 0, 0, 3, 3);
+  EXPECT_EQ(pixels(*by_hq), pixels(*by_copy));
+  EXPECT_EQ(a.marks(), b.marks());
+}
+
+TEST(Hqcopy, MixesThroughTheGammaTables) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> source, expected;
+    float gamma;
+  };
+  const Case kCases[] = {
+      // Gamma 1, fx = 0.5: each channel trunc(a / 2) + trunc(b / 2), alpha 0. The width is
+      // cut to source width − ceil(sx) = 2, so the last pixel stays.
+      {"gamma 1", {0xFF102030, 0xFF305071, 0xFFFFFFFF}, {0x00203850, 0x0097A7B7, 0x11111111}, 1.0f},
+      // Gamma 2: T10[255] = 127, G[127] = trunc(255 × sqrt(127 / 255)) = 179.
+      {"gamma 2", {0x00000000, 0x00FFFFFF, 0}, {0x00B3B3B3, 0x00B3B3B3, 0x11111111}, 2.0f},
+  };
+  for (const Case& c : kCases) {
+    Drawing d;
+    auto src = row_of(32, 0, c.source);
+    auto dst = make_frame(3, 1, 32);
+    testing::fill(*dst, 0x11111111);
+    hqcopy(d.ctx, *src, 0.5f, 0.0f, *dst, 0, 0, 3, 1, c.gamma);
+    EXPECT_EQ(pixels(*dst), c.expected) << c.what;
+    EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {2, 1}})) << c.what;
+  }
+}
+
+TEST(Hqcopy, ASourceAboveTheFrameMovesTheRowsDownAndStopsAtTheBottom) {
+  Drawing d;
+  auto src = make_frame(3, 3, 32);
+  testing::fill(*src, 0xFF646464);
+  auto dst = make_frame(2, 3, 32);
+  testing::fill(*dst, 0x11111111);
+  // sy = −0.5: the source row starts at 0 and the first destination row is 1; the height
+  // 4 − 1 is cut to the two rows left below it. Four quarters of trunc(100 / 4) = 25 each.
+  hqcopy(d.ctx, *src, 0.5f, -0.5f, *dst, 0, 0, 2, 4, 1.0f);
+  EXPECT_EQ(pixels(*dst), (std::vector<std::uint32_t>{0x11111111, 0x11111111, 0x00646464, 0x00646464, 0x00646464,
+                                                      0x00646464}));
+  EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 1}, {2, 3}}));
+  // Only 32-bit destinations are written.
+  auto indexed = make_frame(2, 1, 8);
+  hqcopy(d.ctx, *src, 0.5f, 0.0f, *indexed, 0, 0, 2, 1, 1.0f);
+  EXPECT_EQ(pixels(*indexed), (std::vector<std::uint32_t>{0, 0}));
+}
+
+TEST(SmoothScaledCopies, HostileArgumentsStayInsideTheFrames) {
+  const std::int32_t kArgs[][8] = {
+      {kMin, kMin, kMax, kMax, kMin, kMin, kMax, kMax}, {kMax, kMax, kMin, kMin, kMax, kMax, kMin, kMin},
+      {0, 0, kMin, kMin, 0, 0, kMax, kMax},             {-1, -1, kMax, kMax, 2, 2, kMin, kMin},
+      {0, 0, 3, 0, 0, 0, 3, 3},                         {1, 1, kMax, kMax, -1, -1, 2, 2},
+      {0, 0, 1, kMin, 0, 0, 3, 3},                      {0, 0, kMax, -5, 0, 0, 1, 3},
+  };
+  const float kReals[] = {0.5f, -1e30f, 1e30f, NAN, INFINITY, -0.25f};
+  for (const auto& a : kArgs) {
+    Drawing d;
+    auto src = numbered(3, 3, 2, 0x80000000);
+    auto dst = make_frame(3, 3, 32);
+    auto dst8 = make_frame(3, 3, 8);
+    const auto before = testing::storage(*dst);
+    const auto before8 = testing::storage(*dst8);
+    hzcopy(d.ctx, *src, a[0], a[1], a[2], a[3], *dst, a[4], a[5], a[6], a[7]);
+    hzcopy(d.ctx, *src, a[0], a[1], a[2], a[3], *dst8, a[4], a[5], a[6], a[7]);
+    for (float r : kReals) {
+      hqcopy(d.ctx, *src, r, 0.5f, *dst, a[4], a[5], a[6], a[7], r);
+      hqcopy(d.ctx, *src, 0.5f, r, *dst, a[0], a[1], a[2], a[3], -r);
+    }
+    EXPECT_TRUE(testing::slack_unchanged(*dst, before));
+    EXPECT_TRUE(testing::slack_unchanged(*dst8, before8));
+  }
+}
+
+}  // namespace
+}  // namespace kobu::gfx
