@@ -4,7 +4,6 @@
 // memcpy of the same bytes. Rates are in megapixels per second.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/blend_delta_table.h"
-#include "gfx/draw_context.h"
+#include "bench/frame_bench_support.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/plain_copies.h"
 #include "screen/fd_decoder.h"
@@ -24,10 +22,12 @@
 
 namespace {
 
+using kobu::bench::Frames;
+using kobu::bench::kHeight;
+using kobu::bench::kWidth;
+using kobu::bench::memcpy_frame;
+using kobu::bench::rate;
 using kobu::tools::Picture;
-
-constexpr int kWidth = 640, kHeight = 480;
-constexpr double kPixels = double(kWidth) * kHeight;
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,10 +55,6 @@ const std::optional<Picture>& title_picture() {
 const std::optional<Picture>& photograph() {
   static const auto p = screen_sized("/usr/share/gocode/src/golang.org/x/image/testdata/blue-purple-pink-large.png");
   return p;
-}
-
-void rate(benchmark::State& state) {
-  state.counters["Mpx/s"] = benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 enum class Codec { Fd, Fe, Png };
@@ -93,32 +89,6 @@ BENCHMARK_CAPTURE(decode, fd_photograph, photograph, Codec::Fd)->Unit(benchmark:
 BENCHMARK_CAPTURE(decode, fe_photograph, photograph, Codec::Fe)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, png_photograph, photograph, Codec::Png)->Unit(benchmark::kMillisecond);
 
-// Two 640 × 480 frames with a picture-like pattern; the source's alpha varies.
-struct Frames {
-  kobu::gfx::StartupTables tables;
-  kobu::gfx::BlendDeltaTable blend;
-  kobu::gfx::DrawContext ctx{tables, blend, nullptr};
-  std::unique_ptr<kobu::gfx::Frame> source, dest;
-  Frames(int source_mode, int dest_mode)
-      : source(kobu::gfx::frame_create(kWidth, kHeight, 32, source_mode, false)),
-        dest(kobu::gfx::frame_create(kWidth, kHeight, 32, dest_mode, false)) {
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint32_t v = (std::uint32_t((x * 7 + y) & 255) << 24) | std::uint32_t(x * 2654435761u + y) >> 8;
-        std::memcpy(kobu::gfx::pixel_address(*source, x, y), &v, 4);
-        std::memcpy(kobu::gfx::pixel_address(*dest, x, y), &v, 4);
-      }
-  }
-};
-
-void memcpy_frame(benchmark::State& state) {
-  Frames f(0, 0);
-  for (auto _ : state) {
-    std::memcpy(f.dest->pixels, f.source->pixels, std::size_t(kWidth) * kHeight * 4);
-    benchmark::ClobberMemory();
-  }
-  rate(state);
-}
 BENCHMARK(memcpy_frame)->Unit(benchmark::kMicrosecond);
 
 void copy_frame(benchmark::State& state) {
