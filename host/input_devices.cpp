@@ -1,5 +1,6 @@
 #include "host/input_devices.h"
 
+#include "host/program_cursors.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::host {
@@ -88,6 +89,15 @@ void InputDevices::release_held_keys() {
   const KeyboardState keys = input.keyboard_state();
   for (int vk = 0; vk < 256; ++vk)
     if (keys[static_cast<std::size_t>(vk)] & kKeyDownBit) input.send_key_up(vk);
+}
+
+void InputDevices::set_cursor_kind(std::int32_t kind) {
+  input_.cursor_kind = kind;
+  Input& input = platform_.input();
+  if (kind == 0) input.set_system_cursor(SystemCursor::Arrow);
+  else if (kind == 1) input.set_system_cursor(SystemCursor::Wait);
+  else if (kind >= 2 && kind < 2 + static_cast<std::int32_t>(kCursorResources.size()))
+    input.set_cursor_picture(program_cursor(kCursorResources[static_cast<std::size_t>(kind - 2)]));
 }
 
 }  // namespace kobu::host

@@ -1,6 +1,6 @@
 #pragma once
 // The polled input queries behind the script input command: logical buttons that merge
-// keyboard and joystick, raw joystick readings and raw key states.
+// keyboard and joystick, raw joystick readings and raw key states; and the cursor shape.
 #include <cstdint>
 
 #include "host/host_state.h"
@@ -26,6 +26,9 @@ class InputDevices {
   void update_button_flags();
   // Lets go of every key the keyboard state reports as held (once at start-up).
   void release_held_keys();
+  // Stores the cursor shape and shows it: 0 the system arrow, 1 the system wait cursor,
+  // 2 to 13 the program's cursors; any other kind is stored and changes nothing.
+  void set_cursor_kind(std::int32_t kind);
 
  private:
   platform::Platform& platform_;

@@ -17,8 +17,9 @@ void store_cursor_position(Runtime& runtime) {
   const platform::Point client =
       windows.screen_to_client(runtime.state.main_window, runtime.platform.input().cursor_position());
   // The display back end places the game screen at its origin inside the client area.
-  runtime.input.mouse_x = client.x - runtime.state.screen_origin.x;
-  runtime.input.mouse_y = client.y - runtime.state.screen_origin.y;
+  const platform::Point p = client_to_screen_point(runtime.state, client);
+  runtime.input.mouse_x = p.x;
+  runtime.input.mouse_y = p.y;
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
       if (vm::run_due_tasks(runtime.machine, now) == vm::PassResult::Stop) break;
       state.present_request = 1;
     }
-    // The screen is presented here once the display exists.
+    if (runtime.display.screen_exists()) runtime.display.present_screen();
     if (vm::ScriptContext* still = main_task(runtime)) {
       // A task is due only once the clock has passed its wake-up time, so at a difference
       // of 0 the loop would come round again without anything to do: it yields instead
@@ -63,6 +64,7 @@ void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
 void release_all(Runtime& runtime) {
   HostState& state = runtime.state;
   state.quit_flag = 2;
+  runtime.display.release_display();
   pump_messages(runtime.platform.windows());
   // In this order: every task, every frame (after its background loads), every global
   // variable, the screen composition, every sound channel, the value pool, the sound
@@ -76,6 +78,8 @@ void release_all(Runtime& runtime) {
   machine.release_globals();
   machine.destroy_pool();
   machine.release_object_cache();
+  // A full-screen run gives the desktop its own mode back.
+  runtime.display.restore_desktop_mode_at_exit();
 }
 
 }  // namespace kobu::host

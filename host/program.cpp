@@ -8,6 +8,7 @@
 #include "host/launcher.h"
 #include "host/main_loop.h"
 #include "host/message_pump.h"
+#include "host/program_icons.h"
 #include "host/runtime.h"
 #include "host/startup_settings.h"
 #include "host/system_commands.h"
@@ -26,7 +27,7 @@ constexpr const char* kWindowClass = "KobuStageShell";
 bool register_window_class(Runtime& runtime) {
   platform::WindowClass window_class;
   window_class.name = kWindowClass;
-  window_class.icon_resource = 109;
+  window_class.icon_resource = kWindowIcon;
   window_class.procedure = [&runtime](const platform::Message& m) { return window_procedure(runtime, m); };
   return runtime.platform.windows().register_class(window_class);
 }
@@ -39,8 +40,16 @@ bool create_main_window(Runtime& runtime) {
   params.style = platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_MINIMIZEBOX |
                  platform::WS_MAXIMIZEBOX;
   params.ex_style = platform::WS_EX_APPWINDOW;
+  // The display says where the window goes: around the screen, in the middle of the desktop.
+  const platform::PixelRect client = runtime.display.initial_client_rect();
+  params.x = client.x;
+  params.y = client.y;
+  params.width = client.width;
+  params.height = client.height;
   runtime.state.main_window = windows.create_window(params);
   if (runtime.state.main_window == platform::kNoWindow) return false;
+  // The class names its icon by number; the picture behind the number is the program's.
+  windows.set_icon(runtime.state.main_window, program_icon(kWindowIcon));
   windows.show_window(runtime.state.main_window, platform::SW_SHOWNORMAL);
   windows.update_window(runtime.state.main_window);
   windows.set_focus(runtime.state.main_window);
@@ -149,6 +158,8 @@ int run_program(Runtime& runtime, const CommandLine& command_line) {
   screen::register_sprite_commands(runtime);
 
   if (register_window_class(runtime) && create_main_window(runtime)) {
+    runtime.display.init_display();
+    runtime.display.set_display_mode(settings.use_directx > 0 ? 32 : 0);
     if (!runtime.machine.start_main_task("tarnwick")) {
       platform.dialogs().message_box(
           runtime.state.main_window,

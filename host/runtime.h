@@ -13,6 +13,7 @@
 #include "host/vm_host_services.h"
 #include "platform/platform.h"
 #include "platform/text_encoding.h"
+#include "screen/display.h"
 #include "screen/display_control.h"
 #include "screen/image_loader.h"
 #include "screen/scene.h"
@@ -28,6 +29,7 @@ class Runtime {
         resources(platform.files(), diagnostics),
         // Waits on background picture loads keep the window responsive.
         frames(settings, [this] { pump_messages(this->platform.windows()); }),
+        display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
         images(resources, frames, settings),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
@@ -41,6 +43,7 @@ class Runtime {
     // Drawing into a frame refreshes the screen wherever a sprite shows it; a display
     // list that links a sprite to itself is reported in the window title.
     frames.set_change_listener(&scene);
+    display_control = &display;
     scene.set_loop_report([this] {
       if (state.main_window != platform::kNoWindow)
         this->platform.windows().set_title(state.main_window, platform::sjis("スプライトリンクがループしています"));
@@ -65,6 +68,9 @@ class Runtime {
   // The frames scripts draw into, and the loader that fills them with pictures. The loader
   // comes second so that it is gone first: its threads are joined before any frame goes.
   gfx::FrameTable frames;
+  // The display back end and the screen record. Made after the frames, so that the frames'
+  // textures go with it before the frames do.
+  screen::Display display;
   screen::ImageLoader images;
   // Built before the machine and gone after it, so the machine never holds a dangling
   // pointer to them.

@@ -18,18 +18,22 @@ using vm::ScriptContext;
 Runtime& runtime_of(ScriptContext& ctx) { return ctx.runtime(); }
 InputDevices devices_of(Runtime& r) { return InputDevices(r.platform, r.settings, r.state, r.input); }
 
+// Wake-up times wrap as the millisecond clock does.
+std::int32_t wrapping_add(std::int32_t time, std::uint32_t ms) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) + ms);
+}
+
 // 256: wait. A positive wait keeps a steady rhythm relative to the previous wake-up time
 // and drops time a task has fallen behind; a negative one catches up on it.
 void wait(ScriptContext& ctx, std::int32_t) {
   const std::int32_t n = vm::ngetint(ctx);
   if (n >= 0) {
-    ctx.wake_time += n;
+    ctx.wake_time = wrapping_add(ctx.wake_time, n);
     const std::int32_t now = runtime_of(ctx).diagnostics.clock_ms();
     if (now > ctx.wake_time) ctx.wake_time = now;
   } else {
-    // |n| of the most negative number is itself; the sum wraps as the clock does.
-    ctx.wake_time = static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.wake_time) +
-                                              static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)));
+    // |n| of the most negative number is itself.
+    ctx.wake_time = wrapping_add(ctx.wake_time, static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)));
   }
 }
 
@@ -84,7 +88,12 @@ void cursor(ScriptContext& ctx, std::int32_t) {
     while (input.show_cursor(true) < 0) {
     }
   }
-  if (n >= 1) r.input.cursor_kind = n - 1;
+  if (n >= 1) devices_of(r).set_cursor_kind(n - 1);
+}
+
+// Keys typed into the input method's composition belong to the text, not to the game.
+bool composing(Runtime& r) {
+  return r.state.main_window != platform::kNoWindow && r.platform.input().ime_composing(r.state.main_window);
 }
 
 // 262: keyboard and joystick queries.
@@ -96,12 +105,12 @@ void input_devices(ScriptContext& ctx, std::int32_t) {
   if (code >= 0 && code <= 127) result = devices.input_logical(code);
   else if (code >= 128 && code <= 191) result = devices.joystick_raw(code - 128);
   else if (code >= 192 && code <= 255) result = devices.joystick_raw(code - 192);
-  else if (code >= 256 && code <= 511) result = devices.key_state(code - 256);
+  else if (code >= 256 && code <= 511) result = composing(r) ? 0 : devices.key_state(code - 256);
   vm::push_integer(ctx, result);
 }
 
 void wait16(ScriptContext& ctx, std::int32_t) {
-  ctx.wake_time += 16;
+  ctx.wake_time = wrapping_add(ctx.wake_time, 16);
   vm::push_integer(ctx, 30);
 }
 

@@ -1,8 +1,10 @@
 #include "host/window_procedure.h"
 
+#include "host/display_messages.h"
 #include "host/input_devices.h"
 #include "host/main_loop.h"
 #include "host/message_pump.h"
+#include "host/program_icons.h"
 #include "host/runtime.h"
 #include "host/startup_settings.h"
 #include "platform/virtual_keys.h"
@@ -14,19 +16,26 @@ using namespace platform;
 
 // Mouse messages carry client coordinates; scripts see them relative to the game screen.
 Point screen_point(Runtime& runtime, const Message& m) {
-  return {x_of_lparam(m.lparam) - runtime.state.screen_origin.x, y_of_lparam(m.lparam) - runtime.state.screen_origin.y};
+  return client_to_screen_point(runtime.state, {x_of_lparam(m.lparam), y_of_lparam(m.lparam)});
 }
 
 std::intptr_t on_size(Runtime& runtime, const Message& m) {
   WindowSystem& windows = runtime.platform.windows();
   switch (m.wparam) {
-    case SIZE_MINIMIZED: windows.set_title(m.window, "pause"); break;
+    case SIZE_MINIMIZED:
+      windows.set_title(m.window, "pause");
+      windows.set_icon(m.window, program_icon(kMinimisedIcon));
+      break;
     case SIZE_MAXIMIZED:
     case SIZE_RESTORED:
     case SIZE_MAXSHOW:
-    case SIZE_MAXHIDE: windows.set_title(m.window, runtime.state.window_title); break;
+    case SIZE_MAXHIDE:
+      windows.set_title(m.window, runtime.state.window_title);
+      windows.set_icon(m.window, program_icon(kWindowIcon));
+      break;
     default: break;
   }
+  display_on_size(runtime, m);
   return windows.default_window_procedure(m);
 }
 
@@ -77,16 +86,23 @@ std::intptr_t window_procedure(Runtime& runtime, const Message& m) {
     case WM_SIZE:
       return on_size(runtime, m);
     case WM_ACTIVATE:
-      if (low_word(m.wparam) == WA_INACTIVE) {
+      // A full-screen change activates and deactivates the window by itself.
+      if (low_word(m.wparam) == WA_INACTIVE && !runtime.display.switching()) {
         input.left_down = 0;
         input.right_down = 0;
+        runtime.display.focus_lost();
       }
       return windows.default_window_procedure(m);
     case WM_SETFOCUS: {
       const std::intptr_t result = windows.default_window_procedure(m);
       pump_messages(windows);
+      display_on_focus(runtime);
       return result;
     }
+    case WM_PAINT:
+      return on_paint(runtime, m);
+    case WM_DISPLAYCHANGE:
+      return on_display_change(runtime, m);
     case WM_CLOSE:
       return on_close(runtime, m);
     case WM_NCHITTEST:
@@ -100,10 +116,13 @@ std::intptr_t window_procedure(Runtime& runtime, const Message& m) {
     case WM_SYSKEYDOWN:
       if (m.wparam == VK_F10) return 1;
       if (m.wparam == VK_MENU) return 0;
+      if (m.wparam == VK_RETURN) return on_alt_enter(runtime, m);
       return windows.default_window_procedure(m);
     case WM_SYSKEYUP:
       if (m.wparam == VK_F10) return 1;
       return windows.default_window_procedure(m);
+    case WM_SYSCOMMAND:
+      return on_system_command(runtime, m);
     case WM_MOUSEMOVE: {
       const Point p = screen_point(runtime, m);
       input.mouse_x = p.x;

@@ -17,6 +17,15 @@ struct JoystickState {
   std::uint32_t pov = 65535;
 };
 
+// The system's own cursor shapes the program asks for.
+enum class SystemCursor { Arrow, Wait };
+
+// A cursor of the program's own: its picture and the pixel that is the pointer's position.
+struct CursorPicture {
+  ProgramPicture picture;
+  Point hot_spot;
+};
+
 // Keyboard, mouse buttons and cursor, polled in the style of the keyboard-state table:
 // one byte per virtual key, bit 7 held, bit 0 toggled.
 class Input {
@@ -34,6 +43,9 @@ class Input {
   virtual int show_cursor(bool show) = 0;
   // Moves the cursor to a point in screen coordinates.
   virtual void set_cursor_position(Point screen_point) = 0;
+  // The cursor's shape over the program's windows, until it is set again.
+  virtual void set_system_cursor(SystemCursor /*shape*/) {}
+  virtual void set_cursor_picture(const CursorPicture& /*cursor*/) {}
 
   // Joysticks: how many the system supports, and the state of one. The basic reading
   // carries X, Y, Z and the buttons; the extended one also the other axes and the hat.
@@ -50,6 +62,8 @@ class Input {
   virtual bool ime_open(WindowHandle /*window*/) { return false; }
   virtual void set_ime_open(WindowHandle /*window*/, bool /*open*/) {}
   virtual void set_ime_composition_position(WindowHandle /*window*/, Point /*client_point*/) {}
+  // Whether text is being composed in the window's input method, not yet handed over.
+  virtual bool ime_composing(WindowHandle /*window*/) { return false; }
 };
 
 }  // namespace kobu::platform

@@ -6,8 +6,10 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/gpu_device.h"
 #include "platform/input.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -25,6 +27,10 @@ class Platform {
   virtual FileSystem& files() = 0;
   virtual SystemServices& system() = 0;
   virtual Fonts& fonts() = 0;
+  // Display modes, window placement and the GDI- and DirectDraw-like presenters.
+  virtual Display& display() = 0;
+  // The Direct3D-like device maker; null when the platform has none.
+  virtual GpuSystem* gpu() { return nullptr; }
   // The size of the desktop (the primary display) in pixels.
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -19,6 +20,14 @@ struct Point {
 struct Size {
   int width = 0, height = 0;
   bool operator==(const Size&) const = default;
+};
+
+// A picture that ships with the program (an icon, a cursor): 32-bit 0xAARRGGBB pixels, rows
+// top-down. The resource number names it, so a platform may keep what it made of it.
+struct ProgramPicture {
+  int resource = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
 };
 
 struct WindowClass {
@@ -56,6 +65,8 @@ class WindowSystem {
 
   virtual void set_title(WindowHandle window, std::string_view title_cp932) = 0;
   virtual std::string title(WindowHandle window) = 0;  // CP932
+  // The window's icon, in both of its sizes (caption and task bar).
+  virtual void set_icon(WindowHandle /*window*/, const ProgramPicture& /*icon*/) {}
   virtual void show_window(WindowHandle window, int show_command) = 0;
   virtual ShowState show_state(WindowHandle window) = 0;
   virtual Size client_size(WindowHandle window) = 0;

@@ -15,6 +15,16 @@ class HeadlessInput final : public Input {
   int show_cursor(bool show) override { return show ? ++cursor_count_ : --cursor_count_; }
 
   void set_cursor_position(Point p) override { cursor_ = p; }
+  // The shape is recorded for tests: a system shape, or the resource number of a picture.
+  void set_system_cursor(SystemCursor shape) override {
+    system_cursor_ = shape;
+    cursor_resource_ = 0;
+    ++cursor_changes_;
+  }
+  void set_cursor_picture(const CursorPicture& cursor) override {
+    cursor_resource_ = cursor.picture.resource;
+    ++cursor_changes_;
+  }
   int joystick_count() override { return joystick_connected_ ? 2 : 0; }
   bool joystick_basic(int id, JoystickState& state) override;
   bool joystick_extended(int id, JoystickState& state) override;
@@ -29,6 +39,7 @@ class HeadlessInput final : public Input {
     ime_window_ = window;
     ime_position_ = client_point;
   }
+  bool ime_composing(WindowHandle) override { return ime_composing_; }
 
   // Sets the held bit; a press of a toggle key (Caps, Num and Scroll Lock) flips its toggle.
   void set_key(int virtual_key, bool down);
@@ -38,6 +49,14 @@ class HeadlessInput final : public Input {
     joystick_ = state;
   }
   int cursor_count() const { return cursor_count_; }
+  // The last shape set: the picture's resource number, or 0 with the system shape; and
+  // how often a shape was set.
+  int cursor_resource() const { return cursor_resource_; }
+  SystemCursor system_cursor() const { return system_cursor_; }
+  int cursor_changes() const { return cursor_changes_; }
+  // Stands for the user typing into the input method (true) until the text is handed
+  // over or dropped (false).
+  void set_ime_composing(bool composing) { ime_composing_ = composing; }
   // How often the input method was opened or closed; the window and point of the last
   // composition position.
   int ime_switches() const { return ime_switches_; }
@@ -48,9 +67,13 @@ class HeadlessInput final : public Input {
   KeyboardState keys_;
   Point cursor_;
   int cursor_count_ = 0;
+  SystemCursor system_cursor_ = SystemCursor::Arrow;
+  int cursor_resource_ = 0;
+  int cursor_changes_ = 0;
   bool joystick_connected_ = false;
   JoystickState joystick_;
   bool ime_open_ = false;
+  bool ime_composing_ = false;
   int ime_switches_ = 0;
   WindowHandle ime_window_ = kNoWindow;
   Point ime_position_;

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_fonts.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/software_gpu.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
 #include "platform/platform_options.h"
@@ -52,8 +54,10 @@ class HeadlessPlatform final : public Platform {
   PosixFileSystem& files() override { return files_; }
   HeadlessSystemServices& system() override { return system_; }
   HeadlessFonts& fonts() override { return fonts_; }
-  // A fixed desktop of 1920 x 1080, whatever the machine has.
-  Size desktop_size() override { return {1920, 1080}; }
+  HeadlessDisplay& display() override { return display_; }
+  SoftwareGpuSystem* gpu() override { return &gpu_; }
+  // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
+  Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
   bool write_screenshot(const std::string& disk_path) override;
   bool directx_version(std::uint32_t& version, std::uint32_t& revision) override {
     if (!directx_known_) return false;
@@ -86,6 +90,8 @@ class HeadlessPlatform final : public Platform {
   VirtualClock clock_;
   HeadlessInput input_;
   HeadlessWindows windows_{input_};
+  HeadlessDisplay display_{windows_};
+  SoftwareGpuSystem gpu_{windows_, display_};
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;

@@ -42,6 +42,7 @@ WindowHandle HeadlessWindows::create_window(const WindowParams& params) {
   Window w;
   w.class_name = params.class_name;
   w.title = params.title;
+  w.icon = classes_.at(params.class_name).icon_resource;
   w.style = params.style;
   w.ex_style = params.ex_style;
   w.position = {params.x, params.y};
@@ -88,6 +89,10 @@ void HeadlessWindows::set_foreground_window(WindowHandle window) {
 
 void HeadlessWindows::set_title(WindowHandle window, std::string_view title_cp932) {
   if (Window* w = find(window)) w->title = std::string(title_cp932);
+}
+
+void HeadlessWindows::set_icon(WindowHandle window, const ProgramPicture& icon) {
+  if (Window* w = find(window)) w->icon = icon.resource;
 }
 
 std::string HeadlessWindows::title(WindowHandle window) {

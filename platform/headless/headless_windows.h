@@ -20,6 +20,7 @@ class HeadlessWindows final : public WindowSystem {
   struct Window {
     std::string class_name;
     std::string title;
+    int icon = 0;  // the resource number of the icon shown
     std::uint32_t style = 0, ex_style = 0;
     ShowState state = ShowState::Hidden;
     Point position;
@@ -38,6 +39,7 @@ class HeadlessWindows final : public WindowSystem {
   void set_foreground_window(WindowHandle window) override;
   void set_title(WindowHandle window, std::string_view title_cp932) override;
   std::string title(WindowHandle window) override;
+  void set_icon(WindowHandle window, const ProgramPicture& icon) override;
   void show_window(WindowHandle window, int show_command) override;
   ShowState show_state(WindowHandle window) override;
   Size client_size(WindowHandle window) override;

@@ -28,8 +28,13 @@ void SdlWindowSystem::translate_event(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       if (const WindowHandle handle = input_window(event.text.windowID)) {
+        // The input method hands its composed text over as typed text.
+        if (Window* window = find(handle)) window->composing = false;
         for (const Message& m : character_messages(handle, event.text.text)) queue_.push_back(m);
       }
+      break;
+    case SDL_TEXTEDITING:
+      translate_text_editing(event.edit);
       break;
     case SDL_MOUSEMOTION:
       if (const WindowHandle handle = handle_of(event.motion.windowID)) {
@@ -97,6 +102,9 @@ void SdlWindowSystem::translate_window_event(const SDL_WindowEvent& event) {
       queue_.push_back({handle, WM_SETFOCUS, 0, 0});
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A composition does not follow the keyboard elsewhere; should the input method not
+      // say so, the flag must not keep the game's keys silent.
+      window->composing = false;
       queue_.push_back({handle, WM_ACTIVATE, WA_INACTIVE | minimized, 0});
       queue_.push_back({handle, WM_KILLFOCUS, 0, 0});
       break;
@@ -168,6 +176,11 @@ void SdlWindowSystem::translate_mouse_wheel(const SDL_MouseWheelEvent& event) {
   queue_.push_back({handle, WM_MOUSEWHEEL,
                     (static_cast<std::uintptr_t>(high) << 16) | mouse_key_flags(keys_),
                     make_lparam(x + event.mouseX, y + event.mouseY)});
+}
+
+// An editing event carries the text being composed; an empty one ends the composition.
+void SdlWindowSystem::translate_text_editing(const SDL_TextEditingEvent& event) {
+  if (Window* window = find(input_window(event.windowID))) window->composing = event.text[0] != '\0';
 }
 
 void SdlWindowSystem::translate_quit() {

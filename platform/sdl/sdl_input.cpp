@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_window_system.h"
+
 namespace kobu::platform::sdl {
 
 KeyboardState SdlInput::keyboard_state() { return keys_.bytes(); }
@@ -26,6 +29,37 @@ int SdlInput::show_cursor(bool show) {
 
 void SdlInput::set_cursor_position(Point screen_point) { SDL_WarpMouseGlobal(screen_point.x, screen_point.y); }
 
+void SdlInput::show_shape(SDL_Cursor* cursor) { SDL_SetCursor(cursor != nullptr ? cursor : SDL_GetDefaultCursor()); }
+
+void SdlInput::set_system_cursor(SystemCursor shape) {
+  const bool wait = shape == SystemCursor::Wait;
+  SDL_Cursor*& made = system_cursors_[wait ? 1 : 0];
+  if (made == nullptr) made = SDL_CreateSystemCursor(wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+  show_shape(made);
+}
+
+// A resource number always names the same picture, so the cursor made of it is kept.
+void SdlInput::set_cursor_picture(const CursorPicture& cursor) {
+  SDL_Cursor*& made = picture_cursors_[cursor.picture.resource];
+  if (made == nullptr) {
+    if (SDL_Surface* surface = surface_of(cursor.picture)) {
+      made = SDL_CreateColorCursor(surface, cursor.hot_spot.x, cursor.hot_spot.y);  // copies the pixels
+      SDL_FreeSurface(surface);
+    }
+  }
+  show_shape(made);
+}
+
+int SdlInput::shown_cursor() const {
+  SDL_Cursor* shown = SDL_GetCursor();
+  if (shown == nullptr) return 0;
+  if (shown == system_cursors_[0]) return -1;
+  if (shown == system_cursors_[1]) return -2;
+  for (const auto& [resource, made] : picture_cursors_)
+    if (made == shown) return resource;
+  return 0;
+}
+
 // SDL places the composition window for the window that has the keyboard focus, which is
 // the main window whenever the game is being typed into; client coordinates are SDL's
 // window coordinates.
@@ -34,9 +68,16 @@ void SdlInput::set_ime_composition_position(WindowHandle, Point client_point) {
   SDL_SetTextInputRect(&rect);
 }
 
+bool SdlInput::ime_composing(WindowHandle window) { return windows_.composing(window); }
+
 SdlInput::~SdlInput() {
   for (SDL_Joystick*& joystick : joysticks_)
     if (joystick) SDL_JoystickClose(joystick);
+  // SDL puts its default back when the cursor it shows is freed.
+  for (SDL_Cursor* cursor : system_cursors_)
+    if (cursor) SDL_FreeCursor(cursor);
+  for (const auto& [resource, cursor] : picture_cursors_)
+    if (cursor) SDL_FreeCursor(cursor);
 }
 
 // The old joystick functions numbered two joysticks, 0 and 1; SDL's first two devices

@@ -7,9 +7,11 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
 #include "platform/sdl/fontconfig_fonts.h"
+#include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video_session.h"
 #include "platform/sdl/sdl_window_system.h"
@@ -24,7 +26,7 @@ class SdlPlatform final : public Platform {
  public:
   explicit SdlPlatform(const PlatformOptions& options)
       : windows_(keys_),
-        input_(keys_),
+        input_(keys_, windows_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
         system_(options.config_dir, options.disc_folder) {}
@@ -37,6 +39,10 @@ class SdlPlatform final : public Platform {
   FileSystem& files() override { return files_; }
   SystemServices& system() override { return system_; }
   Fonts& fonts() override { return fonts_; }
+  Display& display() override { return display_; }
+  GpuSystem* gpu() override { return &gpu_; }
+  // The picture the display kept of the main window when it went.
+  bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   Size desktop_size() override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
@@ -44,6 +50,7 @@ class SdlPlatform final : public Platform {
   }
 
   SdlWindowSystem& sdl_windows() { return windows_; }
+  SdlInput& sdl_input() { return input_; }
   SdlDialogs& sdl_dialogs() { return dialogs_; }
 
  private:
@@ -51,6 +58,8 @@ class SdlPlatform final : public Platform {
   SdlClock clock_;
   KeyStateTable keys_;
   SdlWindowSystem windows_;
+  SdlDisplay display_{windows_};
+  GlGpuSystem gpu_{windows_};
   SdlInput input_;
   FontconfigFonts fonts_;
   SdlDialogs dialogs_;
@@ -82,6 +91,11 @@ std::string sdl_window_title_utf8(Platform& platform, WindowHandle window) {
   if (sdl_platform == nullptr) return {};
   SDL_Window* sdl_window = sdl_platform->sdl_windows().sdl_window(window);
   return sdl_window != nullptr ? SDL_GetWindowTitle(sdl_window) : std::string();
+}
+
+int sdl_shown_cursor(Platform& platform) {
+  auto* sdl_platform = dynamic_cast<sdl::SdlPlatform*>(&platform);
+  return sdl_platform != nullptr ? sdl_platform->sdl_input().shown_cursor() : 0;
 }
 
 }  // namespace kobu::platform

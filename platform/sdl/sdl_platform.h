@@ -21,4 +21,9 @@ bool set_sdl_dialog_driver(Platform& platform, sdl::DialogDriver driver);
 // the window does not exist. For checking what reaches the desktop.
 std::string sdl_window_title_utf8(Platform& platform, WindowHandle window);
 
+// The cursor SDL shows: the resource number of a picture of the program's, -1 the system
+// arrow, -2 the system wait cursor, 0 anything else (SDL's default, or `platform` is not
+// the SDL one). For checking what reaches the desktop.
+int sdl_shown_cursor(Platform& platform);
+
 }  // namespace kobu::platform

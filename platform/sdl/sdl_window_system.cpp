@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
 
@@ -102,6 +103,15 @@ void SdlWindowSystem::set_title(WindowHandle handle, std::string_view title_cp93
   if (window == nullptr) return;
   window->title = std::string(title_cp932);
   SDL_SetWindowTitle(window->sdl, cp932_to_utf8(title_cp932).c_str());
+}
+
+void SdlWindowSystem::set_icon(WindowHandle handle, const ProgramPicture& icon) {
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  if (SDL_Surface* surface = surface_of(icon)) {
+    SDL_SetWindowIcon(window->sdl, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+  }
 }
 
 std::string SdlWindowSystem::title(WindowHandle handle) {
@@ -265,6 +275,11 @@ std::intptr_t SdlWindowSystem::default_window_procedure(const Message& message) 
 SDL_Window* SdlWindowSystem::sdl_window(WindowHandle handle) {
   const Window* window = find(handle);
   return window != nullptr ? window->sdl : nullptr;
+}
+
+bool SdlWindowSystem::composing(WindowHandle handle) {
+  const Window* window = find(handle);
+  return window != nullptr && window->composing;
 }
 
 SdlWindowSystem::Window* SdlWindowSystem::find(WindowHandle handle) {

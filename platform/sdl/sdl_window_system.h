@@ -34,6 +34,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   void set_title(WindowHandle window, std::string_view title_cp932) override;
   std::string title(WindowHandle window) override;
+  void set_icon(WindowHandle window, const ProgramPicture& icon) override;
   void show_window(WindowHandle window, int show_command) override;
   ShowState show_state(WindowHandle window) override;
   Size client_size(WindowHandle window) override;
@@ -53,6 +54,9 @@ class SdlWindowSystem final : public WindowSystem {
 
   // The SDL window behind a handle; nullptr when there is none.
   SDL_Window* sdl_window(WindowHandle window);
+  // Whether the input method is composing text for the window (SDL's text-editing
+  // events), text the game has not been handed yet.
+  bool composing(WindowHandle window);
 
  private:
   struct Window {
@@ -64,6 +68,7 @@ class SdlWindowSystem final : public WindowSystem {
     ShowState state = ShowState::Hidden;
     bool paint_pending = false;
     bool destroying = false;
+    bool composing = false;
     // The size type and size the procedure was last told with WM_SIZE, so that SDL's late
     // report of a change we announced ourselves is not told twice.
     std::optional<std::pair<std::uintptr_t, std::intptr_t>> told_size;
@@ -85,6 +90,7 @@ class SdlWindowSystem final : public WindowSystem {
   void translate_key_event(const SDL_KeyboardEvent& event);
   void translate_mouse_button(const SDL_MouseButtonEvent& event);
   void translate_mouse_wheel(const SDL_MouseWheelEvent& event);
+  void translate_text_editing(const SDL_TextEditingEvent& event);
   void translate_quit();
 
   KeyStateTable& keys_;

@@ -9,35 +9,21 @@
 #include <string>
 
 #include "platform/text_encoding.h"
+#include "tests/e2e/kobu_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using kobu::platform::sjis;
 using kobu::testing::read_file;
+using kobu::testing::run_kobu;
 using kobu::testing::TempDir;
-
-struct Result {
-  int exit_code;
-  std::string output;  // standard output and standard error
-};
+using Result = kobu::testing::KobuResult;
 
 // A game folder holding the sample game's main script.
 void write_game(const TempDir& dir) {
   dir.write("Game/save/.keep", "");
   dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_SAMPLE_GAME) + "/obj/tarnwick.o"));
-}
-
-Result run_kobu(const std::string& arguments) {
-  const std::string command = std::string(KOBU_BINARY) + " " + arguments + " 2>&1";
-  Result result{-1, {}};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 TEST(KobuHeadless, RunsForTheGivenGameTimeLogsAndWritesTheScreenshot) {

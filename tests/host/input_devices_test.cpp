@@ -129,6 +129,42 @@ TEST(InputDevices, ButtonsKeysAndRelease) {
   EXPECT_EQ(f.input.left_down, 0);
 }
 
+TEST(InputDevices, CursorKindsShowTheirShape) {
+  struct Case {
+    std::int32_t kind;
+    SystemCursor system;
+    int resource;  // 0: the system shape
+  };
+  const Case kCases[] = {
+      {0, SystemCursor::Arrow, 0}, {1, SystemCursor::Wait, 0},   {2, SystemCursor::Arrow, 105},
+      {3, SystemCursor::Arrow, 108}, {4, SystemCursor::Arrow, 116}, {5, SystemCursor::Arrow, 117},
+      {6, SystemCursor::Arrow, 119}, {7, SystemCursor::Arrow, 121}, {8, SystemCursor::Arrow, 122},
+      {9, SystemCursor::Arrow, 123}, {10, SystemCursor::Arrow, 124}, {11, SystemCursor::Arrow, 125},
+      {12, SystemCursor::Arrow, 126}, {13, SystemCursor::Arrow, 127},
+  };
+  for (const Case& c : kCases) {
+    Fixture f;
+    f.platform.input().set_system_cursor(SystemCursor::Wait);  // something else before
+    f.platform.input().set_cursor_picture({ProgramPicture{999, 0, 0, {}}, {}});
+    f.devices.set_cursor_kind(c.kind);
+    EXPECT_EQ(f.input.cursor_kind, c.kind);
+    EXPECT_EQ(f.platform.input().cursor_resource(), c.resource) << c.kind;
+    if (c.resource == 0) {
+      EXPECT_EQ(f.platform.input().system_cursor(), c.system) << c.kind;
+    }
+    EXPECT_EQ(f.platform.input().cursor_changes(), 3);
+  }
+  // Other kinds are stored and change nothing.
+  Fixture f;
+  f.devices.set_cursor_kind(3);
+  for (const std::int32_t kind : {14, -1, 1000}) {
+    f.devices.set_cursor_kind(kind);
+    EXPECT_EQ(f.input.cursor_kind, kind);
+  }
+  EXPECT_EQ(f.platform.input().cursor_changes(), 1);
+  EXPECT_EQ(f.platform.input().cursor_resource(), 108);
+}
+
 TEST(ClickRing, SecondPressOverwritesAndAdvanceClears) {
   ClickRing ring;
   ring.press(1, 10, 20);

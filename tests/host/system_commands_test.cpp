@@ -102,8 +102,15 @@ TEST(SystemCommands, CursorVisibilityAndShape) {
   EXPECT_EQ(f.runtime.input.cursor_visibility, -1);
   EXPECT_EQ(f.platform.input().cursor_count(), 0);
   EXPECT_EQ(f.runtime.input.cursor_kind, 3);
+  EXPECT_EQ(f.platform.input().cursor_resource(), 108);  // shape 3 is cursor 108
+  f.call(261, {0});
   f.call(261, {-1});  // shown, shape kept
+  EXPECT_EQ(f.platform.input().cursor_count(), 0);
   EXPECT_EQ(f.runtime.input.cursor_kind, 3);
+  EXPECT_EQ(f.platform.input().cursor_changes(), 1);
+  f.call(261, {2});
+  EXPECT_EQ(f.platform.input().cursor_resource(), 0);
+  EXPECT_EQ(f.platform.input().system_cursor(), platform::SystemCursor::Wait);
 }
 
 TEST(SystemCommands, InputDeviceCodes) {
@@ -115,6 +122,29 @@ TEST(SystemCommands, InputDeviceCodes) {
   };
   const Case kCases[] = {{0, 4096000}, {10, -1}, {128, -1}, {192, -1}, {256 + 'Q', 1}, {256 + 'W', 0}, {512, -1}, {-1, -1}};
   for (const Case& c : kCases) EXPECT_EQ(f.call(262, {c.code}), c.result) << c.code;
+}
+
+TEST(SystemCommands, KeysReadUpWhileTheInputMethodComposes) {
+  Fixture f;
+  f.platform.input().set_key('Q', true);
+  f.platform.input().set_key(platform::VK_RETURN, true);
+  f.platform.input().set_ime_composing(true);
+  EXPECT_EQ(f.call(262, {256 + 'Q'}), 0);
+  EXPECT_EQ(f.call(262, {256 + platform::VK_RETURN}), 0);
+  EXPECT_EQ(f.call(262, {2}), 1);  // the logical inputs still see the keys
+  f.platform.input().set_ime_composing(false);
+  EXPECT_EQ(f.call(262, {256 + 'Q'}), 1);
+}
+
+TEST(SystemCommands, WakeUpTimesWrapAsTheClockDoes) {
+  Fixture f;
+  f.ctx->wake_time = 2147483640;
+  f.set_clock(200000);
+  f.call(256, {16});
+  EXPECT_EQ(f.ctx->wake_time, 200000);  // the wrapped sum lies before the clock
+  f.ctx->wake_time = 2147483640;
+  f.call(263);
+  EXPECT_EQ(f.ctx->wake_time, -2147483640);
 }
 
 TEST(SystemCommands, MoveCursorOnlyWhileActive) {

@@ -38,10 +38,14 @@ struct Fixture {
 TEST(WindowProcedure, MinimisingShowsPauseAndRestoringTheTitle) {
   Fixture f;
   f.runtime.state.window_title = sjis("物語");
+  auto icon = [&] { return f.platform.windows().find(f.window)->icon; };
+  EXPECT_EQ(icon(), 109);  // the class's icon
   f.platform.windows().show_window(f.window, SW_SHOWMINIMIZED);
   EXPECT_EQ(f.platform.windows().title(f.window), "pause");
+  EXPECT_EQ(icon(), 134);
   f.platform.windows().show_window(f.window, SW_RESTORE);
   EXPECT_EQ(f.platform.windows().title(f.window), sjis("物語"));
+  EXPECT_EQ(icon(), 109);
 }
 
 TEST(WindowProcedure, CloseAsksUnlessInterceptedAndDestroysOnOk) {

@@ -3,6 +3,7 @@
 // own (paints, focus) around them.
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,6 +224,65 @@ TEST_F(SdlPlatformTest, CursorDisplayCount) {
   EXPECT_EQ(input.show_cursor(true), -1);
   EXPECT_EQ(input.show_cursor(true), 0);
   EXPECT_EQ(input.show_cursor(true), 1);
+}
+
+TEST_F(SdlPlatformTest, CursorShapesReachSdl) {
+  Input& input = platform_->input();
+  const CursorPicture cross{{105, 3, 3, {0, 0xFF000000, 0, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0, 0xFF000000, 0}}, {1, 1}};
+  CursorPicture other = cross;
+  other.picture.resource = 108;
+  // The dummy driver makes no cursors at all; SDL's default cursor then stands in.
+  const bool makes_cursors = std::string(SDL_GetCurrentVideoDriver()) != "dummy";
+  auto shown = [&](int made) { return makes_cursors ? made : 0; };
+  input.set_cursor_picture(cross);
+  EXPECT_EQ(sdl_shown_cursor(*platform_), shown(105));
+  input.set_cursor_picture(other);
+  EXPECT_EQ(sdl_shown_cursor(*platform_), shown(108));
+  input.set_system_cursor(SystemCursor::Wait);
+  EXPECT_EQ(sdl_shown_cursor(*platform_), shown(-2));
+  input.set_system_cursor(SystemCursor::Arrow);
+  EXPECT_EQ(sdl_shown_cursor(*platform_), shown(-1));
+  input.set_cursor_picture(cross);  // made once, shown again
+  EXPECT_EQ(sdl_shown_cursor(*platform_), shown(105));
+
+  // A picture SDL cannot take (pixels missing, hot spot outside) leaves SDL's default.
+  input.set_cursor_picture({{116, 3, 3, {0xFF000000}}, {1, 1}});
+  EXPECT_EQ(sdl_shown_cursor(*platform_), 0);
+  input.set_cursor_picture(cross);
+  input.set_cursor_picture({{117, 3, 3, cross.picture.pixels}, {3, 0}});
+  EXPECT_EQ(sdl_shown_cursor(*platform_), 0);
+}
+
+// No input method runs here, so its events are given to SDL as one would send them: the
+// text being composed, then the text handed over, or an empty composition.
+TEST_F(SdlPlatformTest, TextEditingTellsOfAComposition) {
+  const WindowHandle window = make_window();
+  windows().set_focus(window);
+  pump();
+  ASSERT_EQ(windows().active_window(), window);
+  Input& input = platform_->input();
+  auto push = [](Uint32 type, const char* utf8) {
+    SDL_Event event{};
+    event.type = type;
+    char* text = type == SDL_TEXTEDITING ? event.edit.text : event.text.text;
+    SDL_strlcpy(text, utf8, SDL_TEXTEDITINGEVENT_TEXT_SIZE);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  EXPECT_FALSE(input.ime_composing(window));
+  push(SDL_TEXTEDITING, "かん");
+  pump();
+  EXPECT_TRUE(input.ime_composing(window));
+  push(SDL_TEXTINPUT, "漢");
+  pump();
+  EXPECT_FALSE(input.ime_composing(window));
+  EXPECT_EQ(received(WM_IME_CHAR), (std::vector<Fields>{{window, WM_IME_CHAR, 0x8ABF, 1}}));
+  push(SDL_TEXTEDITING, "か");
+  pump();
+  EXPECT_TRUE(input.ime_composing(window));
+  push(SDL_TEXTEDITING, "");  // dropped
+  pump();
+  EXPECT_FALSE(input.ime_composing(window));
+  EXPECT_FALSE(input.ime_composing(kNoWindow));
 }
 
 TEST_F(SdlPlatformTest, ClockCountsAndTellsTheLocalTime) {

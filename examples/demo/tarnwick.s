@@ -1,0 +1,497 @@
+# The demo game: a day landscape with glowing orbs circling over it and a START banner.
+# A click or Enter (Z, the first joystick button) wipes to the night through a mask;
+# at night the hills ripple in a wave, and the next click crossfades back to the day.
+#
+# Sprites are taken from a fresh table, so their handles are known: 0 the back picture,
+# 1 the picture coming in during a transition, 2 the banner, 3..8 the orbs.
+
+    push $kind
+    push 640
+    push 480
+    push 0
+    push 64
+    call screen
+    op =
+    op ;
+    push "Kobu Stage Shell demo"
+    call title
+
+# Pictures: opaque backgrounds (alpha values 255, 255), alpha pictures and the 8-bit
+# mask at their own depth (mode 2).
+    push $day
+    push -1
+    push 0
+    push 0
+    push "bmp\\title"
+    push 255
+    push 255
+    push 0
+    call bmpload
+    op =
+    op ;
+    push $night
+    push -1
+    push 0
+    push 0
+    push "bmp\\night"
+    push 255
+    push 255
+    push 0
+    call bmpload
+    op =
+    op ;
+    push $orb
+    push -1
+    push 0
+    push 0
+    push "bmp\\orb"
+    push 0
+    push 0
+    push 2
+    call bmpload
+    op =
+    op ;
+    push $banner
+    push -1
+    push 0
+    push 0
+    push "bmp\\banner"
+    push 0
+    push 0
+    push 2
+    call bmpload
+    op =
+    op ;
+    push $wipe
+    push -1
+    push 0
+    push 0
+    push "bmp\\wipe"
+    push 255
+    push 255
+    push 2
+    call bmpload
+    op =
+    op ;
+
+# Nine sprites: 0 back, 1 incoming, 2 banner, 3..8 orbs.
+    push $k
+    push 0
+    op =
+    op ;
+take_sprite:
+    push sprites_taken
+    push $k
+    push 9
+    op <
+    ifgoto
+    push $handle
+    call spget
+    op =
+    op ;
+    push $k
+    op ++
+    op ;
+    push take_sprite
+    goto
+sprites_taken:
+    push 0
+    push $day
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0.0
+    call spmove
+    push 2
+    push $banner
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push $k
+    push 0
+    op =
+    op ;
+orb_frames:
+    push orbs_ready
+    push $k
+    push 6
+    op <
+    ifgoto
+    push $k
+    push 3
+    op +
+    push $orb
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push $k
+    op ++
+    op ;
+    push orb_frames
+    goto
+orbs_ready:
+    push $t
+    push 0
+    op =
+    op ;
+    push $held
+    push 1
+    op =
+    op ;
+
+# ---- Day: orbs add their light, the banner breathes and sways. -------------------------
+day:
+    push $orbflags
+    push 0x10000                # blend mode 1: additive
+    op =
+    op ;
+day_frame:
+    gosub move_orbs
+    gosub show_banner
+    gosub next_frame
+    push day_frame
+    push $go
+    ifgoto
+    push 2                      # the banner goes while the night comes
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push -1
+    push 0.0
+    call spmove
+
+# ---- Wipe to the night through the mask. ----------------------------------------------
+    push 1
+    push $night
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 1
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 5
+    push 0.0
+    call spmove
+    push $base
+    push -256
+    op =
+    op ;
+wipe_frame:
+    push 1
+    push $wipe
+    push $base
+    push 0
+    push 8
+    call spatr
+    gosub move_orbs
+    gosub next_frame
+    push $base
+    push 4
+    op +=
+    op ;
+    push wipe_done              # ends once the base has passed 32: every mask value shows the night
+    push $base
+    push 36
+    op <
+    ifgoto
+    push wipe_frame
+    goto
+wipe_done:
+    push 0                      # the night becomes the back picture
+    push $night
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 1
+    push -1
+    push 0
+    push 0
+    push 0
+    call spatr
+    push 1
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push -1
+    push 0.0
+    call spmove
+
+# ---- Night: the hills ripple, the orbs drift in plain light. --------------------------
+    push 10
+    push 300
+    push 480
+    push 2.0943334
+    push 1.57075
+    push 0.13089584
+    call spwave
+    push $orbflags
+    push 0
+    op =
+    op ;
+night_frame:
+    gosub move_orbs
+    gosub next_frame
+    push night_frame
+    push $go
+    ifgoto
+
+# ---- Crossfade back to the day. -------------------------------------------------------
+    push 1
+    push $day
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push $alpha
+    push 0
+    op =
+    op ;
+fade_frame:
+    push 1
+    push 8                      # own alpha in bits 8..15
+    push $alpha
+    push 256
+    op *
+    op +
+    push 0
+    push 0
+    push 0
+    push 0
+    push 5
+    push 0.0
+    call spmove
+    gosub move_orbs
+    gosub next_frame
+    push $alpha
+    push 5
+    op +=
+    op ;
+    push fade_done
+    push $alpha
+    push 256
+    op <
+    ifgoto
+    push fade_frame
+    goto
+fade_done:
+    push 0
+    push $day
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 1
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push -1
+    push 0.0
+    call spmove
+    push 0                      # the wave stops
+    push 0
+    push 480
+    push 2.0943334
+    push 1.57075
+    push 0.13089584
+    call spwave
+    push day
+    goto
+
+# ---- Subroutines. ---------------------------------------------------------------------
+
+# Waits for the next frame (sixty a second), counts it in $t and sets $go to 1 when the
+# player clicked or has just pressed Enter.
+next_frame:
+    push 16
+    call wait
+    push $t
+    op ++
+    op ;
+    push $go
+    push 0
+    op =
+    op ;
+    push no_click
+    push 256                    # kind of the latest click record
+    call mouse
+    ifgoto
+    push $go
+    push 1
+    op =
+    op ;
+    push $ignored
+    push 259                    # consume it
+    call mouse
+    op =
+    op ;
+no_click:
+    push $key
+    push 2                      # logical input 2: Enter, Z or the first button
+    call key
+    op =
+    op ;
+    push key_seen
+    push $key
+    push $held
+    op >
+    ifgoto
+    push $go
+    push 1
+    op =
+    op ;
+key_seen:
+    push $held
+    push $key
+    op =
+    op ;
+    return
+
+# Six orbs on a slow Lissajous path, breathing in size while they are drawn plainly (an
+# additive sprite is drawn at its picture's size, so its rectangle stays that size).
+move_orbs:
+    push $k
+    push 0
+    op =
+    op ;
+orb_loop:
+    push orbs_moved
+    push $k
+    push 6
+    op <
+    ifgoto
+    push $ang
+    push $t
+    push 0.02
+    op *
+    push $k
+    push 1.0471976
+    op *
+    op +
+    op =
+    op ;
+    push $size
+    push 40
+    push 16.0
+    push $ang
+    push 3.0
+    op *
+    call sin
+    op *
+    call int
+    op +
+    op =
+    op ;
+    push sized                  # additive sprites are drawn at their own size: keep it
+    push $orbflags
+    ifgoto
+    push $size
+    push 48
+    op =
+    op ;
+sized:
+    push $k                     # handle
+    push 3
+    op +
+    push $orbflags
+    push 296                    # x: centred path minus half the size
+    push 230.0
+    push $ang
+    call cos
+    op *
+    call int
+    op +
+    push $size
+    push 2
+    op \
+    op -
+    push 24
+    op +
+    push 190                    # y
+    push 110.0
+    push $ang
+    push 1.5
+    op *
+    call sin
+    op *
+    call int
+    op +
+    push $size
+    push 2
+    op \
+    op -
+    push 24
+    op +
+    push $size
+    push $size
+    push 10
+    push 0.0
+    call spmove
+    push $k
+    op ++
+    op ;
+    push orb_loop
+    goto
+orbs_moved:
+    return
+
+# The banner at the foot of the screen: its alpha breathes, its angle sways.
+show_banner:
+    push $alpha
+    push 190
+    push 60.0
+    push $t
+    push 0.08
+    op *
+    call sin
+    op *
+    call int
+    op +
+    op =
+    op ;
+    push 2
+    push 8
+    push $alpha
+    push 256
+    op *
+    op +
+    push 160
+    push 380
+    push 0
+    push 0
+    push 20
+    push 0.06
+    push $t
+    push 0.05
+    op *
+    call sin
+    op *
+    call spmove
+    return

@@ -1,0 +1,68 @@
+#include "host/display_messages.h"
+
+#include "host/runtime.h"
+
+namespace kobu::host {
+
+using namespace platform;
+
+std::intptr_t on_paint(Runtime& runtime, const Message& m) {
+  const bool showable =
+      runtime.display.screen_exists() && runtime.state.quit_flag == 0 && !runtime.diagnostics.dialog_shown();
+  if (showable && m.window == runtime.state.main_window) runtime.display.paint();
+  // The default processing validates what was to be painted.
+  return runtime.platform.windows().default_window_procedure(m);
+}
+
+std::intptr_t on_display_change(Runtime& runtime, const Message& m) {
+  screen::Display& display = runtime.display;
+  if (!display.switching()) {
+    if (display.fullscreen() != 0 && runtime.settings.desktop_bits <= 8)
+      display.set_fullscreen(1);
+    else
+      display.place_window();
+  }
+  return runtime.platform.windows().default_window_procedure(m);
+}
+
+std::intptr_t on_alt_enter(Runtime& runtime, const Message& m) {
+  screen::Display& display = runtime.display;
+  if (display.fullscreen() == 1) {
+    display.set_fullscreen(0);
+  } else {
+    // Maximising switches to full screen through the size message.
+    runtime.platform.windows().show_window(m.window, SW_SHOWMAXIMIZED);
+    display.refresh_fullscreen_offsets();
+  }
+  return runtime.platform.windows().default_window_procedure(m);
+}
+
+std::intptr_t on_system_command(Runtime& runtime, const Message& m) {
+  if ((m.wparam & 0xFFF0) == SC_MAXIMIZE) {
+    runtime.platform.windows().show_window(m.window, SW_SHOWMAXIMIZED);
+    runtime.display.refresh_fullscreen_offsets();
+  }
+  return runtime.platform.windows().default_window_procedure(m);
+}
+
+void display_on_size(Runtime& runtime, const Message& m) {
+  screen::Display& display = runtime.display;
+  if (display.switching() || m.window != runtime.state.main_window) return;
+  switch (m.wparam) {
+    case SIZE_MAXIMIZED:
+      display.set_fullscreen(1);
+      break;
+    case SIZE_MINIMIZED:
+    case SIZE_RESTORED:
+    case SIZE_MAXSHOW:
+    case SIZE_MAXHIDE:
+      break;
+    default:
+      display.place_window();
+      break;
+  }
+}
+
+void display_on_focus(Runtime& runtime) { runtime.display.reenter_fullscreen(); }
+
+}  // namespace kobu::host

@@ -1,0 +1,397 @@
+#include "platform/headless/software_rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kobu::platform {
+namespace {
+
+using namespace software;
+
+// Vertex positions are snapped to 1/256 pixel, as graphics hardware snaps them.
+constexpr std::int64_t kSubpixel = 256;
+// Positions beyond this many pixels are clamped, so that the edge products fit 64 bits.
+constexpr double kGuardBand = 1 << 20;
+
+std::int64_t snap(float coordinate) {
+  const double c = std::clamp(static_cast<double>(coordinate), -kGuardBand, kGuardBand);
+  return std::llround(c * kSubpixel);
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return -floor_div(-a, b); }
+
+struct Point {
+  std::int64_t x = 0, y = 0;
+};
+
+// Twice the signed area of (a, b, p); positive when p lies right of a→b on the y-down screen.
+std::int64_t edge(const Point& a, const Point& b, std::int64_t px, std::int64_t py) {
+  return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// Pixel centres exactly on an edge belong to the triangle when the edge is a top edge
+// (horizontal, interior below) or a left edge, so shared edges are drawn once.
+bool top_left(const Point& a, const Point& b) {
+  const std::int64_t dy = b.y - a.y;
+  return dy < 0 || (dy == 0 && b.x > a.x);
+}
+
+struct ArgValues {
+  Channels texture, diffuse, current, factor;
+};
+
+Channels argument(const GpuStageArg& arg, const ArgValues& values) {
+  Channels c;
+  switch (arg.source) {
+    case GpuStageSource::Texture: c = values.texture; break;
+    case GpuStageSource::Diffuse: c = values.diffuse; break;
+    case GpuStageSource::Current: c = values.current; break;
+    case GpuStageSource::TextureFactor: c = values.factor; break;
+  }
+  if (arg.alpha_replicate) c.r = c.g = c.b = c.a;
+  return c;
+}
+
+bool uses_texture(const GpuStage& stage) {
+  auto reads = [](const GpuStageOperation& o) {
+    return o.op != GpuStageOp::Disable &&
+           (o.arg1.source == GpuStageSource::Texture ||
+            (o.op != GpuStageOp::SelectArg1 && o.arg2.source == GpuStageSource::Texture));
+  };
+  return reads(stage.colour) || reads(stage.alpha);
+}
+
+// The values interpolated over a triangle: the diffuse channels r, g, b, a, then u0, v0,
+// u1, v1.
+constexpr int kValues = 8;
+constexpr int kFirstCoordinate = 4;
+
+// Everything one triangle needs per pixel.
+struct Triangle {
+  const GpuVertex* v[3];
+  double inv_area = 0;
+  bool perspective = false;
+  bool constant_diffuse = false;  // then no colour is interpolated
+  double value[kValues][3] = {};  // per vertex
+  double scaled[kValues][3] = {};  // per vertex, over the doubled area: weights of the edge functions
+  std::array<bool, kMaxTextureStages> minify{};
+};
+
+void set_values(Triangle& t) {
+  for (int i = 0; i < 3; ++i) {
+    const GpuVertex& v = *t.v[i];
+    const Channels c = unpack(v.diffuse);
+    const double values[kValues] = {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b),
+                                    static_cast<double>(c.a), v.u0, v.v0, v.u1, v.v1};
+    for (int k = 0; k < kValues; ++k) {
+      t.value[k][i] = values[k];
+      t.scaled[k][i] = values[k] * t.inv_area;
+    }
+  }
+  t.constant_diffuse = t.v[0]->diffuse == t.v[1]->diffuse && t.v[1]->diffuse == t.v[2]->diffuse;
+}
+
+struct Attributes {
+  Channels diffuse;
+  double u[2] = {0, 0}, v[2] = {0, 0};
+};
+
+// `e` holds the edge functions at the pixel: vertex i's barycentric weight is e[i] / area.
+Attributes interpolate(const Triangle& t, const std::int64_t (&e)[3]) {
+  const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
+  const int first = t.constant_diffuse ? kFirstCoordinate : 0;
+  double out[kValues] = {};
+  if (!t.perspective) {
+    for (int k = first; k < kValues; ++k) out[k] = e0 * t.scaled[k][0] + e1 * t.scaled[k][1] + e2 * t.scaled[k][2];
+  } else {
+    const double w[3] = {e0 * t.v[0]->rhw, e1 * t.v[1]->rhw, e2 * t.v[2]->rhw};
+    const double q = w[0] + w[1] + w[2];
+    for (int k = first; k < kValues; ++k)
+      out[k] = q != 0 ? (w[0] * t.value[k][0] + w[1] * t.value[k][1] + w[2] * t.value[k][2]) / q : t.value[k][0];
+  }
+  Attributes a;
+  if (t.constant_diffuse) {
+    a.diffuse = unpack(t.v[0]->diffuse);
+  } else {
+    auto channel = [](double c) { return static_cast<std::int32_t>(std::clamp(std::floor(c + 0.5), 0.0, 255.0)); };
+    a.diffuse = {channel(out[0]), channel(out[1]), channel(out[2]), channel(out[3])};
+  }
+  a.u[0] = out[4];
+  a.v[0] = out[5];
+  a.u[1] = out[6];
+  a.v[1] = out[7];
+  return a;
+}
+
+// What a strip's stages need, worked out once: how many run, and which read a texture.
+struct StagePlan {
+  std::int32_t count = 0;
+  std::array<bool, kMaxTextureStages> samples{};
+  std::array<int, kMaxTextureStages> pair{};
+  Channels factor;
+};
+
+StagePlan plan_stages(const RasterState& state, std::int32_t pairs) {
+  StagePlan plan;
+  plan.factor = unpack(state.texture_factor);
+  while (plan.count < kMaxTextureStages &&
+         state.stages[static_cast<std::size_t>(plan.count)].colour.op != GpuStageOp::Disable) {
+    const auto s = static_cast<std::size_t>(plan.count);
+    plan.samples[s] = uses_texture(state.stages[s]);
+    plan.pair[s] = plan.count < pairs ? plan.count : 0;
+    ++plan.count;
+  }
+  return plan;
+}
+
+Channels run_stages(const RasterState& state, const StagePlan& plan, const Triangle& t, const Attributes& at) {
+  ArgValues values;
+  values.diffuse = at.diffuse;
+  values.current = at.diffuse;
+  values.factor = plan.factor;
+  for (std::int32_t s = 0; s < plan.count; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    const GpuStage& stage = state.stages[i];
+    if (plan.samples[i]) {
+      const int pair = plan.pair[i];
+      values.texture = unpack(sample(state.textures[i].get(), state.samplers[i], t.minify[i], at.u[pair], at.v[pair]));
+    }
+    const Channels c1 = argument(stage.colour.arg1, values), c2 = argument(stage.colour.arg2, values);
+    Channels next;
+    next.r = stage_channel(stage.colour.op, c1.r, c2.r);
+    next.g = stage_channel(stage.colour.op, c1.g, c2.g);
+    next.b = stage_channel(stage.colour.op, c1.b, c2.b);
+    if (stage.alpha.op == GpuStageOp::Disable) {
+      next.a = values.current.a;
+    } else {
+      next.a = stage_channel(stage.alpha.op, argument(stage.alpha.arg1, values).a, argument(stage.alpha.arg2, values).a);
+    }
+    values.current = next;
+  }
+  return values.current;
+}
+
+std::uint32_t blend(const RasterState& state, const Channels& s, std::uint32_t destination) {
+  if (!state.alpha_blend) return pack(s);
+  const Channels d = unpack(destination);
+  // The composer's two usual pairs, written out; the same arithmetic as the general case.
+  if (state.source == GpuBlendFactor::SourceAlpha && state.destination == GpuBlendFactor::InverseSourceAlpha) {
+    const std::int32_t a = s.a, ia = 255 - s.a;
+    return pack({(s.r * a + d.r * ia + 127) / 255, (s.g * a + d.g * ia + 127) / 255, (s.b * a + d.b * ia + 127) / 255,
+                 (s.a * a + d.a * ia + 127) / 255});
+  }
+  auto one = [&](std::int32_t sc, std::int32_t dc) {
+    return blend_channel(sc, blend_factor(state.source, s.a, dc), dc, blend_factor(state.destination, s.a, dc));
+  };
+  return pack({one(s.r, d.r), one(s.g, d.g), one(s.b, d.b), one(s.a, d.a)});
+}
+
+// Texels per pixel along the steeper screen axis, for choosing magnification or
+// minification: above 1 the texture is minified.
+double texel_scale(const Triangle& t, const double (&dldx)[3], const double (&dldy)[3], int pair,
+                   const PixelImage& image) {
+  double dudx = 0, dvdx = 0, dudy = 0, dvdy = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double u = pair == 0 ? t.v[i]->u0 : t.v[i]->u1;
+    const double v = pair == 0 ? t.v[i]->v0 : t.v[i]->v1;
+    dudx += dldx[i] * u;
+    dvdx += dldx[i] * v;
+    dudy += dldy[i] * u;
+    dvdy += dldy[i] * v;
+  }
+  dudx *= image.width;
+  dudy *= image.width;
+  dvdx *= image.height;
+  dvdy *= image.height;
+  return std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy));
+}
+
+// The composer's ordinary sprite: one stage modulating the texture by a diffuse colour that
+// is the same at every vertex, with affine coordinates. Its products come from tables, for
+// the same results as the general stage arithmetic in a fraction of the time.
+struct ModulatedTexture {
+  const PixelImage* image = nullptr;
+  const GpuSampler* sampler = nullptr;
+  bool minify = false;
+  int u = 0, v = 0;  // the value indices of the coordinate pair
+  // One texel a pixel along both axes, without turning: a row then walks the texels one by
+  // one once its first pixel falls on a texel centre.
+  bool unit_steps = false;
+  std::array<std::array<std::int32_t, 256>, 4> product{};  // r, g, b, a
+};
+
+bool texture_and_diffuse(const GpuStageOperation& o) {
+  const GpuStageArg texture{GpuStageSource::Texture}, diffuse{GpuStageSource::Diffuse};
+  return (o.arg1 == texture && o.arg2 == diffuse) || (o.arg1 == diffuse && o.arg2 == texture);
+}
+
+std::optional<ModulatedTexture> modulated_texture(const RasterState& state, const StagePlan& plan, const Triangle& t,
+                                                  const double (&dldx)[3], const double (&dldy)[3]) {
+  if (t.perspective || !t.constant_diffuse || plan.count != 1 || !plan.samples[0]) return std::nullopt;
+  const GpuStage& stage = state.stages[0];
+  const bool alpha_modulated = stage.alpha.op == GpuStageOp::Modulate && texture_and_diffuse(stage.alpha);
+  const bool alpha_selected =
+      stage.alpha.op == GpuStageOp::SelectArg1 && stage.alpha.arg1 == GpuStageArg{GpuStageSource::Texture};
+  if (stage.colour.op != GpuStageOp::Modulate || !texture_and_diffuse(stage.colour) ||
+      !(alpha_modulated || alpha_selected))
+    return std::nullopt;
+  const PixelImage* image = state.textures[0].get();
+  if (image == nullptr || image->width <= 0 || image->height <= 0) return std::nullopt;
+  ModulatedTexture m;
+  m.image = image;
+  m.sampler = &state.samplers[0];
+  m.minify = t.minify[0];
+  m.u = kFirstCoordinate + 2 * plan.pair[0];
+  m.v = m.u + 1;
+  double dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+  for (int i = 0; i < 3; ++i) {
+    dudx += dldx[i] * t.value[m.u][i];
+    dudy += dldy[i] * t.value[m.u][i];
+    dvdx += dldx[i] * t.value[m.v][i];
+    dvdy += dldy[i] * t.value[m.v][i];
+  }
+  constexpr double kExact = 1e-9;
+  m.unit_steps = std::abs(dudx * image->width - 1) < kExact && std::abs(dvdy * image->height - 1) < kExact &&
+                 std::abs(dudy * image->width) < kExact && std::abs(dvdx * image->height) < kExact;
+  const Channels d = unpack(t.v[0]->diffuse);
+  const std::int32_t factor[4] = {d.r, d.g, d.b, alpha_modulated ? d.a : -1};
+  for (int c = 0; c < 4; ++c)
+    for (std::int32_t x = 0; x < 256; ++x)
+      m.product[static_cast<std::size_t>(c)][static_cast<std::size_t>(x)] =
+          factor[c] < 0 ? x : stage_channel(GpuStageOp::Modulate, x, factor[c]);
+  return m;
+}
+
+// The pixels of a row inside all three edges: k from `first` to before `end` steps right
+// of the row's left end. An edge function rises or falls by `step` a pixel.
+struct Span {
+  std::int64_t first = 0, end = 0;
+};
+
+Span inside_span(const std::int64_t (&e)[3], const std::int64_t (&bias)[3], const std::int64_t (&step)[3],
+                 std::int64_t length) {
+  Span span{0, length};
+  for (int i = 0; i < 3; ++i) {
+    const std::int64_t v = e[i] + bias[i];  // inside while v + k × step > 0
+    if (step[i] == 0) {
+      if (v <= 0) return {};
+    } else if (step[i] > 0) {
+      if (v <= 0) span.first = std::max(span.first, floor_div(-v, step[i]) + 1);
+    } else {
+      span.end = std::min(span.end, v > 0 ? ceil_div(v, -step[i]) : 0);
+    }
+  }
+  return span;
+}
+
+void rasterise_triangle(PixelImage& target, const RasterState& state, const StagePlan& plan, const GpuVertex* a,
+                        const GpuVertex* b, const GpuVertex* c, std::int32_t pairs) {
+  for (const GpuVertex* v : {a, b, c})
+    if (!std::isfinite(v->x) || !std::isfinite(v->y)) return;
+  Triangle t{{a, b, c}};
+  Point p[3] = {{snap(a->x), snap(a->y)}, {snap(b->x), snap(b->y)}, {snap(c->x), snap(c->y)}};
+  std::int64_t area = edge(p[0], p[1], p[2].x, p[2].y);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(p[1], p[2]);
+    std::swap(t.v[1], t.v[2]);
+    area = -area;
+  }
+  t.inv_area = 1.0 / static_cast<double>(area);
+  t.perspective = !(t.v[0]->rhw == t.v[1]->rhw && t.v[1]->rhw == t.v[2]->rhw) &&
+                  t.v[0]->rhw > 0 && t.v[1]->rhw > 0 && t.v[2]->rhw > 0;
+  set_values(t);
+
+  // Edge i is the one opposite vertex i; its function is vertex i's barycentric weight.
+  const Point* from[3] = {&p[1], &p[2], &p[0]};
+  const Point* to[3] = {&p[2], &p[0], &p[1]};
+  std::int64_t bias[3], step_x[3];
+  double dldx[3], dldy[3];
+  for (int i = 0; i < 3; ++i) {
+    bias[i] = top_left(*from[i], *to[i]) ? 1 : 0;
+    step_x[i] = -(to[i]->y - from[i]->y) * kSubpixel;
+    dldx[i] = static_cast<double>(step_x[i]) * t.inv_area;
+    dldy[i] = static_cast<double>((to[i]->x - from[i]->x) * kSubpixel) * t.inv_area;
+  }
+  for (std::int32_t s = 0; s < kMaxTextureStages; ++s) {
+    const PixelImage* image = state.textures[static_cast<std::size_t>(s)].get();
+    if (image == nullptr || image->width <= 0 || image->height <= 0) continue;
+    t.minify[static_cast<std::size_t>(s)] = texel_scale(t, dldx, dldy, s < pairs ? s : 0, *image) > 1.0;
+  }
+
+  const std::int64_t left = std::max<std::int64_t>({ceil_div(std::min({p[0].x, p[1].x, p[2].x}), kSubpixel),
+                                                    state.viewport.left, 0});
+  const std::int64_t right = std::min<std::int64_t>(
+      {floor_div(std::max({p[0].x, p[1].x, p[2].x}), kSubpixel) + 1, state.viewport.right, target.width});
+  const std::int64_t top = std::max<std::int64_t>({ceil_div(std::min({p[0].y, p[1].y, p[2].y}), kSubpixel),
+                                                   state.viewport.top, 0});
+  const std::int64_t bottom = std::min<std::int64_t>(
+      {floor_div(std::max({p[0].y, p[1].y, p[2].y}), kSubpixel) + 1, state.viewport.bottom, target.height});
+  if (left >= right || top >= bottom) return;
+
+  const std::optional<ModulatedTexture> fast = modulated_texture(state, plan, t, dldx, dldy);
+  for (std::int64_t y = top; y < bottom; ++y) {
+    std::int64_t e[3];
+    for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], left * kSubpixel, y * kSubpixel);
+    const Span span = inside_span(e, bias, step_x, right - left);
+    for (int i = 0; i < 3; ++i) e[i] += span.first * step_x[i];
+    std::uint32_t* row = target.pixels.data() + y * target.width + left;
+    if (fast && fast->unit_steps && span.first < span.end) {
+      // Within a few millionths of a texel centre every sampler reads that texel alone.
+      const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
+      const double fx = (e0 * t.scaled[fast->u][0] + e1 * t.scaled[fast->u][1] + e2 * t.scaled[fast->u][2]) *
+                            fast->image->width - 0.5;
+      const double fy = (e0 * t.scaled[fast->v][0] + e1 * t.scaled[fast->v][1] + e2 * t.scaled[fast->v][2]) *
+                            fast->image->height - 0.5;
+      const std::int32_t tx = to_texel(fx + 0.5), ty = to_texel(fy + 0.5);
+      if (std::abs(fx - tx) < 1e-6 && std::abs(fy - ty) < 1e-6) {
+        for (std::int64_t k = span.first; k < span.end; ++k) {
+          const Channels x = unpack(texel(*fast->image, *fast->sampler, static_cast<std::int32_t>(tx + (k - span.first)), ty));
+          const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)], fast->product[1][static_cast<std::size_t>(x.g)],
+                                fast->product[2][static_cast<std::size_t>(x.b)], fast->product[3][static_cast<std::size_t>(x.a)]};
+          row[k] = blend(state, colour, row[k]);
+        }
+        continue;
+      }
+    }
+    if (fast) {
+      for (std::int64_t k = span.first; k < span.end; ++k) {
+        const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
+        const double u = e0 * t.scaled[fast->u][0] + e1 * t.scaled[fast->u][1] + e2 * t.scaled[fast->u][2];
+        const double v = e0 * t.scaled[fast->v][0] + e1 * t.scaled[fast->v][1] + e2 * t.scaled[fast->v][2];
+        const Channels x = unpack(sample(fast->image, *fast->sampler, fast->minify, u, v));
+        const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)], fast->product[1][static_cast<std::size_t>(x.g)],
+                              fast->product[2][static_cast<std::size_t>(x.b)], fast->product[3][static_cast<std::size_t>(x.a)]};
+        row[k] = blend(state, colour, row[k]);
+        for (int i = 0; i < 3; ++i) e[i] += step_x[i];
+      }
+      continue;
+    }
+    for (std::int64_t k = span.first; k < span.end; ++k) {
+      row[k] = blend(state, run_stages(state, plan, t, interpolate(t, e)), row[k]);
+      for (int i = 0; i < 3; ++i) e[i] += step_x[i];
+    }
+  }
+}
+
+}  // namespace
+
+void fill_rect(PixelImage& target, const GpuRect& rect, std::uint32_t argb) {
+  const std::int32_t left = std::max(rect.left, 0), right = std::min(rect.right, target.width);
+  const std::int32_t top = std::max(rect.top, 0), bottom = std::min(rect.bottom, target.height);
+  for (std::int32_t y = top; y < bottom; ++y)
+    for (std::int32_t x = left; x < right; ++x)
+      target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width) + static_cast<std::size_t>(x)] = argb;
+}
+
+void rasterise_strip(PixelImage& target, const RasterState& state, std::span<const GpuVertex> vertices,
+                     std::int32_t coordinate_pairs) {
+  const std::int32_t pairs = std::clamp(coordinate_pairs, 1, 2);
+  const StagePlan plan = plan_stages(state, pairs);
+  for (std::size_t i = 2; i < vertices.size(); ++i)
+    rasterise_triangle(target, state, plan, &vertices[i - 2], &vertices[i - 1], &vertices[i], pairs);
+}
+
+}  // namespace kobu::platform

@@ -1,0 +1,72 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/sdl/sdl_window_system.h"
+
+namespace kobu::platform::sdl {
+
+class SdlDirectDraw;
+
+// The display through SDL: the display modes of display 0, full screen with
+// SDL_SetWindowFullscreen (the desktop's own size without a mode change), the window
+// surface for the GDI-like transfer and an SDL_Renderer streaming texture for the
+// DirectDraw-like surfaces (sdl_direct_draw.cpp). Main thread only.
+class SdlDisplay final : public Display {
+ public:
+  explicit SdlDisplay(SdlWindowSystem& windows) : windows_(windows) {}
+
+  std::vector<DisplayMode> display_modes() override;
+  DisplayMode current_mode() override;
+  DisplayChange change_display_mode(WindowHandle window, const DisplayMode& mode) override;
+  void restore_display_mode() override;
+
+  FrameMetrics frame_metrics(WindowHandle window) override;
+  Size maximized_area() override;
+  void move_window(WindowHandle window, const PixelRect& outer) override;
+  WindowStyles window_styles(WindowHandle window) override;
+  void set_window_styles(WindowHandle window, const WindowStyles& styles) override;
+  void set_topmost(WindowHandle window, bool topmost) override;
+  Point client_origin(WindowHandle window) override;
+
+  void fill_black(WindowHandle window, const PixelRect& area) override;
+  void transfer(WindowHandle window, const PictureView& picture, const PixelRect& source,
+                const PixelRect& destination) override;
+
+  std::unique_ptr<DirectDraw> create_direct_draw(DrawResult& result) override;
+  void keep_window_picture(WindowHandle window) override;
+  void keep_window_picture(WindowHandle window, const std::vector<std::uint32_t>& picture, Size size) override;
+
+  // Writes the picture kept last as a PNG; false when none was kept.
+  bool write_kept_picture(const std::string& disk_path) const;
+  // The picture kept last (top-down 0xAARRGGBB rows) and its size.
+  const std::vector<std::uint32_t>& kept_picture(Size& size) const {
+    size = kept_size_;
+    return kept_picture_;
+  }
+
+  SdlWindowSystem& windows() { return windows_; }
+  // The DirectDraw-like object in use, so that its picture can be kept.
+  void set_direct_draw(SdlDirectDraw* direct_draw) { direct_draw_ = direct_draw; }
+  SdlDirectDraw* direct_draw() const { return direct_draw_; }
+
+ private:
+  // The window's surface for the GDI-like calls (SDL makes it on first use).
+  SDL_Surface* window_surface(SDL_Window* window);
+
+  SdlWindowSystem& windows_;
+  std::set<SDL_Window*> surface_windows_;
+  std::map<WindowHandle, WindowStyles> styles_;
+  WindowHandle fullscreen_window_ = kNoWindow;
+  SdlDirectDraw* direct_draw_ = nullptr;
+  std::vector<std::uint32_t> kept_picture_;
+  Size kept_size_;
+};
+
+}  // namespace kobu::platform::sdl

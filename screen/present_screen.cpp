@@ -1,0 +1,117 @@
+// The presentation cycle and the transfer of each back end.
+#include <algorithm>
+#include <mutex>
+
+#include "platform/text_encoding.h"
+#include "screen/display.h"
+#include "screen/display_transfer.h"
+#include "screen/software_composer.h"
+
+namespace kobu::screen {
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+void clamp_to_screen(UpdateRegion& region, std::int32_t width, std::int32_t height) {
+  region.min_x = std::max(region.min_x, 0);
+  region.min_y = std::max(region.min_y, 0);
+  region.max_x = std::min(region.max_x, width - 1);
+  region.max_y = std::min(region.max_y, height - 1);
+}
+
+bool region_empty(const UpdateRegion& r) { return r.max_x < r.min_x || r.max_y < r.min_y; }
+
+}  // namespace
+
+void Display::present_screen() {
+  if (!screen_ || released_) return;
+  const std::int32_t width = state_.screen_width, height = state_.screen_height;
+  {
+    const Lock lock(scene_.mutex);
+    clamp_to_screen(scene_.region, width, height);
+  }
+  if (check_surfaces()) return;
+  const std::int32_t now = diagnostics_.clock_ms();
+  if (!host_.present_request) return;
+  if (uses_direct3d()) {
+    // The composer draws everything, so anything changed means the whole screen.
+    const Lock lock(scene_.mutex);
+    if (scene_.region.empty()) return;
+    scene_.region = {0, width - 1, 0, height - 1};
+  } else if (!screen_->picture.pixels || !compose_software(scene_, frames_, screen_->picture,
+                                                           static_cast<std::uint32_t>(now), settings_.use_mmx != 0)) {
+    return;
+  }
+  UpdateRegion region;
+  {
+    // The composer may have widened the region (the wave), past the screen too.
+    const Lock lock(scene_.mutex);
+    clamp_to_screen(scene_.region, width, height);
+    region = scene_.region;
+  }
+  transfer(region);
+  {
+    const Lock lock(scene_.mutex);
+    scene_.region.reset();
+  }
+  host_.present_request = 0;
+}
+
+void Display::paint() {
+  if (!screen_) return;
+  scene_.mark_whole_screen(state_.screen_width, state_.screen_height);
+  host_.present_request = 1;
+  if (state_.fullscreen == 1) blacken_window();
+  present_screen();
+  scene_.mark_whole_screen(state_.screen_width, state_.screen_height);
+}
+
+void Display::transfer(const UpdateRegion& region) {
+  if (uses_direct3d())
+    transfer_direct3d();
+  else if (uses_direct_draw())
+    transfer_direct_draw(region);
+  else
+    transfer_gdi(region);
+}
+
+void Display::transfer_direct3d() {
+  if (!device_) return;
+  composer_.compose(scene_, frames_, *device_, state_.centre_x, state_.centre_y);
+  if (device_->present({}) != platform::GpuResult::DeviceLost) return;
+  // A lost device is made anew once the system lets it be reset.
+  if (device_->test_cooperative_level() == platform::GpuResult::DeviceLost) return;
+  if (state_.fullscreen == 1 && enter_fullscreen_directx()) return;
+  recreate_display();
+}
+
+void Display::transfer_direct_draw(const UpdateRegion& region) {
+  Screen& s = *screen_;
+  if (platform_.input().ime_open(window())) direct_draw_->flip_to_gdi_surface();
+  if (!s.primary || !s.back || region_empty(region)) return;
+  platform::SurfaceLock lock;
+  if (s.back->lock(lock) != platform::kDrawOk) return;
+  convert_region(s.picture, region, lock);
+  s.back_lock = lock;
+  s.back->unlock();
+  const std::int32_t k = state_.scale;
+  const platform::Point origin = platform_display().client_origin(window());
+  const TransferRects at =
+      gdi_transfer_rects(region, state_.screen_height, origin.x + state_.centre_x, origin.y + state_.centre_y, k);
+  const platform::DrawResult result = s.primary->blit(*s.back, at.source, at.destination, window());
+  if (result == platform::kDrawNotImplemented && !state_.transfer_failed) {
+    warn(platform::sjis("DirectXの画面転送に失敗しました\n色数設定を変えるか、DirectXを使用しない設定にして\n"
+                        "立ち上げ直してください"),
+         "DirectX画面表示エラー");
+    state_.transfer_failed = true;
+  }
+}
+
+void Display::transfer_gdi(const UpdateRegion& region) {
+  if (region_empty(region)) return;
+  const TransferRects at =
+      gdi_transfer_rects(region, state_.screen_height, state_.centre_x, state_.centre_y, state_.scale);
+  platform_display().transfer(window(), picture_view(screen_->picture), at.source, at.destination);
+}
+
+}  // namespace kobu::screen

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the kobu program as a player or a CI job would, and gives its exit code and output.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kobu::testing {
+
+struct KobuResult {
+  int exit_code;
+  std::string output;  // standard output and standard error
+};
+
+inline KobuResult run_kobu(const std::string& arguments) {
+  const std::string command = std::string(KOBU_BINARY) + " " + arguments + " 2>&1";
+  KobuResult result{-1, {}};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace kobu::testing

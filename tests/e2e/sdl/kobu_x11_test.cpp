@@ -1,0 +1,155 @@
+// The kobu program on a desktop: the SDL platform on an X server (Xvfb), played with real X
+// input from xdotool, which reaches the game the way a player's keyboard and mouse do.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/program_icons.h"
+#include "platform/text_encoding.h"
+#include "tests/e2e/sdl/x11_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::sjis;
+
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+class KobuOnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Only ctest's run under xvfb-run sets this: the test must never play on a real desktop.
+    if (std::getenv("KOBU_TEST_XVFB") == nullptr)
+      GTEST_SKIP() << "runs under ctest's xvfb-run only (xvfb-run was not found when the build was set up, or the "
+                      "test was started by hand)";
+    if (!shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(x_.connected()) << "no X server at DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+  }
+
+  void TearDown() override {
+    if (kobu_ > 0) {
+      kill(kobu_, SIGKILL);
+      waitpid(kobu_, nullptr, 0);
+    }
+  }
+
+  // Starts kobu on the game folder, its output going to a file.
+  void start_kobu(const std::string& game) {
+    const std::string command = std::string(KOBU_BINARY) + " --backend gdi --config-dir " + dir_ / "config" +
+                                " --appdata " + dir_ / "appdata" + " " + game + " >" + dir_ / "output.txt" + " 2>&1";
+    kobu_ = fork();
+    if (kobu_ == 0) {
+      execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(kobu_, 0);
+  }
+
+  // Polls until `done` holds; false when the test's time is up first. The machine may be
+  // busy, so every wait may take long, but the whole test stays within one budget.
+  bool wait_until(const std::function<bool()>& done) {
+    while (std::chrono::steady_clock::now() < deadline_) {
+      if (done()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return done();
+  }
+
+  std::optional<XWindow> wait_for_window(const std::string& title) {
+    std::optional<XWindow> window;
+    wait_until([&] { return (window = x_.find_window(title)).has_value(); });
+    return window;
+  }
+
+  bool wait_for_title(XWindow window, const std::string& title) {
+    return wait_until([&] { return x_.title(window) == title; });
+  }
+
+  // kobu's exit status once it has ended; nullopt when it is still running at the deadline.
+  std::optional<int> wait_for_exit() {
+    int status = 0;
+    const bool ended = wait_until([&] { return waitpid(kobu_, &status, WNOHANG) == kobu_; });
+    if (!ended) return std::nullopt;
+    kobu_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output() const { return read_file(dir_ / "output.txt"); }
+
+  TempDir dir_;
+  X11Session x_;
+  pid_t kobu_ = 0;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + 30s;
+};
+
+TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
+  start_kobu(dir_ / "Game");
+
+  const std::optional<XWindow> window = wait_for_window("echo ready");
+  ASSERT_TRUE(window) << "the game window did not appear\n" << output();
+  const std::string id = std::to_string(*window);
+
+  // The window carries the program's icon.
+  const WindowIcon icon = x_.icon(*window);
+  const platform::ProgramPicture expected = host::program_icon(host::kWindowIcon);
+  EXPECT_EQ(icon.width, expected.width);
+  EXPECT_EQ(icon.height, expected.height);
+  EXPECT_EQ(icon.pixels, expected.pixels);
+
+  // A key held down, seen both as the key's state and as the character it typed.
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " keydown a"));
+  const bool key_seen = wait_for_title(*window, "echo key A char 97");
+  shell("timeout 10 xdotool keyup a");
+  ASSERT_TRUE(key_seen) << x_.title(*window) << "\n" << output();
+
+  // Clicks at two points of the window, which the script sees in client coordinates (the
+  // window's size is the display's business, so the points are taken inside whatever it is).
+  const auto [width, height] = x_.size(*window);
+  ASSERT_GE(width, 8);
+  ASSERT_GE(height, 8);
+  const std::string left = std::to_string(width / 2) + " " + std::to_string(height / 2);
+  const std::string right = std::to_string(width / 4) + " " + std::to_string(height * 3 / 4);
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " " + left + " click 1"));
+  ASSERT_TRUE(wait_for_title(*window, "echo left " + left)) << x_.title(*window);
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " " + right + " click 3"));
+  ASSERT_TRUE(wait_for_title(*window, "echo right " + right)) << x_.title(*window);
+
+  // The close button asks first (the box's caption is the game's name); Escape cancels,
+  // and the game goes on.
+  x_.request_close(*window);
+  std::optional<XWindow> box = wait_for_window("tarnwick");
+  ASSERT_TRUE(box) << "no quit question\n" << output();
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Escape"));
+  ASSERT_TRUE(wait_until([&] { return !x_.find_window("tarnwick"); })) << "the question stayed";
+  EXPECT_EQ(waitpid(kobu_, nullptr, WNOHANG), 0);  // still running
+  EXPECT_TRUE(x_.exists(*window));
+  EXPECT_EQ(x_.title(*window), "echo right " + right);
+
+  // Asked again and answered with Enter (OK), the program ends normally.
+  x_.request_close(*window);
+  box = wait_for_window("tarnwick");
+  ASSERT_TRUE(box) << "no quit question the second time\n" << output();
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
+  const std::optional<int> exit_code = wait_for_exit();
+  ASSERT_TRUE(exit_code) << "kobu did not end after OK";
+  EXPECT_EQ(*exit_code, 0) << output();
+  // The boxes were shown on the desktop, not written out.
+  EXPECT_EQ(output().find("[tarnwick]"), std::string::npos) << output();
+  EXPECT_NE(read_file(dir_ / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kobu::testing

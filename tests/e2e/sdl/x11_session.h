@@ -1,0 +1,49 @@
+#pragma once
+// What a test sees of an X server: windows by name, their titles and icons, and the close
+// request a window manager sends when the user presses a window's close button.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace kobu::testing {
+
+using XWindow = unsigned long;
+
+struct WindowIcon {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, rows top-down
+};
+
+class X11Session {
+ public:
+  // Connects to $DISPLAY; connected() tells whether that worked.
+  X11Session();
+  ~X11Session();
+  X11Session(const X11Session&) = delete;
+  X11Session& operator=(const X11Session&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  // A window on the screen whose title is exactly `title` (UTF-8), if one is there.
+  std::optional<XWindow> find_window(const std::string& title);
+  bool exists(XWindow window);
+  // The window's width and height; 0, 0 when it is gone.
+  std::pair<int, int> size(XWindow window);
+  // The title (UTF-8); empty when the window is gone.
+  std::string title(XWindow window);
+  // The first icon of the window's icon list.
+  WindowIcon icon(XWindow window);
+  // WM_DELETE_WINDOW, as a window manager sends it for the close button.
+  void request_close(XWindow window);
+
+ private:
+  std::optional<XWindow> find_below(XWindow parent, const std::string& title);
+  bool viewable(XWindow window);
+
+  Display* display_ = nullptr;
+};
+
+}  // namespace kobu::testing
