@@ -18,9 +18,9 @@ namespace kobu::bench {
 inline constexpr int kWidth = 640, kHeight = 480;
 inline constexpr double kPixels = double(kWidth) * kHeight;
 
-// Every benchmark writes one 640 × 480 frame per iteration.
-inline void rate(benchmark::State& state) {
-  state.counters["Mpx/s"] = benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+// Destination pixels written per iteration: one 640 × 480 frame unless told.
+inline void rate(benchmark::State& state, double pixels = kPixels) {
+  state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A frame (640 × 480 unless told) with a picture-like pattern: the colours look random,
@@ -36,14 +36,15 @@ inline std::unique_ptr<gfx::Frame> patterned_frame(int bits, int mode, int width
   return frame;
 }
 
-// Two patterned 32-bit frames (source and destination start with the same pixels) and the
-// context the drawing operations need.
+// Two patterned 32-bit frames, a source (640 × 480 unless told) and a 640 × 480
+// destination, and the context the drawing operations need.
 struct Frames {
   gfx::StartupTables tables;
   gfx::BlendDeltaTable blend;
   gfx::DrawContext ctx{tables, blend, nullptr};
   std::unique_ptr<gfx::Frame> source, dest;
-  Frames(int source_mode, int dest_mode) : source(patterned_frame(32, source_mode)), dest(patterned_frame(32, dest_mode)) {}
+  Frames(int source_mode, int dest_mode, int source_width = kWidth, int source_height = kHeight)
+      : source(patterned_frame(32, source_mode, source_width, source_height)), dest(patterned_frame(32, dest_mode)) {}
 };
 
 inline void memcpy_frame(benchmark::State& state) {

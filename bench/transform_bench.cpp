@@ -3,12 +3,7 @@
 // second, counted over the pixels each call visits.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <memory>
-
-#include "gfx/blend_delta_table.h"
-#include "gfx/draw_context.h"
-#include "gfx/frame.h"
+#include "bench/frame_bench_support.h"
 #include "gfx/map_copies.h"
 #include "gfx/quad_copies.h"
 #include "gfx/rotated_copies.h"
@@ -19,33 +14,11 @@
 namespace {
 
 namespace gfx = kobu::gfx;
-
-constexpr int kWidth = 640, kHeight = 480;
-constexpr double kPixels = double(kWidth) * kHeight;
-
-void rate(benchmark::State& state, double pixels = kPixels) {
-  state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-std::unique_ptr<gfx::Frame> patterned(int w, int h, int mode) {
-  auto f = gfx::frame_create(w, h, 32, mode, false);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t v = (std::uint32_t((x * 7 + y) & 255) << 24) | std::uint32_t(x * 2654435761u + y) >> 8;
-      std::memcpy(gfx::pixel_address(*f, x, y), &v, 4);
-    }
-  return f;
-}
-
-// A source (640 × 480 unless told) and a 640 × 480 destination.
-struct Frames {
-  gfx::StartupTables tables;
-  gfx::BlendDeltaTable blend;
-  gfx::DrawContext ctx{tables, blend, nullptr};
-  std::unique_ptr<gfx::Frame> source, dest;
-  Frames(int source_mode, int dest_mode, int w = kWidth, int h = kHeight)
-      : source(patterned(w, h, source_mode)), dest(patterned(kWidth, kHeight, dest_mode)) {}
-};
+using kobu::bench::Frames;
+using kobu::bench::kHeight;
+using kobu::bench::kPixels;
+using kobu::bench::kWidth;
+using kobu::bench::rate;
 
 void zcopy_same_size(benchmark::State& state) {
   Frames f(0, 0);
