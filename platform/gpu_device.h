@@ -171,6 +171,11 @@ class GpuDevice {
   // Shows the back buffer; `rects` empty: all of it, otherwise each rectangle with the
   // same source and destination rectangle.
   virtual GpuResult present(const std::vector<GpuRect>& rects) = 0;
+  // Shows `source` of the back buffer enlarged `scale` times, each pixel a scale × scale
+  // block (no filtering), with its top-left corner at (x, y) of the window's client area;
+  // the rest of the client area is black. A full-screen mode larger than the screen shows
+  // it so.
+  virtual GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) = 0;
 
   // Drawing. The states a new or reset device starts with: alpha blending off with
   // factors One and Zero, every sampler Point/Point/Clamp with border 0, texture factor

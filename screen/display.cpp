@@ -2,6 +2,7 @@
 
 #include "platform/text_encoding.h"
 #include "screen/display_text.h"
+#include "screen/display_transfer.h"
 #include "screen/window_placement.h"
 
 namespace kobu::screen {
@@ -215,9 +216,15 @@ void Display::release_display() {
   released_ = true;
   if (window() != platform::kNoWindow) {
     if (uses_direct3d() && device_ && screen_) {
-      // What was presented is not kept by the device: the screen is drawn once more, unshown.
+      // What was presented is not kept by the device: the screen is drawn once more, unshown,
+      // and enlarged in full screen as the presentation enlarges it.
       composer_.compose(scene_, frames_, *device_, state_.centre_x, state_.centre_y);
-      const platform::GpuDevice::Picture picture = device_->read_back_buffer();
+      platform::GpuDevice::Picture picture = device_->read_back_buffer();
+      if (state_.fullscreen == 1) {
+        const platform::GpuRect place = screen_place();
+        picture = enlarged_picture(picture, place, state_.scale, place.left, place.top, screen_->fullscreen_width,
+                                   screen_->fullscreen_height);
+      }
       platform_display().keep_window_picture(window(), picture.pixels, {picture.width, picture.height});
     } else {
       platform_display().keep_window_picture(window());

@@ -6,9 +6,9 @@
 // Full screen wants a display mode of exactly the screen's size. Today's desktops rarely
 // offer one (a 640 × 480 game on a 1920 × 1080 panel), so when there is none the desktop's
 // own mode is used instead: the screen is shown centred in it, enlarged by the largest
-// whole factor that fits (not by Direct3D, whose composer draws in back-buffer pixels), and
-// the mouse is mapped back to screen coordinates. The failure warnings are left for a
-// screen larger than the desktop.
+// whole factor that fits (Direct3D composes it at its own size and the device enlarges it
+// as it presents), and the mouse is mapped back to screen coordinates. The failure warnings
+// are left for a screen larger than the desktop.
 //
 // Implemented in display.cpp (start-up, depth mode, screen record, shutdown),
 // display_surfaces.cpp (surfaces and device), display_fullscreen.cpp (window and full-screen
@@ -123,6 +123,8 @@ class Display final : public DisplayControl {
   void update_placement();
 
   // present_screen.cpp
+  // Where the Direct3D back end draws the screen in its back buffer: at the centring offset.
+  platform::GpuRect screen_place() const;
   void transfer(const UpdateRegion& region);
   void transfer_direct3d();
   void transfer_direct_draw(const UpdateRegion& region);

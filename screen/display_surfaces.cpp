@@ -29,7 +29,8 @@ bool Display::create_surfaces() {
         // Textures go before the reset: the device must not own any then.
         composer_.release_textures(frames_);
         device_->reset(present_parameters_);
-        // In a full-screen mode larger than the screen the whole back buffer is drawn on.
+        // In a full-screen mode larger than the screen the whole back buffer is cleared;
+        // each transfer then draws on the screen's place in it only.
         const bool full = state_.fullscreen == 1 && screen_->fullscreen_width > 0;
         device_->set_viewport(0, 0, full ? screen_->fullscreen_width : state_.screen_width,
                               full ? screen_->fullscreen_height : state_.screen_height);

@@ -34,6 +34,34 @@ TransferRects gdi_transfer_rects(const UpdateRegion& region, std::int32_t screen
   return r;
 }
 
+platform::GpuDevice::Picture enlarged_picture(const platform::GpuDevice::Picture& back, const platform::GpuRect& source,
+                                              std::int32_t scale, std::int32_t x, std::int32_t y, std::int32_t width,
+                                              std::int32_t height) {
+  platform::GpuDevice::Picture out{std::max(width, 0), std::max(height, 0), {}};
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0xFF000000u);
+  const std::int64_t k = std::max(scale, 1);
+  // The source part inside the back buffer, and where it lands in the picture.
+  const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
+  const std::int64_t right = std::min(source.right, back.width), bottom = std::min(source.bottom, back.height);
+  if (left >= right || top >= bottom ||
+      back.pixels.size() < static_cast<std::size_t>(back.width) * static_cast<std::size_t>(back.height))
+    return out;
+  const std::int64_t to_x = x + (left - source.left) * k, to_y = y + (top - source.top) * k;
+  const std::int64_t x0 = std::max<std::int64_t>(to_x, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(to_x + (right - left) * k, out.width);
+  const std::int64_t y0 = std::max<std::int64_t>(to_y, 0);
+  const std::int64_t y1 = std::min<std::int64_t>(to_y + (bottom - top) * k, out.height);
+  for (std::int64_t py = y0; py < y1; ++py) {
+    const std::int64_t sy = top + (py - to_y) / k;
+    for (std::int64_t px = x0; px < x1; ++px) {
+      const std::int64_t sx = left + (px - to_x) / k;
+      out.pixels[static_cast<std::size_t>(py * out.width + px)] =
+          back.pixels[static_cast<std::size_t>(sy * back.width + sx)];
+    }
+  }
+  return out;
+}
+
 platform::PictureView picture_view(const gfx::Frame& picture) {
   platform::PictureView view;
   if (!picture.pixels || picture.bits_per_pixel != 32) return view;

@@ -5,6 +5,7 @@
 
 #include "gfx/frame.h"
 #include "platform/display.h"
+#include "platform/gpu_device.h"
 #include "screen/sprite.h"
 
 namespace kobu::screen {
@@ -21,6 +22,13 @@ struct TransferRects {
 // screen_height − update_max_y − 1; the platform takes rows from the top.
 TransferRects gdi_transfer_rects(const UpdateRegion& region, std::int32_t screen_height, std::int32_t centre_x,
                                  std::int32_t centre_y, std::int32_t scale);
+
+// What the window shows of a back buffer presented enlarged (the device's
+// present_enlarged): a black picture of width × height with `source` of `back` enlarged
+// `scale` times at (x, y).
+platform::GpuDevice::Picture enlarged_picture(const platform::GpuDevice::Picture& back, const platform::GpuRect& source,
+                                              std::int32_t scale, std::int32_t x, std::int32_t y, std::int32_t width,
+                                              std::int32_t height);
 
 // The picture seen from its top row down.
 platform::PictureView picture_view(const gfx::Frame& picture);

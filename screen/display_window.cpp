@@ -10,7 +10,7 @@ void Display::update_placement() {
   FullscreenPlacement p;
   if (state_.fullscreen == 1 && screen_)
     p = fullscreen_placement(screen_->fullscreen_width, screen_->fullscreen_height, state_.screen_width,
-                             state_.screen_height, !uses_direct3d());
+                             state_.screen_height);
   state_.centre_x = p.centre_x;
   state_.centre_y = p.centre_y;
   state_.scale = p.scale;

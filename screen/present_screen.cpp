@@ -1,5 +1,6 @@
 // The presentation cycle and the transfer of each back end.
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/text_encoding.h"
@@ -75,10 +76,24 @@ void Display::transfer(const UpdateRegion& region) {
     transfer_gdi(region);
 }
 
+platform::GpuRect Display::screen_place() const {
+  auto end = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
+  return {state_.centre_x, state_.centre_y, end(std::int64_t{state_.centre_x} + state_.screen_width),
+          end(std::int64_t{state_.centre_y} + state_.screen_height)};
+}
+
+// The screen is drawn at its place in the back buffer and nowhere else, so that sprites
+// reaching past its edges leave the margins of a larger full-screen mode black; in full
+// screen the device shows that place enlarged by the screen's magnification, centred.
 void Display::transfer_direct3d() {
   if (!device_) return;
-  composer_.compose(scene_, frames_, *device_, state_.centre_x, state_.centre_y);
-  if (device_->present({}) != platform::GpuResult::DeviceLost) return;
+  const platform::GpuRect place = screen_place();
+  device_->set_viewport(place.left, place.top, state_.screen_width, state_.screen_height);
+  composer_.compose(scene_, frames_, *device_, place.left, place.top);
+  const platform::GpuResult shown = state_.fullscreen == 1
+                                        ? device_->present_enlarged(place, state_.scale, place.left, place.top)
+                                        : device_->present({});
+  if (shown != platform::GpuResult::DeviceLost) return;
   // A lost device is made anew once the system lets it be reset.
   if (device_->test_cooperative_level() == platform::GpuResult::DeviceLost) return;
   if (state_.fullscreen == 1 && enter_fullscreen_directx()) return;

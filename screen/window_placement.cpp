@@ -29,9 +29,9 @@ platform::PixelRect client_rect_of(const platform::PixelRect& outer, const platf
 }
 
 FullscreenPlacement fullscreen_placement(std::int32_t mode_width, std::int32_t mode_height, std::int32_t screen_width,
-                                         std::int32_t screen_height, bool magnify) {
+                                         std::int32_t screen_height) {
   FullscreenPlacement p;
-  if (magnify && screen_width > 0 && screen_height > 0)
+  if (screen_width > 0 && screen_height > 0)
     p.scale = std::max(1, std::min(mode_width / screen_width, mode_height / screen_height));
   // A mode smaller than the screen leaves it at the top left rather than far outside.
   p.centre_x = clamp_int(std::max<std::int64_t>(0, (mode_width - std::int64_t{p.scale} * screen_width) / 2));

@@ -26,10 +26,10 @@ struct FullscreenPlacement {
   bool operator==(const FullscreenPlacement&) const = default;
 };
 
-// The screen in a full-screen mode of mode_width × mode_height: with `magnify`, enlarged by
-// the largest whole factor that fits, then centred (offsets halved, never negative).
+// The screen in a full-screen mode of mode_width × mode_height: enlarged by the largest
+// whole factor that fits, then centred (offsets halved, never negative).
 FullscreenPlacement fullscreen_placement(std::int32_t mode_width, std::int32_t mode_height, std::int32_t screen_width,
-                                         std::int32_t screen_height, bool magnify);
+                                         std::int32_t screen_height);
 
 // The DirectDraw and GDI choice: the first mode of the screen's size, replaced by a later
 // one of that size only when that one has `depth` bits.

@@ -85,17 +85,19 @@ void SoftwareGpuDevice::set_viewport(std::int32_t x, std::int32_t y, std::int32_
 
 void SoftwareGpuDevice::clear(std::uint32_t argb) { fill_rect(back_buffer_, state_.viewport, argb); }
 
+bool SoftwareGpuDevice::back_buffer_pixel(int x, int y, std::uint32_t& argb) const {
+  if (x < 0 || y < 0 || x >= back_buffer_.width || y >= back_buffer_.height) return false;
+  argb = back_buffer_.at(x, y);
+  return true;
+}
+
 // The whole back buffer is stretched over the client area (nearest pixel); a rectangle is
 // copied to the same place of the client area.
 GpuResult SoftwareGpuDevice::present(const std::vector<GpuRect>& rects) {
   if (lost_) return GpuResult::DeviceLost;
   HeadlessWindows::Window* window = system_.windows().find(window_);
   if (window == nullptr) return GpuResult::Failed;
-  auto fetch = [this](int x, int y, std::uint32_t& argb) {
-    if (x < 0 || y < 0 || x >= back_buffer_.width || y >= back_buffer_.height) return false;
-    argb = back_buffer_.at(x, y);
-    return true;
-  };
+  auto fetch = [this](int x, int y, std::uint32_t& argb) { return back_buffer_pixel(x, y, argb); };
   if (rects.empty()) {
     copy_into_window(*window, {0, 0, back_buffer_.width, back_buffer_.height},
                      {0, 0, window->size.width, window->size.height}, fetch);
@@ -105,6 +107,24 @@ GpuResult SoftwareGpuDevice::present(const std::vector<GpuRect>& rects) {
                          static_cast<int>(std::clamp<std::int64_t>(std::int64_t{r.bottom} - r.top, 0, INT32_MAX))};
     copy_into_window(*window, area, area, fetch);
   }
+  return GpuResult::Ok;
+}
+
+// Nearest-neighbour enlargement by a whole factor: client pixel (x + i, y + j) shows
+// back-buffer pixel (left + i / scale, top + j / scale).
+GpuResult SoftwareGpuDevice::present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x,
+                                              std::int32_t y) {
+  if (lost_) return GpuResult::DeviceLost;
+  HeadlessWindows::Window* window = system_.windows().find(window_);
+  if (window == nullptr) return GpuResult::Failed;
+  std::fill(window->picture.begin(), window->picture.end(), 0xFF000000u);
+  const std::int64_t k = std::max(scale, 1);
+  auto side = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT32_MAX)); };
+  const PixelRect from{source.left, source.top, side(std::int64_t{source.right} - source.left),
+                       side(std::int64_t{source.bottom} - source.top)};
+  const PixelRect to{x, y, side(from.width * k), side(from.height * k)};
+  copy_into_window(*window, from, to,
+                   [this](int px, int py, std::uint32_t& argb) { return back_buffer_pixel(px, py, argb); });
   return GpuResult::Ok;
 }
 

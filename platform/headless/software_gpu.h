@@ -26,6 +26,7 @@ class SoftwareGpuDevice final : public GpuDevice {
   void set_viewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
   void clear(std::uint32_t argb) override;
   GpuResult present(const std::vector<GpuRect>& rects) override;
+  GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) override;
 
   GpuCaps caps() const override { return caps_; }
   std::unique_ptr<GpuTexture> create_texture(std::int32_t width, std::int32_t height) override;
@@ -49,6 +50,7 @@ class SoftwareGpuDevice final : public GpuDevice {
 
  private:
   bool apply_parameters();
+  bool back_buffer_pixel(int x, int y, std::uint32_t& argb) const;
 
   SoftwareGpuSystem& system_;
   WindowHandle window_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 
@@ -119,17 +120,11 @@ class GlGpuDevice final : public GpuDevice {
   // The whole back buffer is stretched over the window; a rectangle goes to the same
   // place of the window. The window's rows run the other way up from the back buffer's.
   GpuResult present(const std::vector<GpuRect>& rects) override {
-    if (test_cooperative_level() != GpuResult::Ok) return GpuResult::DeviceLost;
-    if (!context_->make_current()) return GpuResult::Failed;
-    const GlFunctions& gl = context_->gl();
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(context_->window(), &dw, &dh);
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_.framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (rects.empty()) {
-      gl.glBlitFramebuffer(0, 0, width_, height_, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
+    return show([&](const GlFunctions& gl, GLint dw, GLint dh) {
+      if (rects.empty()) {
+        gl.glBlitFramebuffer(0, 0, width_, height_, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+      }
       for (const GpuRect& r : rects) {
         const GLint left = std::max(r.left, 0), top = std::max(r.top, 0);
         const GLint right = std::min({r.right, width_, dw}), bottom = std::min({r.bottom, height_, dh});
@@ -137,11 +132,25 @@ class GlGpuDevice final : public GpuDevice {
         gl.glBlitFramebuffer(left, top, right, bottom, left, dh - top, right, dh - bottom, GL_COLOR_BUFFER_BIT,
                              GL_NEAREST);
       }
-    }
-    SDL_GL_SwapWindow(context_->window());
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, objects_.framebuffer);
-    gl.glEnable(GL_SCISSOR_TEST);
-    return context_->lost() ? (lost_ = true, GpuResult::DeviceLost) : GpuResult::Ok;
+    });
+  }
+
+  // One nearest-filtered blit of the part of `source` inside the back buffer, onto a
+  // window cleared to black.
+  GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) override {
+    return show([&](const GlFunctions& gl, GLint /*dw*/, GLint dh) {
+      gl.glClearColor(0, 0, 0, 1);
+      gl.glClear(GL_COLOR_BUFFER_BIT);
+      const std::int64_t k = std::max(scale, 1);
+      const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
+      const std::int64_t right = std::min(source.right, width_), bottom = std::min(source.bottom, height_);
+      if (left >= right || top >= bottom) return;
+      const std::int64_t to_x = x + (left - source.left) * k, to_y = y + (top - source.top) * k;
+      auto at = [](std::int64_t v) { return static_cast<GLint>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+      gl.glBlitFramebuffer(at(left), at(top), at(right), at(bottom), at(to_x), at(dh - to_y),
+                           at(to_x + (right - left) * k), at(dh - to_y - (bottom - top) * k), GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+    });
   }
 
   GpuCaps caps() const override { return caps_; }
@@ -238,6 +247,25 @@ class GlGpuDevice final : public GpuDevice {
   };
 
   bool ready() { return !lost_ && context_->make_current() && objects_.framebuffer != 0; }
+
+  // Draws into the window with `blits(gl, drawable width, drawable height)`, reading the
+  // back buffer, then swaps and goes back to drawing into the back buffer.
+  template <typename Blits>
+  GpuResult show(Blits blits) {
+    if (test_cooperative_level() != GpuResult::Ok) return GpuResult::DeviceLost;
+    if (!context_->make_current()) return GpuResult::Failed;
+    const GlFunctions& gl = context_->gl();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(context_->window(), &dw, &dh);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_.framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    blits(gl, dw, dh);
+    SDL_GL_SwapWindow(context_->window());
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, objects_.framebuffer);
+    gl.glEnable(GL_SCISSOR_TEST);
+    return context_->lost() ? (lost_ = true, GpuResult::DeviceLost) : GpuResult::Ok;
+  }
 
   bool make_objects() {
     if (!context_->make_current()) return false;

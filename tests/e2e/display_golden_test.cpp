@@ -25,7 +25,7 @@ struct Case {
 // The scene of tests/scripts/golden_scene.s, ended with Escape once the game has run a
 // while; full screen comes from Alt+Enter before that. The desktop is the headless one,
 // 1920 x 1080, which has no mode of the screen's 160 x 120: full screen uses the desktop's
-// mode, magnified nine times by GDI and DirectDraw and unmagnified by Direct3D.
+// mode, magnified nine times by every back end.
 const Case kCases[] = {
     {"gdi", false, "display_gdi.png"},
     {"ddraw", false, "display_ddraw.png"},

@@ -274,11 +274,34 @@ TEST_F(SoftwareGpuDeviceTest, PresentsIntoTheWindowPicture) {
   EXPECT_EQ(picture(), std::vector<std::uint32_t>(8, 0xFF112233));
 }
 
+// Each back-buffer pixel becomes a square block; the rest of the window goes black, and
+// only the part of the source inside the back buffer is shown.
+TEST_F(SoftwareGpuDeviceTest, PresentsARectangleEnlarged) {
+  std::unique_ptr<GpuDevice> device = platform.gpu()->create_device(window, {});
+  ASSERT_NE(device, nullptr);
+  const std::uint32_t colours[2][4] = {{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004},
+                                       {0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008}};
+  for (std::int32_t y = 0; y < 2; ++y)
+    for (std::int32_t x = 0; x < 4; ++x) {
+      device->set_viewport(x, y, 1, 1);
+      device->clear(colours[y][x]);
+    }
+  EXPECT_EQ(device->present({}), GpuResult::Ok);
+  constexpr std::uint32_t k = 0xFF000000;
+  EXPECT_EQ(device->present_enlarged({1, 1, 2, 2}, 2, 1, 0), GpuResult::Ok);
+  EXPECT_EQ(picture(), (std::vector<std::uint32_t>{k, 0xFF000006, 0xFF000006, k,  //
+                                                  k, 0xFF000006, 0xFF000006, k}));
+  EXPECT_EQ(device->present_enlarged({2, 0, 5, 3}, 1, 0, 0), GpuResult::Ok);
+  EXPECT_EQ(picture(), (std::vector<std::uint32_t>{0xFF000003, 0xFF000004, k, k,  //
+                                                  0xFF000007, 0xFF000008, k, k}));
+}
+
 TEST_F(SoftwareGpuDeviceTest, LostUntilReset) {
   std::unique_ptr<GpuDevice> device = platform.gpu()->create_device(window, {});
   ASSERT_NE(device, nullptr);
   platform.gpu()->last_device()->lose();
   EXPECT_EQ(device->present({}), GpuResult::DeviceLost);
+  EXPECT_EQ(device->present_enlarged({0, 0, 1, 1}, 2, 0, 0), GpuResult::DeviceLost);
   EXPECT_EQ(device->test_cooperative_level(), GpuResult::DeviceNotReset);
   EXPECT_EQ(device->create_texture(4, 4), nullptr);
   EXPECT_EQ(device->reset({}), GpuResult::Ok);

@@ -78,6 +78,10 @@ class RecordingDevice final : public GpuDevice {
   }
   void clear(std::uint32_t argb) override { inner_->clear(argb); }
   platform::GpuResult present(const std::vector<platform::GpuRect>& rects) override { return inner_->present(rects); }
+  platform::GpuResult present_enlarged(const platform::GpuRect& source, std::int32_t scale, std::int32_t x,
+                                       std::int32_t y) override {
+    return inner_->present_enlarged(source, scale, x, y);
+  }
   GpuCaps caps() const override { return inner_->caps(); }
   std::unique_ptr<GpuTexture> create_texture(std::int32_t width, std::int32_t height) override {
     std::unique_ptr<GpuTexture> made = inner_->create_texture(width, height);

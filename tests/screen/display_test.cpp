@@ -119,16 +119,15 @@ TEST(WindowPlacement, TheHeadlessWindowFollowsTheScreen) {
 TEST(WindowPlacement, FullScreenPlacementCentresAndMagnifies) {
   struct Case {
     std::int32_t mode_w, mode_h, screen_w, screen_h;
-    bool magnify;
     FullscreenPlacement expected;
   };
   const Case cases[] = {
-      {640, 480, 640, 480, true, {0, 0, 1}},        {1920, 1080, 640, 480, true, {320, 60, 2}},
-      {1920, 1080, 640, 480, false, {640, 300, 1}}, {1024, 768, 800, 600, true, {112, 84, 1}},
-      {640, 480, 800, 600, true, {0, 0, 1}},  // never outside the mode
+      {640, 480, 640, 480, {0, 0, 1}},        {1920, 1080, 640, 480, {320, 60, 2}},
+      {1920, 1080, 160, 120, {240, 0, 9}},    {1024, 768, 800, 600, {112, 84, 1}},
+      {640, 480, 800, 600, {0, 0, 1}},  // never outside the mode
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fullscreen_placement(c.mode_w, c.mode_h, c.screen_w, c.screen_h, c.magnify), c.expected)
+    EXPECT_EQ(fullscreen_placement(c.mode_w, c.mode_h, c.screen_w, c.screen_h), c.expected)
         << c.mode_w << "x" << c.mode_h << " " << c.screen_w << "x" << c.screen_h;
 }
 
@@ -205,6 +204,34 @@ TEST(DisplayFullScreen, WithoutAModeOfTheScreensSizeTheDesktopServes) {
     }
     EXPECT_EQ(f.platform.display().window_styles(f.window), windowed);
     EXPECT_EQ(f.window_record().size, (platform::Size{800, 600}));
+  }
+}
+
+// A 640 × 480 screen on a 1920 × 1080 desktop without a 640 × 480 mode: every back end
+// shows it twice enlarged in the middle, the margins black even where a sprite reaches
+// past the screen's edge, and the mouse is mapped back through the same placement.
+TEST(DisplayFullScreen, EveryBackEndEnlargesTheScreenInALargerMode) {
+  for (const Backend backend : {Backend::Gdi, Backend::DirectDraw, Backend::Direct3D}) {
+    SCOPED_TRACE(static_cast<int>(backend));
+    DisplayFixture f(backend, [](DisplayFixture& f) {
+      f.platform.display().set_display_modes({{800, 600, 32}, {1024, 768, 32}, {1920, 1080, 32}});
+    });
+    f.make_screen(640, 480);
+    f.show_pattern();
+    f.runtime.scene.sprites[0].x = 4;  // its last four columns lie past the right edge
+    ASSERT_EQ(f.display.set_fullscreen(1), 0);
+    EXPECT_EQ(f.runtime.state.screen_origin, (platform::Point{320, 60}));
+    EXPECT_EQ(f.runtime.state.screen_scale, 2);
+    f.present_region(0, 0, 639, 479);
+    const platform::Point shown[] = {{4, 0}, {5, 7}, {639, 479}, {300, 200}};
+    for (const platform::Point& p : shown)
+      for (const int i : {0, 1})
+        EXPECT_EQ(f.window_pixel(320 + 2 * p.x + i, 60 + 2 * p.y + i), 0xFF000000u | pattern(p.x - 4, p.y))
+            << p.x << "," << p.y << " +" << i;
+    for (const platform::Point& p : {platform::Point{319, 60}, {1600, 100}, {1919, 1079}, {960, 59}, {960, 1020}})
+      EXPECT_EQ(f.window_pixel(p.x, p.y), 0xFF000000u) << p.x << "," << p.y;
+    EXPECT_EQ(host::client_to_screen_point(f.runtime.state, {331, 75}), (platform::Point{5, 7}));
+    EXPECT_EQ(host::client_to_screen_point(f.runtime.state, {319, 59}), (platform::Point{-1, -1}));
   }
 }
 
@@ -415,6 +442,21 @@ TEST(DirectDrawTransfer, LostSurfacesAreRestoredBeforeTheNextPresentation) {
   f.present_region(0, 0, 31, 15);
   EXPECT_FALSE(f.display.screen()->primary->lost());
   EXPECT_EQ(f.window_pixel(7, 5), 0xFF000000u | pattern(7, 5));
+}
+
+// The picture kept of a full-screen window is the one the enlarging presentation shows.
+TEST(Direct3DTransfer, TheKeptPictureIsEnlargedAsPresented) {
+  const platform::GpuDevice::Picture back{3, 2, {1, 2, 3, 4, 5, 6}};
+  constexpr std::uint32_t k = 0xFF000000;
+  const platform::GpuDevice::Picture shown = enlarged_picture(back, {1, 0, 3, 2}, 2, 1, 0, 6, 4);
+  EXPECT_EQ(shown.width, 6);
+  EXPECT_EQ(shown.height, 4);
+  EXPECT_EQ(shown.pixels, (std::vector<std::uint32_t>{k, 2, 2, 3, 3, k,  //
+                                                      k, 2, 2, 3, 3, k,  //
+                                                      k, 5, 5, 6, 6, k,  //
+                                                      k, 5, 5, 6, 6, k}));
+  // A source partly outside the back buffer shows its inside part where it would be.
+  EXPECT_EQ(enlarged_picture(back, {-1, 1, 1, 3}, 1, 0, 0, 2, 2).pixels, (std::vector<std::uint32_t>{k, 4, k, k}));
 }
 
 TEST(Direct3DTransfer, AnEmptyRegionPresentsNothing) {

@@ -1,7 +1,8 @@
-// The OpenGL device of the SDL platform against the software device of the headless one:
-// the same unscaled scene through the Direct3D-class composer on both, read back from each
-// back buffer, agrees within one step per channel. ctest runs it under Xvfb and under SDL's
-// offscreen driver; with a driver that has no OpenGL the tests are skipped.
+// The OpenGL device of the SDL platform against the software device of the headless one,
+// and against the software composer: the same unscaled scene through the Direct3D-class
+// composer, read back from the back buffer, agrees within one step per channel. ctest runs
+// it under Xvfb and under SDL's offscreen driver; with a driver that has no OpenGL the
+// tests are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "screen/direct3d_composer.h"
 #include "tests/gfx/gfx_testing.h"
+#include "tests/screen/composer_agreement.h"
 #include "tests/screen/scene_testing.h"
 
 namespace kobu::platform {
@@ -21,7 +23,7 @@ namespace {
 using gfx::testing::set;
 using screen::kOwnAlpha;
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kWidth = screen::testing::kAgreementWidth, kHeight = screen::testing::kAgreementHeight;
 
 WindowHandle make_window(Platform& platform) {
   platform.windows().register_class(
@@ -130,6 +132,18 @@ TEST_F(GlGpuDeviceTest, DrawsTheSceneTheSoftwareDeviceDraws) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(gl_->present({}), GpuResult::Ok);
   EXPECT_EQ(gl_->present({{0, 0, 8, 8}, {40, 40, 64, 48}}), GpuResult::Ok);
+  EXPECT_EQ(gl_->present_enlarged({8, 8, 40, 32}, 2, 0, 0), GpuResult::Ok);
+}
+
+// The scene both composers draw alike: the GL back buffer against the software composer's
+// picture, as the headless device is checked in tests/screen.
+TEST_F(GlGpuDeviceTest, DrawsWhatTheSoftwareComposerDraws) {
+  screen::testing::SceneFixture agreement;
+  screen::testing::build_agreement_scene(agreement);
+  const std::unique_ptr<gfx::Frame> expected = screen::testing::compose_agreement_software(agreement);
+  composer_.compose(agreement.scene, agreement.frames, *gl_, 0, 0);
+  screen::testing::expect_pictures_agree(*expected, gl_->read_back_buffer());
+  composer_.release_textures(agreement.frames);
 }
 
 TEST_F(GlGpuDeviceTest, ResetGivesANewBackBufferAndTheDefaultStates) {
