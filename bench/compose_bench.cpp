@@ -14,8 +14,8 @@
 #include <memory>
 #include <numbers>
 
+#include "base/settings.h"
 #include "bench/frame_bench_support.h"
-#include "host/settings.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/direct3d_composer.h"
 #include "screen/scene.h"
@@ -52,7 +52,7 @@ std::unique_ptr<kobu::gfx::Frame> keyed_frame() {
 
 // The scene and its frames: slot 0 the head's picture, 1 opaque, 2 keyed, 3 with alpha.
 struct ComposeScene {
-  kobu::host::Settings settings;
+  kobu::base::Settings settings;
   kobu::gfx::FrameTable frames{settings, {}};
   kobu::screen::Scene scene;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/copy_block.h"
+#include "base/copy_block.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void run(benchmark::State& state, int variant) {
   for (auto _ : state) {
     // Offset by one byte so the alignment prologue is part of what is measured.
     if (variant == 2) std::memcpy(destination.data() + 1, source.data(), size);
-    else kobu::host::copy_block(destination.data() + 1, source.data(), size, variant == 1);
+    else kobu::base::copy_block(destination.data() + 1, source.data(), size, variant == 1);
     benchmark::DoNotOptimize(destination.data());
     benchmark::ClobberMemory();
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "vm/interpreter.h"
 #include "vm/machine.h"
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> loop_code() {
 void BM_interpreter_loop(benchmark::State& state) {
   platform::HeadlessPlatform platform;
   platform.dialogs().set_transcript(nullptr);
-  host::Runtime runtime(platform);
+  engine::Runtime runtime(platform);
   vm::Machine& machine = runtime.machine;
   machine.register_bank(vm::CommandBank::System, kBenchBank);
   std::unique_ptr<vm::ScriptContext> ctx = vm::create_context(machine);

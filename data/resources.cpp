@@ -111,7 +111,7 @@ std::string unpack_failure(const UnpackResult& result, const ArchiveEntry& entry
 
 class ArchiveReader {
  public:
-  ArchiveReader(platform::FileSystem& files, host::Diagnostics& diagnostics)
+  ArchiveReader(platform::FileSystem& files, base::Diagnostics& diagnostics)
       : files_(files), diagnostics_(diagnostics) {}
 
   // Steps common to loading and the existence test: the index from the install folder,
@@ -172,7 +172,7 @@ class ArchiveReader {
   }
 
   platform::FileSystem& files_;
-  host::Diagnostics& diagnostics_;
+  base::Diagnostics& diagnostics_;
 };
 
 // The member's entry by binary search, in exactly these steps (an index out of order
@@ -199,7 +199,7 @@ std::optional<std::size_t> search_member(ArchiveReader& reader, const Archive& a
 
 }  // namespace
 
-Resources::Resources(platform::FileSystem& files, host::Diagnostics& diagnostics)
+Resources::Resources(platform::FileSystem& files, base::Diagnostics& diagnostics)
     : files_(files), diagnostics_(diagnostics) {}
 
 void Resources::set_media_root(std::string_view root) {

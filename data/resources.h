@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "data/data_file.h"
-#include "host/diagnostics.h"
 #include "platform/files.h"
 
 namespace kobu::data {
@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxPathBytes = 259;
 
 class Resources {
  public:
-  Resources(platform::FileSystem& files, host::Diagnostics& diagnostics);
+  Resources(platform::FileSystem& files, base::Diagnostics& diagnostics);
   Resources(const Resources&) = delete;
   Resources& operator=(const Resources&) = delete;
 
@@ -54,7 +54,7 @@ class Resources {
 
  private:
   platform::FileSystem& files_;
-  host::Diagnostics& diagnostics_;
+  base::Diagnostics& diagnostics_;
   mutable std::mutex media_root_mutex_;
   std::string media_root_;
 };

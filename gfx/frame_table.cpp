@@ -16,7 +16,7 @@ void wait_frame_loads(const Frame& frame, const PumpRound& pump) {
   }
 }
 
-FrameTable::FrameTable(const host::Settings& settings, PumpRound pump)
+FrameTable::FrameTable(const base::Settings& settings, PumpRound pump)
     : settings_(settings), pump_(std::move(pump)) {}
 
 FrameTable::~FrameTable() { destroy_all(); }

@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "gfx/blend_delta_table.h"
 #include "gfx/draw_context.h"
 #include "gfx/effect_copies.h"
 #include "gfx/frame.h"
 #include "gfx/frame_changes.h"
 #include "gfx/startup_tables.h"
-#include "host/settings.h"
 
 namespace kobu::gfx {
 
@@ -66,7 +66,7 @@ class FrameTable {
   // What other subsystems keep: the address of a slot, which outlives its frame.
   using Slot = std::unique_ptr<Frame>;
 
-  FrameTable(const host::Settings& settings, PumpRound pump);
+  FrameTable(const base::Settings& settings, PumpRound pump);
   // Destroys every remaining frame after its background loads.
   ~FrameTable();
   FrameTable(const FrameTable&) = delete;
@@ -114,7 +114,7 @@ class FrameTable {
   void destroy_all();
 
  private:
-  const host::Settings& settings_;
+  const base::Settings& settings_;
   PumpRound pump_;
   StartupTables tables_;
   BlendDeltaTable blend_delta_;

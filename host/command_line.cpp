@@ -40,7 +40,7 @@ std::string kobu_usage() {
          "  -v N                 number of script values\n"
          "  -w                   no previous-run warning, allow a second instance\n"
          "\n"
-         "Runtime options:\n"
+         "engine::Runtime options:\n"
          "  --headless           no window and no audio device (used when there is no display)\n"
          "  --appdata DIR        the per-user application-data folder\n"
          "  --config-dir DIR     where the settings store and the instance lock live\n"

@@ -1,12 +1,12 @@
 #include "host/display_messages.h"
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 
 namespace kobu::host {
 
 using namespace platform;
 
-std::intptr_t on_paint(Runtime& runtime, const Message& m) {
+std::intptr_t on_paint(engine::Runtime& runtime, const Message& m) {
   const bool showable =
       runtime.display.screen_exists() && runtime.state.quit_flag == 0 && !runtime.diagnostics.dialog_shown();
   if (showable && m.window == runtime.state.main_window) runtime.display.paint();
@@ -14,7 +14,7 @@ std::intptr_t on_paint(Runtime& runtime, const Message& m) {
   return runtime.platform.windows().default_window_procedure(m);
 }
 
-std::intptr_t on_display_change(Runtime& runtime, const Message& m) {
+std::intptr_t on_display_change(engine::Runtime& runtime, const Message& m) {
   screen::Display& display = runtime.display;
   if (!display.switching()) {
     if (display.fullscreen() != 0 && runtime.settings.desktop_bits <= 8)
@@ -25,7 +25,7 @@ std::intptr_t on_display_change(Runtime& runtime, const Message& m) {
   return runtime.platform.windows().default_window_procedure(m);
 }
 
-std::intptr_t on_alt_enter(Runtime& runtime, const Message& m) {
+std::intptr_t on_alt_enter(engine::Runtime& runtime, const Message& m) {
   screen::Display& display = runtime.display;
   if (display.fullscreen() == 1) {
     display.set_fullscreen(0);
@@ -37,7 +37,7 @@ std::intptr_t on_alt_enter(Runtime& runtime, const Message& m) {
   return runtime.platform.windows().default_window_procedure(m);
 }
 
-std::intptr_t on_system_command(Runtime& runtime, const Message& m) {
+std::intptr_t on_system_command(engine::Runtime& runtime, const Message& m) {
   if ((m.wparam & 0xFFF0) == SC_MAXIMIZE) {
     runtime.platform.windows().show_window(m.window, SW_SHOWMAXIMIZED);
     runtime.display.refresh_fullscreen_offsets();
@@ -45,7 +45,7 @@ std::intptr_t on_system_command(Runtime& runtime, const Message& m) {
   return runtime.platform.windows().default_window_procedure(m);
 }
 
-void display_on_size(Runtime& runtime, const Message& m) {
+void display_on_size(engine::Runtime& runtime, const Message& m) {
   screen::Display& display = runtime.display;
   if (display.switching() || m.window != runtime.state.main_window) return;
   switch (m.wparam) {
@@ -63,6 +63,6 @@ void display_on_size(Runtime& runtime, const Message& m) {
   }
 }
 
-void display_on_focus(Runtime& runtime) { runtime.display.reenter_fullscreen(); }
+void display_on_focus(engine::Runtime& runtime) { runtime.display.reenter_fullscreen(); }
 
 }  // namespace kobu::host

@@ -27,7 +27,7 @@ std::string printf_text(const std::string& format_cp932, Args... args) {
 
 }  // namespace
 
-int run_launcher(Settings& settings, platform::Platform& platform) {
+int run_launcher(base::Settings& settings, platform::Platform& platform) {
   platform::LauncherModel model;
   model.dialog = kLauncherDialog;
   model.caption = sjis("ゲーム設定");

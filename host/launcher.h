@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog shown at every start, before the game window opens: which display
 // back end to use, with the installed DirectX deciding which choices are open.
-#include "host/settings.h"
+#include "base/settings.h"
 #include "platform/platform.h"
 
 namespace kobu::host {
@@ -26,6 +26,6 @@ inline constexpr int kEndButton = 2;
 // clears `use_direct3d` and disables the Direct3D choice. "ゲーム開始" sets `use_directx`,
 // `use_direct3d` and `use_mmx` from the controls and gives kStartButton (1); "終了する" or
 // closing leaves them and gives kEndButton (2), after which the program ends.
-int run_launcher(Settings& settings, platform::Platform& platform);
+int run_launcher(base::Settings& settings, platform::Platform& platform);
 
 }  // namespace kobu::host

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime.h"
 #include "host/command_line.h"
 #include "host/program.h"
-#include "host/runtime.h"
 #include "platform/headless/headless_platform.h"
 #ifdef KOBU_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
     std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
   }
 
-  host::Runtime runtime(*platform);
+  engine::Runtime runtime(*platform);
   return host::run_program(runtime, command_line);
 }

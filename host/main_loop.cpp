@@ -1,8 +1,8 @@
 #include "host/main_loop.h"
 
-#include "host/input_devices.h"
-#include "host/message_pump.h"
-#include "host/runtime.h"
+#include "base/input_devices.h"
+#include "base/message_pump.h"
+#include "engine/runtime.h"
 #include "host/startup_settings.h"
 #include "vm/tasks.h"
 
@@ -10,9 +10,9 @@ namespace kobu::host {
 namespace {
 
 // The main task, or null once it has ended.
-vm::ScriptContext* main_task(Runtime& runtime) { return runtime.machine.tasks().at(0); }
+vm::ScriptContext* main_task(engine::Runtime& runtime) { return runtime.machine.tasks().at(0); }
 
-void store_cursor_position(Runtime& runtime) {
+void store_cursor_position(engine::Runtime& runtime) {
   platform::WindowSystem& windows = runtime.platform.windows();
   const platform::Point client =
       windows.screen_to_client(runtime.state.main_window, runtime.platform.input().cursor_position());
@@ -24,13 +24,13 @@ void store_cursor_position(Runtime& runtime) {
 
 }  // namespace
 
-void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
+void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
   platform::WindowSystem& windows = runtime.platform.windows();
-  HostState& state = runtime.state;
-  InputDevices devices(runtime.platform, runtime.settings, state, runtime.input);
+  base::HostState& state = runtime.state;
+  base::InputDevices& devices = runtime.devices;
   const std::int32_t start = runtime.diagnostics.clock_ms();
 
-  pump_messages(windows);
+  base::pump_messages(windows);
   while (state.quit_flag <= 0) {
     // Game time is over: the end step closes the window without the quit question.
     if (run_for_ms >= 0 && runtime.diagnostics.clock_ms() - start >= run_for_ms) break;
@@ -51,7 +51,7 @@ void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
       runtime.platform.clock().sleep(wait > 0 ? static_cast<std::uint32_t>(wait) : 0);
     }
     if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
-    pump_messages(windows);
+    base::pump_messages(windows);
   }
 
   if (state.main_window != platform::kNoWindow) {
@@ -61,11 +61,11 @@ void main_loop(Runtime& runtime, std::int64_t run_for_ms) {
   }
 }
 
-void release_all(Runtime& runtime) {
-  HostState& state = runtime.state;
+void release_all(engine::Runtime& runtime) {
+  base::HostState& state = runtime.state;
   state.quit_flag = 2;
   runtime.display.release_display();
-  pump_messages(runtime.platform.windows());
+  base::pump_messages(runtime.platform.windows());
   // In this order: every task, every frame (after its background loads), every global
   // variable, the screen composition, every sound channel, the value pool, the sound
   // device, every cached object-file image. While a task is running, the machine keeps its

@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
 
-namespace kobu::host {
-
+namespace kobu::engine {
 class Runtime;
+}
+
+namespace kobu::host {
 
 // Runs the tasks whenever the main task is due, sleeping until its next wake-up time, and
 // returns when the program is to end (the main task ended or the window went). With
 // `run_for_ms` >= 0 the window is closed without asking once that much game time passed.
-void main_loop(Runtime& runtime, std::int64_t run_for_ms = -1);
+void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms = -1);
 
 // The release sequence of the main window's destruction, in its fixed order.
-void release_all(Runtime& runtime);
+void release_all(engine::Runtime& runtime);
 
 }  // namespace kobu::host

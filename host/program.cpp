@@ -2,20 +2,21 @@
 
 #include <cstdio>
 
-#include "gfx/graphics_commands.h"
-#include "host/fonts.h"
-#include "host/input_devices.h"
+#include "base/input_devices.h"
+#include "base/message_pump.h"
+#include "engine/graphics_bank.h"
+#include "engine/runtime.h"
+#include "engine/sprite_bank.h"
+#include "engine/system_bank.h"
 #include "host/launcher.h"
 #include "host/main_loop.h"
-#include "host/message_pump.h"
+#include "host/program_cursors.h"
 #include "host/program_icons.h"
-#include "host/runtime.h"
 #include "host/startup_settings.h"
-#include "host/system_commands.h"
 #include "host/window_procedure.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
-#include "screen/sprite_commands.h"
+#include "screen/font_choice.h"
 
 namespace kobu::host {
 namespace {
@@ -24,7 +25,7 @@ using platform::sjis;
 
 constexpr const char* kWindowClass = "KobuStageShell";
 
-bool register_window_class(Runtime& runtime) {
+bool register_window_class(engine::Runtime& runtime) {
   platform::WindowClass window_class;
   window_class.name = kWindowClass;
   window_class.icon_resource = kWindowIcon;
@@ -32,7 +33,7 @@ bool register_window_class(Runtime& runtime) {
   return runtime.platform.windows().register_class(window_class);
 }
 
-bool create_main_window(Runtime& runtime) {
+bool create_main_window(engine::Runtime& runtime) {
   platform::WindowSystem& windows = runtime.platform.windows();
   platform::WindowParams params;
   params.class_name = kWindowClass;
@@ -58,7 +59,7 @@ bool create_main_window(Runtime& runtime) {
 
 // The install folder is GAME_DIR (the current directory when none was given): the games'
 // files live there, and relative names are tried there first.
-bool set_install_folder(Runtime& runtime, const CommandLine& command_line) {
+bool set_install_folder(engine::Runtime& runtime, const CommandLine& command_line) {
   platform::FileSystem& files = runtime.platform.files();
   if (!command_line.game_dir.empty() && !files.set_current_directory(files.engine_path(command_line.game_dir))) {
     std::fprintf(stderr, "kobu: cannot open the game folder %s\n", command_line.game_dir.c_str());
@@ -73,8 +74,8 @@ bool set_install_folder(Runtime& runtime, const CommandLine& command_line) {
   return true;
 }
 
-void previous_run_warning(Runtime& runtime) {
-  const Settings& s = runtime.settings;
+void previous_run_warning(engine::Runtime& runtime) {
+  const base::Settings& s = runtime.settings;
   const bool shift = runtime.platform.input().key_state(platform::VK_SHIFT) < 0;
   if (s.startup_warning != 1 || (s.config_state != 2 && !shift)) return;
   runtime.platform.dialogs().message_box(
@@ -85,9 +86,9 @@ void previous_run_warning(Runtime& runtime) {
       sjis("起動時の情報"), platform::MB_OK);
 }
 
-void startup_input_check(Runtime& runtime) {
+void startup_input_check(engine::Runtime& runtime) {
   if (runtime.settings.joystick_mode == 0) return;
-  InputDevices devices(runtime.platform, runtime.settings, runtime.state, runtime.input);
+  base::InputDevices& devices = runtime.devices;
   bool held = false;
   for (int n = 0; n <= 7 && !held; ++n) held = devices.input_logical(n) != 0;
   if (!held) return;
@@ -101,8 +102,8 @@ void startup_input_check(Runtime& runtime) {
 
 // The launcher, unless --backend chose the display already. False when the player ended
 // the program there.
-bool choose_display(Runtime& runtime, Backend backend) {
-  Settings& s = runtime.settings;
+bool choose_display(engine::Runtime& runtime, Backend backend) {
+  base::Settings& s = runtime.settings;
   switch (backend) {
     case Backend::Launcher: return run_launcher(s, runtime.platform) != 2;
     case Backend::Gdi:
@@ -120,9 +121,10 @@ bool choose_display(Runtime& runtime, Backend backend) {
 
 }  // namespace
 
-int run_program(Runtime& runtime, const CommandLine& command_line) {
-  Diagnostics& diagnostics = runtime.diagnostics;
-  Settings& settings = runtime.settings;
+int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
+  runtime.devices.set_program_cursors(program_cursor_shape);
+  base::Diagnostics& diagnostics = runtime.diagnostics;
+  base::Settings& settings = runtime.settings;
   platform::Platform& platform = runtime.platform;
   const std::string info = sjis("情報");
   diagnostics.write_log(sjis("起動しました"), info);
@@ -140,22 +142,22 @@ int run_program(Runtime& runtime, const CommandLine& command_line) {
   read_registry(settings, platform.system());
   settings.desktop_bits = platform.desktop_bits();
   read_config_file(settings, platform.files());
-  if (settings.font_face.empty() && !font_auto_select(settings, platform, sjis("ＭＳ 明朝")))
-    font_auto_select(settings, platform, sjis("ＭＳ ゴシック"));
+  if (settings.font_face.empty() && !screen::font_auto_select(settings, platform, sjis("ＭＳ 明朝")))
+    screen::font_auto_select(settings, platform, sjis("ＭＳ ゴシック"));
   if (runtime.state.sound_state == 1) runtime.state.sound_state = 0;
   check_directx_version(settings, platform);
-  detect_processor(platform, settings, runtime.processor);
+  base::detect_processor(platform, settings, runtime.processor);
   previous_run_warning(runtime);
   if (!choose_display(runtime, command_line.backend)) return 0;
 
   settings.config_state = 1;
   if (settings.use_directx <= 0) settings.use_direct3d = 0;
-  InputDevices(platform, settings, runtime.state, runtime.input).release_held_keys();
+  runtime.devices.release_held_keys();
   runtime.machine.recreate_pool(settings.value_pool_size);
   startup_input_check(runtime);
-  register_system_commands(runtime);
-  gfx::register_graphics_commands(runtime);
-  screen::register_sprite_commands(runtime);
+  engine::register_system_bank(runtime);
+  engine::register_graphics_bank(runtime);
+  engine::register_sprite_bank(runtime);
 
   if (register_window_class(runtime) && create_main_window(runtime)) {
     runtime.display.init_display();

@@ -474,4 +474,9 @@ platform::CursorPicture program_cursor(int resource) {
   return {platform::ProgramPicture{resource, 0, 0, {}}, {}};
 }
 
+platform::CursorPicture program_cursor_shape(std::int32_t shape) {
+  if (shape < 2 || shape >= 2 + static_cast<std::int32_t>(kCursorResources.size())) return program_cursor(0);
+  return program_cursor(kCursorResources[static_cast<std::size_t>(shape - 2)]);
+}
+
 }  // namespace kobu::host

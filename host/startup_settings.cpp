@@ -78,7 +78,7 @@ bool write_file(platform::FileSystem& files, const std::string& path, const std:
 
 }  // namespace
 
-void parse_command_line(std::string_view text, Settings& settings, platform::FileSystem& files) {
+void parse_command_line(std::string_view text, base::Settings& settings, platform::FileSystem& files) {
   const std::vector<std::string> tokens = command_tokens(text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i];
@@ -93,7 +93,7 @@ void parse_command_line(std::string_view text, Settings& settings, platform::Fil
   }
 }
 
-void read_game_strings(Settings& settings, platform::FileSystem& files) {
+void read_game_strings(base::Settings& settings, platform::FileSystem& files) {
   std::string* names[] = {&settings.title_name, &settings.game_name, &settings.folder_name, &settings.disc_folder_name};
   const std::vector<std::string> lines = read_text_lines(files, "gamestr.txt");
   for (std::size_t i = 0; i < 4 && i < lines.size(); ++i) {
@@ -109,7 +109,7 @@ void read_game_strings(Settings& settings, platform::FileSystem& files) {
   }
 }
 
-void read_registry(Settings& settings, platform::SystemServices& system) {
+void read_registry(base::Settings& settings, platform::SystemServices& system) {
   settings.inst_mode = -1;
   settings.data_folder = settings.install_folder;
   const auto values = system.read_settings_key("software\\Pellorin\\" + settings.title_name);
@@ -124,15 +124,15 @@ void read_registry(Settings& settings, platform::SystemServices& system) {
   }
 }
 
-std::string save_folder(const Settings& settings, platform::FileSystem& files) {
+std::string save_folder(const base::Settings& settings, platform::FileSystem& files) {
   return files.app_data_folder() + "\\Pellorin\\" + settings.folder_name;
 }
 
-std::string config_file_path(const Settings& settings, platform::FileSystem& files) {
+std::string config_file_path(const base::Settings& settings, platform::FileSystem& files) {
   return save_folder(settings, files) + "\\" + settings.game_name + ".cfg";
 }
 
-void read_config_file(Settings& settings, platform::FileSystem& files) {
+void read_config_file(base::Settings& settings, platform::FileSystem& files) {
   const std::vector<std::string> lines = read_text_lines(files, config_file_path(settings, files));
   if (lines.empty()) return;
   auto line = [&](std::size_t n) -> std::string { return n <= lines.size() ? lines[n - 1] : std::string(); };
@@ -161,7 +161,7 @@ void read_config_file(Settings& settings, platform::FileSystem& files) {
   settings.config_state = 1;
 }
 
-void check_directx_version(Settings& settings, platform::Platform& platform) {
+void check_directx_version(base::Settings& settings, platform::Platform& platform) {
   std::uint32_t version = 0, revision = 0;
   if (!platform.directx_version(version, revision)) {
     platform.dialogs().message_box(platform::kNoWindow,
@@ -179,11 +179,11 @@ void check_directx_version(Settings& settings, platform::Platform& platform) {
   settings.use_directx = -1;
 }
 
-void write_running_marker(const Settings& settings, platform::FileSystem& files) {
+void write_running_marker(const base::Settings& settings, platform::FileSystem& files) {
   write_file(files, config_file_path(settings, files), platform::sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
 }
 
-void write_config_file(const Settings& settings, std::int32_t fullscreen, std::int32_t sound_state,
+void write_config_file(const base::Settings& settings, std::int32_t fullscreen, std::int32_t sound_state,
                        platform::FileSystem& files) {
   const int directx = settings.use_directx + ((settings.use_directx != 0 && settings.use_direct3d != 0) ? 1 : 0);
   char buffer[512];

@@ -1,11 +1,11 @@
 #include "host/window_procedure.h"
 
+#include "base/input_devices.h"
+#include "base/message_pump.h"
+#include "engine/runtime.h"
 #include "host/display_messages.h"
-#include "host/input_devices.h"
 #include "host/main_loop.h"
-#include "host/message_pump.h"
 #include "host/program_icons.h"
-#include "host/runtime.h"
 #include "host/startup_settings.h"
 #include "platform/virtual_keys.h"
 
@@ -15,11 +15,11 @@ namespace {
 using namespace platform;
 
 // Mouse messages carry client coordinates; scripts see them relative to the game screen.
-Point screen_point(Runtime& runtime, const Message& m) {
+Point screen_point(engine::Runtime& runtime, const Message& m) {
   return client_to_screen_point(runtime.state, {x_of_lparam(m.lparam), y_of_lparam(m.lparam)});
 }
 
-std::intptr_t on_size(Runtime& runtime, const Message& m) {
+std::intptr_t on_size(engine::Runtime& runtime, const Message& m) {
   WindowSystem& windows = runtime.platform.windows();
   switch (m.wparam) {
     case SIZE_MINIMIZED:
@@ -39,7 +39,7 @@ std::intptr_t on_size(Runtime& runtime, const Message& m) {
   return windows.default_window_procedure(m);
 }
 
-std::intptr_t on_close(Runtime& runtime, const Message& m) {
+std::intptr_t on_close(engine::Runtime& runtime, const Message& m) {
   if (runtime.input.close_intercept) {
     runtime.input.close_requested = 1;
     return 0;
@@ -52,7 +52,7 @@ std::intptr_t on_close(Runtime& runtime, const Message& m) {
   return 0;
 }
 
-std::intptr_t on_hit_test(Runtime& runtime, const Message& m) {
+std::intptr_t on_hit_test(engine::Runtime& runtime, const Message& m) {
   WindowSystem& windows = runtime.platform.windows();
   const std::intptr_t hit = windows.default_window_procedure(m);
   const bool show = hit != HTCLIENT || windows.active_window() != runtime.state.main_window ||
@@ -70,10 +70,10 @@ std::intptr_t on_hit_test(Runtime& runtime, const Message& m) {
 
 }  // namespace
 
-std::intptr_t window_procedure(Runtime& runtime, const Message& m) {
+std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
   WindowSystem& windows = runtime.platform.windows();
-  InputState& input = runtime.input;
-  InputDevices devices(runtime.platform, runtime.settings, runtime.state, input);
+  base::InputState& input = runtime.input;
+  base::InputDevices& devices = runtime.devices;
   switch (m.message) {
     case WM_CREATE:
     case WM_SYSCOLORCHANGE:
@@ -95,7 +95,7 @@ std::intptr_t window_procedure(Runtime& runtime, const Message& m) {
       return windows.default_window_procedure(m);
     case WM_SETFOCUS: {
       const std::intptr_t result = windows.default_window_procedure(m);
-      pump_messages(windows);
+      base::pump_messages(windows);
       display_on_focus(runtime);
       return result;
     }

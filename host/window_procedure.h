@@ -3,11 +3,13 @@
 
 #include "platform/messages.h"
 
+namespace kobu::engine {
+class Runtime;
+}
+
 namespace kobu::host {
 
-class Runtime;
-
 // The procedure of the main window.
-std::intptr_t window_procedure(Runtime& runtime, const platform::Message& message);
+std::intptr_t window_procedure(engine::Runtime& runtime, const platform::Message& message);
 
 }  // namespace kobu::host

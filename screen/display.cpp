@@ -15,8 +15,8 @@ constexpr std::uint32_t kDirectX9cRevision = 903;
 
 }  // namespace
 
-Display::Display(platform::Platform& platform, platform::GpuSystem* gpu, host::Settings& settings,
-                 host::HostState& host, host::Diagnostics& diagnostics, Scene& scene, gfx::FrameTable& frames)
+Display::Display(platform::Platform& platform, platform::GpuSystem* gpu, base::Settings& settings,
+                 base::HostState& host, base::Diagnostics& diagnostics, Scene& scene, gfx::FrameTable& frames)
     : platform_(platform),
       gpu_system_(gpu),
       settings_(settings),

@@ -18,10 +18,10 @@
 #include <memory>
 #include <string>
 
+#include "base/diagnostics.h"
+#include "base/host_state.h"
+#include "base/settings.h"
 #include "gfx/frame_table.h"
-#include "host/diagnostics.h"
-#include "host/host_state.h"
-#include "host/settings.h"
 #include "platform/display.h"
 #include "platform/gpu_device.h"
 #include "platform/platform.h"
@@ -37,8 +37,8 @@ namespace kobu::screen {
 class Display final : public DisplayControl {
  public:
   // `gpu` is the Direct3D-class system (null when the platform has none).
-  Display(platform::Platform& platform, platform::GpuSystem* gpu, host::Settings& settings, host::HostState& host,
-          host::Diagnostics& diagnostics, Scene& scene, gfx::FrameTable& frames);
+  Display(platform::Platform& platform, platform::GpuSystem* gpu, base::Settings& settings, base::HostState& host,
+          base::Diagnostics& diagnostics, Scene& scene, gfx::FrameTable& frames);
   ~Display() override;
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -132,9 +132,9 @@ class Display final : public DisplayControl {
 
   platform::Platform& platform_;
   platform::GpuSystem* const gpu_system_;
-  host::Settings& settings_;
-  host::HostState& host_;
-  host::Diagnostics& diagnostics_;
+  base::Settings& settings_;
+  base::HostState& host_;
+  base::Diagnostics& diagnostics_;
   Scene& scene_;
   gfx::FrameTable& frames_;
 

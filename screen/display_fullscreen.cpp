@@ -1,6 +1,6 @@
 // Switching between a window and full screen, through the back end in use: a Direct3D
 // full-screen device, a DirectDraw exclusive mode, or a display-settings change for GDI.
-#include "host/message_pump.h"
+#include "base/message_pump.h"
 #include "platform/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_text.h"
@@ -46,9 +46,9 @@ void Display::reenter_fullscreen() {
 }
 
 void Display::pump_and_wait() {
-  host::pump_messages(platform_.windows());
+  base::pump_messages(platform_.windows());
   platform_.clock().sleep(100);
-  host::pump_messages(platform_.windows());
+  base::pump_messages(platform_.windows());
 }
 
 std::int32_t Display::change_fullscreen(std::int32_t mode) {

@@ -2,7 +2,7 @@
 // The display's own state: window or full screen, the depth mode, the screen's size, the
 // depths of the display, where the screen sits inside a larger full-screen mode, and the
 // two flags the window procedure and the presentation read. Whether DirectX and Direct3D
-// are in use is part of the settings (host::Settings::use_directx, use_direct3d).
+// are in use is part of the settings (base::Settings::use_directx, use_direct3d).
 #include <cstdint>
 
 namespace kobu::screen {

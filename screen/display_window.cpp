@@ -1,6 +1,6 @@
 // Where the main window goes: around the screen in the middle of the desktop, or over the
 // whole display in full screen with the screen centred in it.
-#include "host/message_pump.h"
+#include "base/message_pump.h"
 #include "screen/display.h"
 #include "screen/window_placement.h"
 
@@ -44,7 +44,7 @@ void Display::refresh_fullscreen_offsets() {
   if (state_.fullscreen != 1) return;
   update_placement();
   // The mode change may still be settling in the window's messages.
-  host::pump_messages(platform_.windows());
+  base::pump_messages(platform_.windows());
   platform_.clock().sleep(100);
   update_placement();
 }

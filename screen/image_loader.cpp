@@ -37,7 +37,7 @@ PictureFormat place_picture(gfx::Frame& frame, const std::uint8_t* data, std::si
   return picture.format;
 }
 
-ImageLoader::ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const host::Settings& settings)
+ImageLoader::ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings)
     : resources_(resources), frames_(frames), settings_(settings) {}
 
 ImageLoader::~ImageLoader() { join_loader_threads(); }

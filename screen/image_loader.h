@@ -14,11 +14,11 @@
 #include <string_view>
 #include <thread>
 
+#include "base/settings.h"
 #include "data/resources.h"
 #include "gfx/frame.h"
 #include "gfx/frame_changes.h"
 #include "gfx/frame_table.h"
-#include "host/settings.h"
 #include "screen/bit_reader.h"
 #include "screen/bmp_loader.h"
 #include "screen/decoded_picture.h"
@@ -62,7 +62,7 @@ struct ImageLoadRequest {
 
 class ImageLoader {
  public:
-  ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const host::Settings& settings);
+  ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings);
   // Joins every loader thread.
   ~ImageLoader();
   ImageLoader(const ImageLoader&) = delete;
@@ -100,7 +100,7 @@ class ImageLoader {
 
   data::Resources& resources_;
   const gfx::FrameTable& frames_;
-  const host::Settings& settings_;
+  const base::Settings& settings_;
   const GammaTables gamma_;
   // Loader threads write into frames one at a time: two loads into the same frame never
   // interleave their pixels, and the later one to finish wins where they overlap.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/copy_block.h"
 #include "gfx/pixel_stores.h"
-#include "host/copy_block.h"
 
 namespace kobu::screen {
 
@@ -40,7 +40,7 @@ void place_decoded(gfx::Frame& frame, const DecodedPicture& picture, std::int32_
     const std::uint32_t* s = pixels + row + p.x0;
     const std::int64_t count = end - p.x0;
     if (!picture.alpha_plane && frame.bits_per_pixel == 32) {
-      host::copy_block(d, s, static_cast<std::size_t>(count) * 4, use_mmx);
+      base::copy_block(d, s, static_cast<std::size_t>(count) * 4, use_mmx);
     } else {
       for (std::int64_t c = 0; c < count; ++c, d += frame.pixel_step) {
         if (picture.alpha_plane && blend) gfx::put_pixel(frame, d, s[c]);

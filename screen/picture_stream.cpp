@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "host/copy_block.h"
+#include "base/copy_block.h"
 
 namespace kobu::screen {
 
@@ -38,7 +38,7 @@ bool read_alpha_plane(BitReader& in, DecodedPicture& picture) {
 
 void copy_entries(std::uint32_t* array, std::int64_t dest, std::int64_t source, std::int64_t count, bool use_mmx) {
   if (source + count <= dest || dest + count <= source) {
-    host::copy_block(array + dest, array + source, static_cast<std::size_t>(count) * 4, use_mmx);
+    base::copy_block(array + dest, array + source, static_cast<std::size_t>(count) * 4, use_mmx);
     return;
   }
   for (std::int64_t j = 0; j < count; ++j) array[dest + j] = array[source + j];

@@ -1,7 +1,7 @@
 #pragma once
 // What the machine's commands need from the program around it: the typed characters, the
 // input method and the title of the main window, and the text font's face. The host fills
-// these in (host/vm_host_services.h); a machine on its own answers with the neutral
+// these in (engine/vm_host_services.h); a machine on its own answers with the neutral
 // results below: no characters, no input method, no window, no fonts.
 #include <cstdint>
 #include <string_view>

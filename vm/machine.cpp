@@ -5,10 +5,10 @@
 
 namespace kobu::vm {
 
-host::Runtime& ScriptContext::runtime() const { return machine_->runtime(); }
+engine::Runtime& ScriptContext::runtime() const { return machine_->runtime(); }
 
-Machine::Machine(host::Diagnostics& diagnostics, host::HostState& host_state, platform::Dialogs& dialogs,
-                 std::int32_t pool_size, ResourceLoader load_resource, host::Runtime* runtime)
+Machine::Machine(base::Diagnostics& diagnostics, base::HostState& host_state, platform::Dialogs& dialogs,
+                 std::int32_t pool_size, ResourceLoader load_resource, engine::Runtime* runtime)
     : diagnostics_(diagnostics),
       host_state_(host_state),
       dialogs_(dialogs),

@@ -1,6 +1,6 @@
 #pragma once
 // The script virtual machine: the value pool, the variable store and global variables, the
-// object cache, the task table and the command banks, owned by the one host::Runtime.
+// object cache, the task table and the command banks, owned by the one engine::Runtime.
 //
 // Memory safety of the representation: values are pool handles, variables are store
 // indices and element slots are checked SlotRefs (value_pool.h, variables.h, slot_ref.h),
@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/diagnostics.h"
-#include "host/host_state.h"
+#include "base/diagnostics.h"
+#include "base/host_state.h"
 #include "platform/dialogs.h"
 #include "vm/command_banks.h"
 #include "vm/host_services.h"
@@ -28,7 +28,7 @@
 #include "vm/value_pool.h"
 #include "vm/variables.h"
 
-namespace kobu::host {
+namespace kobu::engine {
 class Runtime;
 }
 
@@ -38,8 +38,8 @@ class Machine {
  public:
   // `runtime` is what ScriptContext::runtime() hands to the banks of other folders; it may
   // be null for a machine used on its own.
-  Machine(host::Diagnostics& diagnostics, host::HostState& host_state, platform::Dialogs& dialogs,
-          std::int32_t pool_size, ResourceLoader load_resource, host::Runtime* runtime = nullptr);
+  Machine(base::Diagnostics& diagnostics, base::HostState& host_state, platform::Dialogs& dialogs,
+          std::int32_t pool_size, ResourceLoader load_resource, engine::Runtime* runtime = nullptr);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -51,10 +51,10 @@ class Machine {
   TaskTable& tasks() { return tasks_; }
   CommandRegistry& commands() { return commands_; }
 
-  host::Diagnostics& diagnostics() { return diagnostics_; }
-  host::HostState& host_state() { return host_state_; }
+  base::Diagnostics& diagnostics() { return diagnostics_; }
+  base::HostState& host_state() { return host_state_; }
   platform::Dialogs& dialogs() { return dialogs_; }
-  host::Runtime& runtime() const { return *runtime_; }
+  engine::Runtime& runtime() const { return *runtime_; }
   std::int32_t clock_ms() { return diagnostics_.clock_ms(); }
 
   void set_resource_loader(ResourceLoader load_resource) { load_resource_ = std::move(load_resource); }
@@ -102,10 +102,10 @@ class Machine {
   enum : unsigned { kReleaseTasks = 1, kReleaseGlobals = 2, kDestroyPool = 4, kReleaseCache = 8 };
   void release_now(unsigned steps);
 
-  host::Diagnostics& diagnostics_;
-  host::HostState& host_state_;
+  base::Diagnostics& diagnostics_;
+  base::HostState& host_state_;
   platform::Dialogs& dialogs_;
-  host::Runtime* runtime_;
+  engine::Runtime* runtime_;
   ResourceLoader load_resource_;
   HostServices neutral_services_;
   HostServices* services_ = &neutral_services_;

@@ -11,7 +11,7 @@
 #include "vm/value_pool.h"
 #include "vm/variables.h"
 
-namespace kobu::host {
+namespace kobu::engine {
 class Runtime;
 }
 
@@ -28,7 +28,7 @@ class ScriptContext {
   Machine& machine() const { return *machine_; }
   // The whole program, for the command banks of other folders (graphics, sprites, files,
   // sound). Code of the machine itself uses only the Machine's own references.
-  host::Runtime& runtime() const;
+  engine::Runtime& runtime() const;
 
   // The parameter-stack level at which the current subroutine's own values begin.
   std::int32_t frame_base() const { return frames[static_cast<std::size_t>(frame_count - 1)]; }

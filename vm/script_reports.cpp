@@ -10,7 +10,7 @@
 namespace kobu::vm {
 namespace {
 
-host::ScriptSite site_of(ScriptContext& ctx) {
+base::ScriptSite site_of(ScriptContext& ctx) {
   return {ctx.line, ctx.code.position, ctx.script_name ? std::string_view(*ctx.script_name) : std::string_view{},
           &ctx.state};
 }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
+#include "tests/support/base_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::data {
@@ -66,13 +66,13 @@ std::ostream& operator<<(std::ostream& os, const Loaded& l) { return os << l.siz
 
 const Loaded kNotFound{-1, ""};
 
-// A runtime on a headless platform whose install folder (the current directory) and data
+// Resources on a headless platform whose install folder (the current directory) and data
 // folder are "<dir>/game", with a save folder so the log is written.
 struct Fixture {
   TempDir dir;
   platform::HeadlessPlatform platform;
-  host::Runtime runtime{platform};
-  Resources resources{platform.files(), runtime.diagnostics};
+  testing::BaseServices services{platform};
+  Resources resources{platform.files(), services.diagnostics};
 
   Fixture()
       : platform([&] {
@@ -82,8 +82,8 @@ struct Fixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = engine(dir / "game");
-    EXPECT_TRUE(platform.files().set_current_directory(runtime.settings.data_folder));
+    services.settings.data_folder = engine(dir / "game");
+    EXPECT_TRUE(platform.files().set_current_directory(services.settings.data_folder));
   }
 
   std::string engine(const std::string& disk) { return platform.files().engine_path(disk); }

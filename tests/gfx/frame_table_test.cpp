@@ -13,7 +13,7 @@ namespace {
 using platform::sjis;
 
 struct Table {
-  host::Settings settings;
+  base::Settings settings;
   int pump_rounds = 0;
   std::function<void()> on_pump;
   FrameTable frames{settings, [this] {

@@ -18,7 +18,7 @@ using platform::sjis;
 // DirectX 9.0c installed.
 struct Fixture {
   platform::HeadlessPlatform platform;
-  Settings settings;
+  base::Settings settings;
 
   explicit Fixture(platform::BoxAnswer answer = platform::BoxAnswer::Ok)
       : platform([&] {

@@ -64,5 +64,15 @@ TEST(ProgramCursors, EveryShapeHasAPictureWithItsHotSpotOnIt) {
   EXPECT_EQ(none.picture.resource, 106);
 }
 
+TEST(ProgramCursors, ShapesTwoToThirteenAreTheCursorResourcesInOrder) {
+  const int kExpected[] = {105, 108, 116, 117, 119, 121, 122, 123, 124, 125, 126, 127};
+  for (std::int32_t shape = 2; shape <= 13; ++shape) {
+    const platform::CursorPicture cursor = program_cursor_shape(shape);
+    EXPECT_EQ(cursor.picture.resource, kExpected[shape - 2]) << shape;
+    EXPECT_FALSE(cursor.picture.pixels.empty()) << shape;
+  }
+  for (const std::int32_t shape : {-1, 0, 1, 14}) EXPECT_TRUE(program_cursor_shape(shape).picture.pixels.empty()) << shape;
+}
+
 }  // namespace
 }  // namespace kobu::host

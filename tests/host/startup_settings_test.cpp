@@ -19,7 +19,7 @@ struct Fixture {
     o.config_dir = dir / "config";
     return o;
   }()};
-  Settings settings;
+  base::Settings settings;
   Fixture() {
     dir.write("game/.keep", "");
     platform.files().set_current_directory(platform.files().engine_path(dir / "game"));
@@ -36,7 +36,7 @@ TEST(ParseCommandLine, OptionsQuotesAndFolder) {
   EXPECT_EQ(f.settings.startup_warning, 0);
   EXPECT_EQ(f.platform.files().current_directory(), f.platform.files().engine_path(f.dir / "other folder"));
 
-  Settings s;
+  base::Settings s;
   parse_command_line("-v\t12abc", s, f.platform.files());  // read as atoi does
   EXPECT_EQ(s.value_pool_size, 12);
   EXPECT_EQ(s.startup_warning, 1);
@@ -129,7 +129,7 @@ TEST(WriteConfigFile, TenLinesByteForByteAndReadBack) {
       "ＭＳ ゴシック");
   EXPECT_EQ(testing::read_file(f.dir / "appdata/Pellorin/KOBU/tarnwick.cfg"), expected);
 
-  Settings back;
+  base::Settings back;
   back.use_direct3d = 0;
   read_config_file(back, f.platform.files());
   EXPECT_EQ(back.config_state, 1);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime.h"
-#include "host/message_pump.h"
+#include "base/message_pump.h"
+#include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -15,7 +15,7 @@ using namespace platform;
 
 struct Fixture {
   HeadlessPlatform platform;
-  Runtime runtime{platform};
+  engine::Runtime runtime{platform};
   WindowHandle window = kNoWindow;
   explicit Fixture(BoxAnswer answer = BoxAnswer::Ok) {
     platform.dialogs().set_transcript(nullptr);
@@ -29,7 +29,7 @@ struct Fixture {
     platform.windows().show_window(window, SW_SHOWNORMAL);
     pump();
   }
-  void pump() { pump_messages(platform.windows()); }
+  void pump() { base::pump_messages(platform.windows()); }
   std::intptr_t send(std::uint32_t message, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) {
     return platform.windows().send_message({window, message, wparam, lparam});
   }

@@ -230,8 +230,8 @@ TEST(DisplayFullScreen, EveryBackEndEnlargesTheScreenInALargerMode) {
             << p.x << "," << p.y << " +" << i;
     for (const platform::Point& p : {platform::Point{319, 60}, {1600, 100}, {1919, 1079}, {960, 59}, {960, 1020}})
       EXPECT_EQ(f.window_pixel(p.x, p.y), 0xFF000000u) << p.x << "," << p.y;
-    EXPECT_EQ(host::client_to_screen_point(f.runtime.state, {331, 75}), (platform::Point{5, 7}));
-    EXPECT_EQ(host::client_to_screen_point(f.runtime.state, {319, 59}), (platform::Point{-1, -1}));
+    EXPECT_EQ(base::client_to_screen_point(f.runtime.state, {331, 75}), (platform::Point{5, 7}));
+    EXPECT_EQ(base::client_to_screen_point(f.runtime.state, {319, 59}), (platform::Point{-1, -1}));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "host/window_procedure.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/sprite_list.h"
@@ -22,7 +22,7 @@ inline std::uint32_t pattern(std::int32_t x, std::int32_t y) {
 
 struct DisplayFixture {
   platform::HeadlessPlatform platform;
-  host::Runtime runtime{platform};
+  engine::Runtime runtime{platform};
   Display& display = runtime.display;
   platform::WindowHandle window = platform::kNoWindow;
 
@@ -30,7 +30,7 @@ struct DisplayFixture {
   template <typename Configure>
   DisplayFixture(Backend backend, Configure configure) {
     platform.dialogs().set_transcript(nullptr);
-    host::Settings& s = runtime.settings;
+    base::Settings& s = runtime.settings;
     s.use_directx = backend == Backend::Gdi ? 0 : 1;
     s.use_direct3d = backend == Backend::Direct3D ? 1 : 0;
     s.directx_version = 0x40009;
@@ -57,7 +57,7 @@ struct DisplayFixture {
   }
   explicit DisplayFixture(Backend backend) : DisplayFixture(backend, [](DisplayFixture&) {}) {}
 
-  void pump() { host::pump_messages(platform.windows()); }
+  void pump() { base::pump_messages(platform.windows()); }
 
   // The screen record as the `screen` command makes it, in a window.
   void make_screen(std::int32_t width, std::int32_t height) {

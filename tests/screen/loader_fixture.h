@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "base/host_state.h"
+#include "base/settings.h"
 #include "data/resources.h"
 #include "gfx/frame_table.h"
-#include "host/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/image_loader.h"
 #include "tests/support/temp_dir.h"
@@ -31,11 +33,13 @@ struct LockedListener final : gfx::FrameChangeListener {
 struct LoaderFixture {
   kobu::testing::TempDir dir;
   platform::HeadlessPlatform platform;
-  host::Runtime runtime{platform};
-  data::Resources resources{platform.files(), runtime.diagnostics};
-  gfx::FrameTable frames{runtime.settings, [] { std::this_thread::yield(); }};
+  base::Settings settings;
+  base::HostState state;
+  base::Diagnostics diagnostics{platform, settings, state};
+  data::Resources resources{platform.files(), diagnostics};
+  gfx::FrameTable frames{settings, [] { std::this_thread::yield(); }};
   LockedListener listener;
-  ImageLoader loader{resources, frames, runtime.settings};
+  ImageLoader loader{resources, frames, settings};
 
   LoaderFixture()
       : platform([&] {
@@ -45,8 +49,8 @@ struct LoaderFixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
-    platform.files().set_current_directory(runtime.settings.data_folder);
+    settings.data_folder = platform.files().engine_path(dir / "game");
+    platform.files().set_current_directory(settings.data_folder);
     frames.set_change_listener(&listener);
   }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/settings.h"
 #include "gfx/frame_table.h"
-#include "host/settings.h"
 #include "screen/scene.h"
 #include "screen/sprite_list.h"
 
@@ -22,7 +22,7 @@ struct Placement {
 };
 
 struct SceneFixture {
-  host::Settings settings;
+  base::Settings settings;
   gfx::FrameTable frames{settings, {}};
   Scene scene;
   int loops = 0;

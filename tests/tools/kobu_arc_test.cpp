@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "data/resources.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
 #include "tests/support/temp_dir.h"
@@ -75,7 +75,7 @@ std::string ff_and_runs() {
 struct Game {
   TempDir config;
   platform::HeadlessPlatform platform;
-  host::Runtime runtime{platform};
+  engine::Runtime runtime{platform};
   data::Resources resources{platform.files(), runtime.diagnostics};
 
   explicit Game(const std::string& folder)

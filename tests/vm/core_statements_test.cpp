@@ -434,7 +434,7 @@ TEST(CoreGlobal, Reports) {
 TEST(CorePool, SizeOfTheDefaultPool) {
   platform::HeadlessPlatform platform;
   platform.dialogs().set_transcript(nullptr);
-  host::Runtime runtime{platform};
+  engine::Runtime runtime{platform};
   auto t = create_context(runtime.machine);
   const Bytecode code = Bytecode().push_var(1).push_int(-1).call_command(kPool).assign().call_command(kEnd);
   t->code.owned = code.image();

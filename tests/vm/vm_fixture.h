@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
 #include "tests/support/temp_dir.h"
@@ -62,7 +62,7 @@ inline constexpr CommandEntry kTestBank[] = {
 struct VmFixture {
   ::kobu::testing::TempDir dir;
   platform::HeadlessPlatform platform;
-  host::Runtime runtime{platform};
+  engine::Runtime runtime{platform};
   Machine& machine = runtime.machine;
   std::map<std::string, std::vector<std::uint8_t>> files;  // by engine path, "obj\<name>.o"
   std::map<std::string, int> reads;                       // loader calls by path

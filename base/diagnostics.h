@@ -1,0 +1,77 @@
+#pragma once
+// The error log, the warning boxes that also write to it, the quit question, the script
+// reports that end the program or go on, and the millisecond clock of all waits.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/host_state.h"
+#include "base/settings.h"
+#include "platform/platform.h"
+
+namespace kobu::base {
+
+// Where a script report comes from: the running task's line number (−1 unless the script
+// set one), its stored code position, its script name, and its state, which an error sets
+// to 1 (ended).
+struct ScriptSite {
+  std::int32_t line = -1;
+  std::int32_t code_position = 0;
+  std::string_view script_name;
+  std::int32_t* state = nullptr;
+};
+
+class Diagnostics {
+ public:
+  Diagnostics(platform::Platform& platform, Settings& settings, HostState& state);
+
+  // Appends one entry: time stamp, caption, text and an empty line, to
+  // "<data_folder>\save\kobu_error.log". Best effort: dropped when the file cannot be opened.
+  void write_log(std::string_view text, std::string_view caption);
+  // A warning box owned by the main window, then the log entry.
+  void show_warning(std::string_view text, std::string_view caption);
+  // "<game>を終了します" with OK and Cancel; true for OK. Nothing is logged.
+  bool confirm_quit(platform::WindowHandle owner);
+
+  // The caption of script reports: "<name> in <line>(<position>:<script>)".
+  static std::string script_caption(std::string_view name, const ScriptSite& site);
+  // Reports, ends the task, pumps messages and destroys the main window, which ends the
+  // program; the caller runs to its end with neutral results.
+  void script_error(const ScriptSite& site, std::string_view name, std::string_view message);
+  // The same box and log entry; the script goes on.
+  void script_warning(const ScriptSite& site, std::string_view name, std::string_view message);
+
+  // Runs one of our dialogs other than a message box (the font selection) the way a box is
+  // shown: with the cursor showing and dialog_shown set over a full-screen Direct3D display.
+  void show_dialog(const std::function<void()>& show);
+
+  // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
+  std::int32_t clock_ms();
+
+  // 1 while a box of ours is open over a full-screen Direct3D display: the window
+  // procedure does not repaint then.
+  bool dialog_shown() const { return dialog_shown_; }
+  const std::string& error_caption() const { return error_caption_; }
+
+  // The log file's engine path for the current data folder.
+  std::string log_path() const;
+
+ private:
+  // Shows the cursor and sets dialog_shown around a box.
+  class BoxScope;
+
+  platform::Platform& platform_;
+  Settings& settings_;
+  HostState& state_;
+  bool dialog_shown_ = false;
+  std::string error_caption_;
+  // Entries from several threads are written one after another, never interleaved.
+  std::mutex log_mutex_;
+};
+
+// Milliseconds of a performance counter reading, masked to 31 bits.
+std::int32_t counter_to_ms(std::int64_t counter, std::int64_t frequency);
+
+}  // namespace kobu::base

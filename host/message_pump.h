@@ -1,9 +1,0 @@
-#pragma once
-#include "platform/window_system.h"
-
-namespace kobu::host {
-
-// Removes and dispatches every waiting message, returning when the queue is empty.
-void pump_messages(platform::WindowSystem& windows);
-
-}  // namespace kobu::host

@@ -1,0 +1,59 @@
+#include "base/processor.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_platform.h"
+
+namespace kobu::base {
+namespace {
+
+TEST(DetectProcessor, FlagsFromCpuidFunctionOne) {
+  struct Case {
+    bool cpuid;
+    std::uint32_t edx;
+    int mmx, tsc;
+  };
+  const Case kCases[] = {
+      {true, (1u << 23) | (1u << 4), 1, 1},
+      {true, 1u << 23, 1, 0},
+      {true, 1u << 4, 0, 1},
+      {true, 0, 0, 0},
+      {false, (1u << 23) | (1u << 4), 0, 0},  // no CPUID instruction: both flags 0
+  };
+  for (const Case& c : kCases) {
+    platform::HeadlessPlatform p;
+    p.system().set_cpuid_present(c.cpuid);
+    p.system().set_feature_edx(c.edx);
+    Settings settings;
+    settings.use_mmx = 7;
+    ProcessorState processor;
+    detect_processor(p, settings, processor);
+    EXPECT_EQ(settings.use_mmx, c.mmx) << c.edx;
+    EXPECT_EQ(processor.tsc_available, c.tsc) << c.edx;
+  }
+}
+
+TEST(DetectProcessor, TimeStampCounterOverOneSecondGivesKilohertz) {
+  platform::HeadlessPlatform p;  // its counter runs at 3 GHz of virtual time
+  Settings settings;
+  ProcessorState processor;
+  EXPECT_EQ(processor.processor_speed, 33000);
+  const std::uint32_t before = p.clock().multimedia_time();
+  detect_processor(p, settings, processor);
+  EXPECT_EQ(processor.processor_speed, 3'000'000);
+  // One tick to start on, then at least 1000 ms.
+  EXPECT_EQ(p.clock().multimedia_time() - before, 1001u);
+}
+
+TEST(DetectProcessor, BusyLoopWithoutTimeStampCounter) {
+  platform::HeadlessPlatform p;
+  p.system().set_feature_edx(1u << 23);
+  Settings settings;
+  ProcessorState processor;
+  detect_processor(p, settings, processor);
+  // No virtual time passes during the rounds; 0 ms counts as 1: (32000 / 1) * 1000.
+  EXPECT_EQ(processor.processor_speed, 32'000'000);
+}
+
+}  // namespace
+}  // namespace kobu::base
