@@ -57,7 +57,7 @@ class Script {
   // Moves onto the control, presses and releases the button.
   Script& click(DialogItem kind, int id) {
     for (const bool down : {false, true, false}) {
-      steps_.push_back([=, this](const DialogFrame& frame) {
+      steps_.push_back([=](const DialogFrame& frame) {
         const DialogItemView* item = frame.find(kind, id);
         if (item == nullptr) {
           ADD_FAILURE() << "no control " << id << " on frame " << frame.number;
