@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_encoding.h"
 #include "screen/image_loader.h"
+#include "screen/text_drawing.h"
 #include "vm/command_banks.h"
 #include "vm/format_value.h"
 #include "vm/pop_routines.h"
@@ -527,13 +528,20 @@ void show_title(ScriptContext& ctx, const std::string& text) {
   if (r.state.main_window != platform::kNoWindow) r.platform.windows().set_title(r.state.main_window, text);
 }
 
+// Draws the text into the frame in the current text face.
+void draw_text_into(ScriptContext& ctx, Frame& frame, std::int32_t x, std::int32_t y, const screen::TextStyle& style,
+                    std::string_view text) {
+  engine::Runtime& r = runtime_of(ctx);
+  const DrawContext draw = r.frames.draw_context();
+  screen::draw_text({r.platform.glyphs(), r.settings.font_face, draw}, frame, x, y, style, text);
+}
+
 // 519: frame, x, y, size_w, size_h, colour, mode, text. Frames −2 and −1 are the window
-// title and a message box; a real frame is checked and waited for. Drawing text into a
-// frame belongs to the glyph renderer, which this bank does not reach yet: such a call
-// draws nothing.
+// title and a message box; a real frame is checked, waited for and drawn into with the
+// renderer the mode names.
 void print_command(ScriptContext& ctx, std::int32_t) {
   const std::string text = pop_text(ctx);
-  for (int i = 0; i < 6; ++i) vm::ngetint(ctx);  // mode, colour, size_h, size_w, y, x
+  const auto [x, y, size_w, size_h, colour, mode] = pop_ints<6>(ctx);
   const std::int32_t number = vm::ngetint(ctx);
   if (number == -2) return show_title(ctx, text);
   if (number == -1) {
@@ -541,23 +549,24 @@ void print_command(ScriptContext& ctx, std::int32_t) {
     r.platform.dialogs().message_box(r.state.main_window, text, platform::sjis("情報"), platform::MB_OK);
     return;
   }
-  take_frame(ctx, number, "print");
+  if (Frame* f = take_frame(ctx, number, "print"))
+    draw_text_into(ctx, *f, x, y, screen::print_style(size_w, size_h, colour_of(colour), colour_of(mode)), text);
 }
 
 // 541: frame, x, y, size_w, size_h, colour, colour2, background, renderer, text. A live
 // frame is waited for before the special numbers are tested.
 void print2_command(ScriptContext& ctx, std::int32_t) {
   const std::string text = pop_text(ctx);
-  for (int i = 0; i < 8; ++i) vm::ngetint(ctx);  // renderer, background, colour2, colour, size_h, size_w, y, x
+  const auto [x, y, size_w, size_h, colour, colour2, background, renderer] = pop_ints<8>(ctx);
   const std::int32_t number = vm::ngetint(ctx);
   FrameTable& table = frames_of(ctx);
   if (Frame* f = table.at(number)) table.wait_frame_loads(*f);
   if (number == -2) return show_title(ctx, text);
   if (number == -1) return vm::script_warning(ctx, platform::sjis("情報"), text);
-  take_frame(ctx, number, "print2");
+  if (Frame* f = take_frame(ctx, number, "print2"))
+    draw_text_into(ctx, *f, x, y, {size_w, size_h, colour_of(colour), colour_of(colour2), background, renderer}, text);
 }
 
-// Text drawing comes with its operation.
 constexpr vm::CommandEntry kGraphicsCommands[] = {
     {512, "frame", frame},
     {513, "bmpload", bmpload},

@@ -13,15 +13,7 @@
 namespace kobu::gfx {
 namespace {
 
-// The largest r with r × r ≤ v, by the start-up table (0 ≤ v ≤ 65025 for mixes of bytes;
-// anything else is held to the table's range).
-std::int32_t isqrt(const StartupTables& t, std::int64_t v) {
-  v = std::clamp<std::int64_t>(v, 0, 65535);
-  if (v <= 1023) return t.sqrt_table[static_cast<std::size_t>(v)] >> 3;
-  std::int32_t r = t.sqrt_table[static_cast<std::size_t>(v >> 6)];
-  if (r * (r + 2) < v) ++r;
-  return r;
-}
+std::int32_t isqrt(const StartupTables& t, std::int64_t v) { return table_isqrt(t, v); }
 
 std::int32_t channel_of(std::uint32_t v, int shift) { return static_cast<std::int32_t>(channel(v, shift)); }
 

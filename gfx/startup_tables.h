@@ -2,6 +2,7 @@
 // Lookup tables the drawing loops use instead of square roots and random numbers. Built
 // once when the frame library starts and read-only afterwards.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kobu::gfx {
@@ -27,5 +28,16 @@ struct StartupTables {
   // A permutation of 0..255 that spreads the thresholds of a 16 × 16 dissolve tile.
   std::array<std::int32_t, 256> dissolve_order{};
 };
+
+// The largest r with r × r ≤ v, by `sqrt_table` (0 ≤ v ≤ 65025 for mixes of bytes; anything
+// else is held to the table's range): for v ≤ 1023 the entry of v over 8, above that the
+// entry of v / 64, one more when r × (r + 2) < v.
+inline std::int32_t table_isqrt(const StartupTables& t, std::int64_t v) {
+  v = v < 0 ? 0 : v > 65535 ? 65535 : v;
+  if (v <= 1023) return t.sqrt_table[static_cast<std::size_t>(v)] >> 3;
+  std::int32_t r = t.sqrt_table[static_cast<std::size_t>(v >> 6)];
+  if (r * (r + 2) < v) ++r;
+  return r;
+}
 
 }  // namespace kobu::gfx

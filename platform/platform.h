@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/glyphs.h"
 #include "platform/gpu_device.h"
 #include "platform/input.h"
 #include "platform/system_services.h"
@@ -27,6 +28,8 @@ class Platform {
   virtual FileSystem& files() = 0;
   virtual SystemServices& system() = 0;
   virtual Fonts& fonts() = 0;
+  // The glyphs text is drawn with.
+  virtual GlyphRasteriser& glyphs() = 0;
   // Display modes, window placement and the GDI- and DirectDraw-like presenters.
   virtual Display& display() = 0;
   // The Direct3D-like device maker; null when the platform has none.

@@ -7,6 +7,10 @@
 
 namespace kobu::platform {
 
+// The file every face is drawn from without a desktop: Debian's IPA Gothic
+// (fonts-ipafont-gothic), a fixed-pitch Japanese face.
+inline constexpr const char* kHeadlessFaceFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
 // A fixed face list, so that runs and tests do not depend on the machine's fonts. By
 // default "ＭＳ ゴシック", "ＭＳ 明朝", "IPAゴシック", "IPA明朝" (CP932). No face has a file.
 class HeadlessFonts final : public Fonts {

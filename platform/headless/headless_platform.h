@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_display.h"
+#include "platform/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_windows.h"
@@ -54,6 +55,7 @@ class HeadlessPlatform final : public Platform {
   PosixFileSystem& files() override { return files_; }
   HeadlessSystemServices& system() override { return system_; }
   HeadlessFonts& fonts() override { return fonts_; }
+  FreeTypeGlyphs& glyphs() override { return glyphs_; }
   HeadlessDisplay& display() override { return display_; }
   SoftwareGpuSystem* gpu() override { return &gpu_; }
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
@@ -96,6 +98,8 @@ class HeadlessPlatform final : public Platform {
   PosixFileSystem files_;
   HeadlessSystemServices system_;
   HeadlessFonts fonts_;
+  // Every face is drawn from the one file, so pictures are the same on every machine.
+  FreeTypeGlyphs glyphs_{[](std::string_view) { return std::optional<FontFile>(FontFile{kHeadlessFaceFile, 0}); }};
   bool directx_known_ = true;
   std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;

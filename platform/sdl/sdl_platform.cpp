@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/freetype_glyphs.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
 #include "platform/sdl/fontconfig_fonts.h"
@@ -39,6 +40,7 @@ class SdlPlatform final : public Platform {
   FileSystem& files() override { return files_; }
   SystemServices& system() override { return system_; }
   Fonts& fonts() override { return fonts_; }
+  GlyphRasteriser& glyphs() override { return glyphs_; }
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
   // The picture the display kept of the main window when it went.
@@ -62,6 +64,8 @@ class SdlPlatform final : public Platform {
   GlGpuSystem gpu_{windows_};
   SdlInput input_;
   FontconfigFonts fonts_;
+  // Text is drawn from the file fontconfig finds for the face, the standard names included.
+  FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.font_file_for_face(face); }};
   SdlDialogs dialogs_;
   PosixFileSystem files_;
   PosixSystemServices system_;
