@@ -533,7 +533,7 @@ void draw_text_into(ScriptContext& ctx, Frame& frame, std::int32_t x, std::int32
                     std::string_view text) {
   engine::Runtime& r = runtime_of(ctx);
   const DrawContext draw = r.frames.draw_context();
-  screen::draw_text({r.platform.glyphs(), r.settings.font_face, draw}, frame, x, y, style, text);
+  screen::draw_text({r.platform.glyphs(), r.settings.font_face, draw, &r.glyph_blocks}, frame, x, y, style, text);
 }
 
 // 519: frame, x, y, size_w, size_h, colour, mode, text. Frames −2 and −1 are the window

@@ -16,6 +16,7 @@
 #include "platform/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_control.h"
+#include "screen/glyph_block_cache.h"
 #include "screen/image_loader.h"
 #include "screen/scene.h"
 #include "vm/machine.h"
@@ -76,6 +77,8 @@ class Runtime {
   // textures go with it before the frames do.
   screen::Display display;
   screen::ImageLoader images;
+  // The coverage blocks of the glyphs text was drawn with.
+  screen::GlyphBlockCache glyph_blocks;
   // Built before the machine and gone after it, so the machine never holds a dangling
   // pointer to them.
   VmHostServices vm_services;

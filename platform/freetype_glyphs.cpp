@@ -51,7 +51,8 @@ struct FreeTypeGlyphs::Face {
   }
 };
 
-FreeTypeGlyphs::FreeTypeGlyphs(FaceFinder finder) : finder_(std::move(finder)) {
+FreeTypeGlyphs::FreeTypeGlyphs(FaceFinder finder, bool keep_glyphs)
+    : finder_(std::move(finder)), keep_glyphs_(keep_glyphs) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) == 0) library_ = library;
 }
@@ -103,7 +104,7 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::glyph_outline(const FontReque
   Face* face = face_for(std::string_view(font.face).substr(vertical ? 1 : 0));
   if (!face) return nullptr;
   std::shared_ptr<const RasterGlyph> glyph = render(*face, vertical, font, code, matrix);
-  if (!glyph) return nullptr;
+  if (!glyph || !keep_glyphs_) return glyph;
   if (kept_bytes_ + glyph->bits.size() > kKeptBytes) {
     glyphs_.clear();
     kept_bytes_ = 0;

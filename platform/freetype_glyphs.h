@@ -23,7 +23,8 @@ class FreeTypeGlyphs final : public GlyphRasteriser {
   // The file a face name (CP932, without the "@") is drawn from; nothing when none answers.
   using FaceFinder = std::function<std::optional<FontFile>(std::string_view face_cp932)>;
 
-  explicit FreeTypeGlyphs(FaceFinder finder);
+  // `keep_glyphs` false draws every glyph afresh (for measuring what keeping them saves).
+  explicit FreeTypeGlyphs(FaceFinder finder, bool keep_glyphs = true);
   ~FreeTypeGlyphs() override;
   FreeTypeGlyphs(const FreeTypeGlyphs&) = delete;
   FreeTypeGlyphs& operator=(const FreeTypeGlyphs&) = delete;
@@ -44,6 +45,7 @@ class FreeTypeGlyphs final : public GlyphRasteriser {
                                             const GlyphMatrix& matrix);
 
   FaceFinder finder_;
+  bool keep_glyphs_;
   mutable std::mutex mutex_;
   void* library_ = nullptr;  // FT_Library, kept opaque so FreeType's headers stay in the .cpp
   std::map<std::string, std::unique_ptr<Face>, std::less<>> faces_;  // by face name; null: none

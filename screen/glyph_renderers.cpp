@@ -1,7 +1,6 @@
 #include "screen/glyph_renderers.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 
 #include "gfx/clipping.h"
@@ -40,17 +39,6 @@ std::vector<Neighbour> neighbours(std::uint16_t mask) {
   return out;
 }
 
-// The glyph's pixel area for the anti-aliased renderers: the offsets' whole pixels (divided
-// as the system divides, toward zero) and their eighths (the low three bits).
-struct PixelArea {
-  std::int64_t x, y;
-  CoverageBlocks blocks;
-};
-PixelArea pixel_area(const platform::RasterGlyph& glyph, const GlyphSpot& spot) {
-  return {spot.cell_x + spot.offset_x / 8, spot.cell_y + spot.offset_y / 8,
-          coverage_blocks(glyph, static_cast<std::int32_t>(spot.offset_x & 7), static_cast<std::int32_t>(spot.offset_y & 7))};
-}
-
 // The background channel under a pixel: the colour's, or the pixel's own for −1.
 std::uint32_t background_value(const Frame& frame, const std::uint8_t* p, std::int32_t background) {
   if (background != -1) return static_cast<std::uint32_t>(background);
@@ -58,6 +46,11 @@ std::uint32_t background_value(const Frame& frame, const std::uint8_t* p, std::i
 }
 
 }  // namespace
+
+BlockPlacement block_placement(const GlyphSpot& spot) {
+  return {spot.cell_x + spot.offset_x / 8, spot.cell_y + spot.offset_y / 8, static_cast<std::int32_t>(spot.offset_x & 7),
+          static_cast<std::int32_t>(spot.offset_y & 7)};
+}
 
 OutlineShape outline_shape(std::uint32_t renderer) {
   return {reverse16(static_cast<std::uint16_t>(renderer & 0xFFFF)), reverse16(static_cast<std::uint16_t>(renderer >> 16))};
@@ -77,57 +70,96 @@ void draw_glyph_one_bit(Frame& frame, const platform::RasterGlyph& glyph, const 
 
 void draw_glyph_anti_aliased(Frame& frame, const gfx::StartupTables& tables, const platform::RasterGlyph& glyph,
                              const GlyphSpot& spot, std::uint32_t colour, std::int32_t background) {
-  if (!gfx::drawable(frame)) return;
-  gfx::frame_prepare(frame);
-  const PixelArea area = pixel_area(glyph, spot);
-  const gfx::Rect r = gfx::clip_one(frame, area.x, area.y, area.blocks.width, area.blocks.height);
-  const std::uint32_t alpha = weight_alpha(colour);
-  // Each channel: isqrt(g² + B × (t² − g²) / 64), the division an arithmetic shift.
-  const auto mix = [&](std::uint32_t g, std::uint32_t t, std::int64_t weight) {
-    return static_cast<std::uint32_t>(gfx::table_isqrt(tables, square(g) + ((weight * (square(t) - square(g))) >> 6)));
-  };
-  for (std::int64_t y = r.y; y < r.y + r.h; ++y) {
-    std::uint8_t* p = gfx::pixel_address(frame, r.x, y);
-    for (std::int64_t x = r.x; x < r.x + r.w; ++x, p += frame.pixel_step) {
-      const std::int32_t n = area.blocks.coverage(static_cast<std::int32_t>(x - area.x), static_cast<std::int32_t>(y - area.y));
-      if (n == 0) continue;
-      const std::int64_t weight = alpha == 255 ? n : n * std::int64_t{alpha} / 255;
-      const std::uint32_t under = background_value(frame, p, background);
-      if (frame.bits_per_pixel == 8) {
-        *p = static_cast<std::uint8_t>(mix(under & 0xFF, colour & 0xFF, weight));
-        continue;
-      }
-      std::uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8)
-        out |= mix(gfx::channel(under, shift), gfx::channel(colour, shift), weight) << shift;
-      gfx::store32(p, out);
-    }
-  }
+  const BlockPlacement at = block_placement(spot);
+  draw_blocks_anti_aliased(frame, tables, coverage_blocks(glyph, at.shift_x, at.shift_y), at.x, at.y, colour,
+                           background);
 }
 
 void draw_glyph_outlined(Frame& frame, const gfx::StartupTables& tables, const platform::RasterGlyph& glyph,
                          const GlyphSpot& spot, std::uint32_t colour, std::uint32_t outline_colour,
                          std::int32_t background, std::uint32_t renderer) {
+  const BlockPlacement at = block_placement(spot);
+  draw_blocks_outlined(frame, tables, coverage_blocks(glyph, at.shift_x, at.shift_y), at.x, at.y, colour,
+                       outline_colour, background, renderer);
+}
+
+void draw_blocks_anti_aliased(Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks,
+                              std::int64_t x0, std::int64_t y0, std::uint32_t colour, std::int32_t background) {
   if (!gfx::drawable(frame)) return;
   gfx::frame_prepare(frame);
-  const PixelArea area = pixel_area(glyph, spot);
-  if (area.blocks.width == 0) return;
+  const gfx::Rect r = gfx::clip_one(frame, x0, y0, blocks.width, blocks.height);
+  const std::uint32_t alpha = weight_alpha(colour);
+  // Each channel: isqrt(g² + B × (t² − g²) / 64), the division an arithmetic shift.
+  const auto mix = [&](std::uint32_t g, std::uint32_t t, std::int64_t weight) {
+    return static_cast<std::uint32_t>(gfx::table_isqrt(tables, square(g) + ((weight * (square(t) - square(g))) >> 6)));
+  };
+  const auto mixed = [&](std::uint32_t under, std::int32_t n) {
+    const std::int64_t weight = alpha == 255 ? n : n * std::int64_t{alpha} / 255;
+    if (frame.bits_per_pixel == 8) return mix(under & 0xFF, colour & 0xFF, weight);
+    std::uint32_t out = 0;  // alpha 0
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= mix(gfx::channel(under, shift), gfx::channel(colour, shift), weight) << shift;
+    return out;
+  };
+  // Over a background colour a pixel depends on its coverage alone: each level is mixed once.
+  std::array<std::uint32_t, 65> level{};
+  std::array<bool, 65> level_known{};
+  for (std::int64_t y = r.y; y < r.y + r.h; ++y) {
+    std::uint8_t* p = gfx::pixel_address(frame, r.x, y);
+    for (std::int64_t x = r.x; x < r.x + r.w; ++x, p += frame.pixel_step) {
+      const std::int32_t n = blocks.coverage(static_cast<std::int32_t>(x - x0), static_cast<std::int32_t>(y - y0));
+      if (n == 0) continue;
+      std::uint32_t out;
+      if (background != -1) {
+        if (!level_known[static_cast<std::size_t>(n)]) {
+          level[static_cast<std::size_t>(n)] = mixed(static_cast<std::uint32_t>(background), n);
+          level_known[static_cast<std::size_t>(n)] = true;
+        }
+        out = level[static_cast<std::size_t>(n)];
+      } else {
+        out = mixed(frame.bits_per_pixel == 32 ? gfx::load32(p) : *p, n);
+      }
+      if (frame.bits_per_pixel == 8) *p = static_cast<std::uint8_t>(out);
+      else gfx::store32(p, out);
+    }
+  }
+}
+
+void draw_blocks_outlined(Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks,
+                          std::int64_t x0, std::int64_t y0, std::uint32_t colour, std::uint32_t outline_colour,
+                          std::int32_t background, std::uint32_t renderer) {
+  if (!gfx::drawable(frame) || blocks.width == 0) return;
+  gfx::frame_prepare(frame);
   const OutlineShape shape = outline_shape(renderer);
-  const std::vector<Neighbour> core = neighbours(shape.core);
+  // The blocks with three empty cells on every side, so that every neighbour of the drawn
+  // area (one more to the left and above, two more to the right and below, neighbours up to
+  // two away) is a plain read; neighbours become offsets into it.
+  constexpr std::int64_t kPad = 3;
+  const std::int64_t stride = blocks.width + 2 * kPad;
+  std::vector<std::uint64_t> padded(static_cast<std::size_t>(stride * (blocks.height + 2 * kPad)), 0);
+  for (std::int32_t by = 0; by < blocks.height; ++by)
+    for (std::int32_t bx = 0; bx < blocks.width; ++bx)
+      padded[static_cast<std::size_t>((by + kPad) * stride + bx + kPad)] = blocks.at(bx, by);
+  const auto offsets = [&](std::uint16_t mask) {
+    std::vector<std::int64_t> out;
+    for (const Neighbour& n : neighbours(mask)) out.push_back(n.dy * stride + n.dx);
+    return out;
+  };
+  const std::vector<std::int64_t> core = offsets(shape.core);
   // A cell in both masks counts only for the core.
-  const std::vector<Neighbour> edge = neighbours(static_cast<std::uint16_t>(shape.edge & ~shape.core));
-  const gfx::Rect r = gfx::clip_one(frame, area.x - 1, area.y - 1, area.blocks.width + 3, area.blocks.height + 3);
+  const std::vector<std::int64_t> edge = offsets(static_cast<std::uint16_t>(shape.edge & ~shape.core));
+  const gfx::Rect r = gfx::clip_one(frame, x0 - 1, y0 - 1, blocks.width + 3, blocks.height + 3);
   const std::uint32_t text_alpha = weight_alpha(colour), edge_alpha = weight_alpha(outline_colour);
   const bool composite = frame.bits_per_pixel == 32 && frame.has_alpha == 1 && background == -1;
 
   for (std::int64_t y = r.y; y < r.y + r.h; ++y) {
     std::uint8_t* p = gfx::pixel_address(frame, r.x, y);
     for (std::int64_t x = r.x; x < r.x + r.w; ++x, p += frame.pixel_step) {
-      const auto bx = static_cast<std::int32_t>(x - area.x), by = static_cast<std::int32_t>(y - area.y);
+      const std::uint64_t* cell = padded.data() + (y - y0 + kPad) * stride + (x - x0 + kPad);
       std::uint64_t core_bits = 0, edge_bits = 0;
-      for (const Neighbour& n : core) core_bits |= area.blocks.at(bx + n.dx, by + n.dy);
-      for (const Neighbour& n : edge) edge_bits |= area.blocks.at(bx + n.dx, by + n.dy);
-      const std::int64_t c = std::popcount(core_bits), e = std::popcount(edge_bits & ~core_bits);
+      for (const std::int64_t o : core) core_bits |= cell[o];
+      for (const std::int64_t o : edge) edge_bits |= cell[o];
+      const std::int64_t c = count_bits(core_bits), e = count_bits(edge_bits & ~core_bits);
       if (c == 0 && e == 0) continue;
       if (c == 64 && text_alpha == 255) {
         gfx::plain_store(frame, p, colour);

@@ -7,6 +7,7 @@
 #include "gfx/frame.h"
 #include "gfx/startup_tables.h"
 #include "platform/glyphs.h"
+#include "screen/glyph_coverage.h"
 
 namespace kobu::screen {
 
@@ -25,6 +26,15 @@ struct OutlineShape {
   std::uint16_t core = 0;  // the neighbours whose glyph bits make the text
   std::uint16_t edge = 0;  // the neighbours whose glyph bits make the border
 };
+
+// Where the coverage blocks of a glyph at `spot` start in the frame (the whole pixels of the
+// offsets, divided as the system divides, toward zero) and the eighths they are moved by
+// (the offsets' low three bits).
+struct BlockPlacement {
+  std::int64_t x = 0, y = 0;
+  std::int32_t shift_x = 0, shift_y = 0;
+};
+BlockPlacement block_placement(const GlyphSpot& spot);
 
 // The renderer value with the bit order of each 16-bit half reversed: the low half the core
 // mask, the high half the edge mask.
@@ -47,5 +57,12 @@ void draw_glyph_anti_aliased(gfx::Frame& frame, const gfx::StartupTables& tables
 void draw_glyph_outlined(gfx::Frame& frame, const gfx::StartupTables& tables, const platform::RasterGlyph& glyph,
                          const GlyphSpot& spot, std::uint32_t colour, std::uint32_t outline_colour,
                          std::int32_t background, std::uint32_t renderer);
+
+// The last two from coverage blocks made already, their first pixel at (x, y).
+void draw_blocks_anti_aliased(gfx::Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks,
+                              std::int64_t x, std::int64_t y, std::uint32_t colour, std::int32_t background);
+void draw_blocks_outlined(gfx::Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks,
+                          std::int64_t x, std::int64_t y, std::uint32_t colour, std::uint32_t outline_colour,
+                          std::int32_t background, std::uint32_t renderer);
 
 }  // namespace kobu::screen

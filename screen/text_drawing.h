@@ -8,6 +8,7 @@
 #include "gfx/draw_context.h"
 #include "gfx/frame.h"
 #include "platform/glyphs.h"
+#include "screen/glyph_block_cache.h"
 
 namespace kobu::screen {
 
@@ -39,6 +40,8 @@ struct TextContext {
   platform::GlyphRasteriser& glyphs;
   std::string_view font_face;  // CP932, the current text face
   const gfx::DrawContext& draw;
+  // Where the coverage blocks of glyphs drawn before are kept; null makes them afresh.
+  GlyphBlockCache* blocks = nullptr;
 };
 
 // Draws `text` (up to a NUL) with its first cell's top-left corner at (x, y). Control bytes

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -407,6 +408,47 @@ TEST(GraphicsCommands, PrintToTitleMessageBoxAndWarning) {
     } else {
       EXPECT_EQ(f.reports(), (std::vector<Report>{{sjis("情報"), c.shown}}));
     }
+  }
+}
+
+// Real glyphs from the headless platform's IPA Gothic.
+TEST(GraphicsCommands, PrintIntoAFrameWithTheModesRenderer) {
+  Fixture f;
+  f.runtime.settings.font_face = sjis("ＭＳ ゴシック");
+  struct Case {
+    std::uint32_t mode;
+    std::uint32_t fill;
+    // Whether a pixel the text changed is what the mode allows.
+    bool (*allowed)(std::uint32_t pixel);
+  };
+  const Case kCases[] = {
+      // One bit: only the exact colour, alpha included.
+      {0x00FF00, 0x11223344, [](std::uint32_t p) { return p == 0xFF00FF00; }},
+      // Anti-aliased over black, even over other content: alpha 0 and a grey of white on black.
+      {0xFF0000, 0xFF808080,
+       [](std::uint32_t p) { return (p >> 24) == 0 && (p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF); }},
+  };
+  for (const Case& c : kCases) {
+    const std::int32_t n = f.new_frame(64, 32, 32);
+    gfx::Frame& frame = *f.runtime.frames.at(n);
+    gfx::testing::fill(frame, c.fill);
+    const std::uint32_t colour = c.mode == 0x00FF00 ? 0xFF00FF00 : 0xFFFFFFFF;
+    f.call(519, {n, 4, 4, 24, 24, static_cast<std::int32_t>(colour), static_cast<std::int32_t>(c.mode), sjis("漢A")});
+    std::set<std::uint32_t> levels;
+    for (std::int32_t y = 0; y < 32; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) {
+        const std::uint32_t p = gfx::testing::at(frame, x, y);
+        if (p == c.fill) continue;
+        EXPECT_TRUE(c.allowed(p)) << std::hex << p << " at " << std::dec << x << "," << y;
+        EXPECT_TRUE(x >= 4 && x < 4 + 24 + 12 && y >= 4 && y < 4 + 24) << x << "," << y;  // inside the two cells
+        levels.insert(p);
+      }
+    EXPECT_FALSE(levels.empty()) << std::hex << c.mode;
+    if (c.mode == 0xFF0000) {
+      EXPECT_GT(levels.size(), 8u);  // the edges are mixed
+      EXPECT_TRUE(levels.count(0x00FFFFFF));  // fully covered pixels are the text colour
+    }
+    f.call(522, {n});
   }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/freetype_glyphs.h"
+#include "platform/headless/headless_fonts.h"
 #include "platform/text_encoding.h"
 #include "tests/gfx/gfx_testing.h"
 #include "tests/screen/text_testing.h"
@@ -147,6 +149,34 @@ TEST(DrawText, WithoutAGlyphTheCellsAreStillMarkedAndPassed) {
   f.draw(0, 0, anti_aliased(24, 24), "AB");
   EXPECT_EQ(f.drawing.marks(), (std::vector<Point>{{0, 0}, {28, 28}, {12, 0}, {40, 28}}));
   EXPECT_EQ(gfx::testing::pixels(*f.frame), std::vector<std::uint32_t>(64 * 64, 0));
+}
+
+TEST(DrawText, KeptBlocksAndGlyphsDrawTheSamePixelsAsFreshOnes) {
+  const auto gothic = [](std::string_view) {
+    return std::optional<platform::FontFile>(platform::FontFile{platform::kHeadlessFaceFile, 0});
+  };
+  platform::FreeTypeGlyphs kept(gothic), fresh(gothic, false);
+  GlyphBlockCache blocks;
+  gfx::testing::Drawing drawing;
+  const std::string face = sjis("ＭＳ ゴシック");
+  const std::string text = sjis("あいあい、Ａa「」・") + "Aa";
+  for (const std::int32_t renderer : {kRendererAntiAliased, kRendererOneBit, static_cast<std::int32_t>(kStandardOutlineShape)}) {
+    for (const std::int32_t size_h : {24, -24}) {
+      auto a = make_frame(320, 320, 32), b = make_frame(320, 320, 32);
+      gfx::testing::fill(*a, 0x80406080);
+      gfx::testing::fill(*b, 0x80406080);
+      const TextStyle style{23, size_h, 0xFFFFFFFF, 0xFF000080, -1, renderer};
+      for (int round = 0; round < 2; ++round) {  // the second round comes from what was kept
+        draw_text({kept, face, drawing.ctx, &blocks}, *a, 3 + round, 5, style, text);
+        draw_text({fresh, face, drawing.ctx, nullptr}, *b, 3 + round, 5, style, text);
+      }
+      EXPECT_EQ(gfx::testing::pixels(*a), gfx::testing::pixels(*b)) << renderer << " " << size_h;
+      EXPECT_NE(gfx::testing::pixels(*a), std::vector<std::uint32_t>(320 * 320, 0x80406080));
+    }
+  }
+  EXPECT_GT(blocks.size(), 0u);
+  EXPECT_GT(kept.kept_glyphs(), 0u);
+  EXPECT_EQ(fresh.kept_glyphs(), 0u);
 }
 
 TEST(PrintStyle, TheModeChoosesTheRenderer) {
