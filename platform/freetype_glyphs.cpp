@@ -5,6 +5,8 @@
 #include FT_BBOX_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +45,36 @@ FT_Pos to_26_6(double v) { return static_cast<FT_Pos>(std::lround(v * 64.0)); }
 
 struct FreeTypeGlyphs::Face {
   FT_Face ft = nullptr;
+  hb_font_t* shaper = nullptr;  // made the first time the vertical form is asked for
   double units_per_em = 2048;
   double ascent = 0, descent = 0;  // the cell above and below the baseline, in font units
   double average_width = 1024;     // the average character width, in font units
   ~Face() {
+    if (shaper) hb_font_destroy(shaper);
     if (ft) FT_Done_Face(ft);
+  }
+
+  // The glyph of a character in the vertical form of the face: the face's own vertical
+  // alternate where it has one (brackets, the long vowel mark, small kana and punctuation
+  // stand differently in a column), the plain glyph otherwise.
+  FT_UInt vertical_glyph(char32_t c) {
+    if (!shaper) shaper = hb_ft_font_create_referenced(ft);
+    hb_buffer_t* buffer = hb_buffer_create();
+    const auto codepoint = static_cast<hb_codepoint_t>(c);
+    hb_buffer_add_codepoints(buffer, &codepoint, 1, 0, 1);
+    // Japanese text: the faces keep their vertical forms under the kana script, and the
+    // brackets and punctuation (of no script of their own) must find them there too.
+    hb_buffer_set_script(buffer, HB_SCRIPT_KATAKANA);
+    hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    hb_feature_t vert;
+    hb_feature_from_string("vert", -1, &vert);
+    hb_shape(shaper, buffer, &vert, 1);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const FT_UInt glyph = count == 1 ? info[0].codepoint : FT_Get_Char_Index(ft, c);
+    hb_buffer_destroy(buffer);
+    return glyph;
   }
 };
 
@@ -134,7 +161,8 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   if (code > 0xFF) bytes[length++] = static_cast<char>(code >> 8);
   bytes[length++] = static_cast<char>(code & 0xFF);
   const char32_t unicode = first_code_point(cp932_to_utf8(std::string_view(bytes, length)));
-  const FT_UInt index = unicode != 0 ? FT_Get_Char_Index(face.ft, unicode) : 0;
+  const bool sideways = vertical && code > 0xFF;
+  const FT_UInt index = unicode == 0 ? 0 : sideways ? face.vertical_glyph(unicode) : FT_Get_Char_Index(face.ft, unicode);
   if (FT_Load_Glyph(face.ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face.ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return glyph;  // nothing to draw: an empty box
@@ -143,7 +171,6 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   // A vertical face lays its double-byte glyphs sideways, a quarter turn to the left: the
   // top of the em goes to the pen and the glyph's left side to the cell's bottom, centred
   // in the cell when the cell is taller than the em.
-  const bool sideways = vertical && code > 0xFF;
   const double centring = (cell - face.units_per_em) / 2;
   const double m11 = matrix.m11 / 65536.0, m12 = matrix.m12 / 65536.0;
   const double m21 = matrix.m21 / 65536.0, m22 = matrix.m22 / 65536.0;

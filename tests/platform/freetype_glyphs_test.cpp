@@ -96,9 +96,9 @@ TEST(FreeTypeGlyphs, ASpaceIsAnEmptyBoxThatStillAdvances) {
 TEST(FreeTypeGlyphs, TheVerticalFaceLaysDoubleBytesSidewaysAndTheMatrixTurnsThemUpright) {
   Gothic g;
   const FontRequest vertical{24, 12, "@x"};
-  // "「" has its ink in the upper left of its box. A quarter turn to the left puts it in the
+  // "厂" has its ink in the upper left of its box. A quarter turn to the left puts it in the
   // lower left; the matrix turns it back.
-  const std::uint16_t bracket = code_of("「");
+  const std::uint16_t bracket = code_of("厂");
   const auto across = g.glyphs.glyph_outline({24, 12, "x"}, bracket, {});
   const auto sideways = g.glyphs.glyph_outline(vertical, bracket, {});
   const auto upright = g.glyphs.glyph_outline(vertical, bracket, kUpright);
@@ -113,6 +113,19 @@ TEST(FreeTypeGlyphs, TheVerticalFaceLaysDoubleBytesSidewaysAndTheMatrixTurnsThem
   EXPECT_EQ(upright->metrics.cell_inc_y, -24);
   // Single bytes are not laid down.
   EXPECT_EQ(g.glyphs.glyph_outline(vertical, 'A', {})->metrics, g.glyphs.glyph_outline({24, 12, "x"}, 'A', {})->metrics);
+}
+
+TEST(FreeTypeGlyphs, TheVerticalFormTakesTheFacesVerticalAlternates) {
+  Gothic g;
+  // The long vowel mark runs along the line: across it lies flat, down the column it stands.
+  const std::uint16_t mark = code_of("ー");
+  const auto across = g.glyphs.glyph_outline({24, 12, "x"}, mark, {});
+  const auto down = g.glyphs.glyph_outline({24, 12, "@x"}, mark, kUpright);
+  ASSERT_TRUE(across && down);
+  EXPECT_GT(across->metrics.black_box_x, 3 * across->metrics.black_box_y);
+  EXPECT_GT(down->metrics.black_box_y, 3 * down->metrics.black_box_x);
+  // The opening bracket of a column opens downwards: its ink at the top right of its box.
+  EXPECT_EQ(ink_quarter(*g.glyphs.glyph_outline({24, 12, "@x"}, code_of("「"), kUpright)), "upper right");
 }
 
 TEST(FreeTypeGlyphs, GlyphsAreKeptAndFacesLookedUpOnce) {
