@@ -3,7 +3,8 @@
 # at night the hills ripple in a wave, and the next click crossfades back to the day.
 #
 # Sprites are taken from a fresh table, so their handles are known: 0 the back picture,
-# 1 the picture coming in during a transition, 2 the banner, 3..8 the orbs.
+# 1 the picture coming in during a transition, 2 the banner, 3..8 the orbs, 9 the title,
+# 10 the line of dialogue, 11 the night's vertical caption.
 
     push $kind
     push 640
@@ -74,7 +75,7 @@
     op =
     op ;
 
-# Nine sprites: 0 back, 1 incoming, 2 banner, 3..8 orbs.
+# Twelve sprites: 0 back, 1 incoming, 2 banner, 3..8 orbs, 9..11 text.
     push $k
     push 0
     op =
@@ -82,7 +83,7 @@
 take_sprite:
     push sprites_taken
     push $k
-    push 9
+    push 12
     op <
     ifgoto
     push $handle
@@ -143,6 +144,7 @@ orb_frames:
     push orb_frames
     goto
 orbs_ready:
+    gosub make_text
     push $t
     push 0
     op =
@@ -241,6 +243,15 @@ wipe_done:
     call spmove
 
 # ---- Night: the hills ripple, the orbs drift in plain light. --------------------------
+    push 11                     # the caption comes with the night
+    push 0
+    push 584
+    push 36
+    push 0
+    push 0
+    push 30
+    push 0.0
+    call spmove
     push 10
     push 300
     push 480
@@ -299,6 +310,15 @@ fade_frame:
     push fade_frame
     goto
 fade_done:
+    push 11                     # and goes with it
+    push 0
+    push 584
+    push 36
+    push 0
+    push 0
+    push -1
+    push 0.0
+    call spmove
     push 0
     push $day
     push 0
@@ -494,4 +514,115 @@ show_banner:
     call sin
     op *
     call spmove
+    return
+
+# The text: the title outlined into a clear frame with alpha (the outline is composited
+# with the frame's alpha), a line of dialogue anti-aliased over a dark panel that is shown
+# translucent, and a vertical caption for the night, outlined the same way.
+make_text:
+    push $titleframe
+    push 240
+    push 72
+    push 32
+    push 2                      # mode 2: the frame's alpha counts
+    call frame
+    op =
+    op ;
+    push $titleframe
+    push 10
+    push 10
+    push 48
+    push 48
+    push -3904                  # 0xFFFFF0C0, warm white
+    push -12574624              # 0xFF402060, a dark purple border
+    push -1                     # over the frame's own (clear) pixels
+    push -354417664             # 0xEAE00400, the standard outline shape
+    push "星降る丘"
+    call print2
+    push 9
+    push $titleframe
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 9
+    push 0
+    push 16
+    push 12
+    push 0
+    push 0
+    push 30
+    push 0.0
+    call spmove
+
+    push $panel
+    push 600
+    push 48
+    push 32
+    push 0
+    call frame
+    op =
+    op ;
+    push $panel
+    push 0
+    push 0
+    push 600
+    push 48
+    push 0x101830               # night blue
+    call full
+    push $panel
+    push 12
+    push 12
+    push 24
+    push 24
+    push 0x00FFFFFF             # white (an alpha byte of 0 weighs fully)
+    push 0
+    push -1                     # mixed with the panel's own pixels
+    push 0                      # anti-aliased
+    push "「今夜は星がよく見えるね。丘の上まで行こうか？」"
+    call print2
+    push 10
+    push $panel
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push 10
+    push 0xC008                 # alpha 192 in bits 8..15, bit 3 to use it
+    push 20
+    push 312
+    push 0
+    push 0
+    push 25
+    push 0.0
+    call spmove
+
+    push $caption
+    push 48
+    push 172
+    push 32
+    push 2
+    call frame
+    op =
+    op ;
+    push $caption
+    push 8
+    push 8
+    push 32
+    push -32                    # a negative height writes downwards
+    push -986881                # 0xFFF0F0FF, moonlight
+    push -14667680              # 0xFF203060, a deep blue border
+    push -1
+    push -354417664
+    push "夜の丘にて"
+    call print2
+    push 11
+    push $caption
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
     return
