@@ -20,7 +20,9 @@ std::string dialogue() { return platform::sjis("今日は良い天気ですね�
 void draw_lines(benchmark::State& state, std::int32_t renderer, bool keep) {
   const auto size = static_cast<std::int32_t>(state.range(0));
   platform::FreeTypeGlyphs glyphs(
-      [](std::string_view) { return std::optional<platform::FontFile>(platform::FontFile{platform::kHeadlessFaceFile, 0}); },
+      [](std::string_view) {
+        return std::optional<platform::FontFile>(platform::FontFile{platform::kHeadlessFaceFile, 0});
+      },
       keep);
   Frames target(0, 0);
   const std::string face = platform::sjis("ＭＳ ゴシック");
@@ -35,7 +37,8 @@ void draw_lines(benchmark::State& state, std::int32_t renderer, bool keep) {
     y = (y + size) % (kHeight - size);
     benchmark::ClobberMemory();
   }
-  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["chars/s"] =
+      benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_TextOneBit(benchmark::State& s) { draw_lines(s, screen::kRendererOneBit, true); }

@@ -31,9 +31,12 @@ char32_t first_code_point(const std::string& utf8) {
   if (utf8.empty()) return 0;
   const auto b = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   char32_t c = 0;
-  if (b(0) < 0x80) c = b(0);
-  else if ((b(0) & 0xE0) == 0xC0 && utf8.size() >= 2) c = (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-  else if ((b(0) & 0xF0) == 0xE0 && utf8.size() >= 3) c = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  if (b(0) < 0x80)
+    c = b(0);
+  else if ((b(0) & 0xE0) == 0xC0 && utf8.size() >= 2)
+    c = (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  else if ((b(0) & 0xF0) == 0xE0 && utf8.size() >= 3)
+    c = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
   else if ((b(0) & 0xF8) == 0xF0 && utf8.size() >= 4)
     c = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
   return c == 0xFFFD ? 0 : c;
@@ -122,7 +125,7 @@ FreeTypeGlyphs::Face* FreeTypeGlyphs::face_for(std::string_view name) {
 }
 
 std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::glyph_outline(const FontRequest& font, std::uint16_t code,
-                                                                const GlyphMatrix& matrix) {
+                                                                 const GlyphMatrix& matrix) {
   const std::lock_guard lock(mutex_);
   const GlyphKey key{font.face, font.height, font.width, code, matrix.m11, matrix.m12, matrix.m21, matrix.m22};
   if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
@@ -148,9 +151,12 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   const double cell = face.ascent + face.descent;
   const double width = std::fabs(static_cast<double>(font.width));
   double scale_y;
-  if (font.height > 0) scale_y = font.height / cell;
-  else if (font.height < 0) scale_y = -static_cast<double>(font.height) / face.units_per_em;
-  else scale_y = (width > 0 ? 2 * width : 16.0) / face.units_per_em;
+  if (font.height > 0)
+    scale_y = font.height / cell;
+  else if (font.height < 0)
+    scale_y = -static_cast<double>(font.height) / face.units_per_em;
+  else
+    scale_y = (width > 0 ? 2 * width : 16.0) / face.units_per_em;
   const double scale_x = width > 0 ? width / face.average_width : scale_y;
 
   auto glyph = std::make_shared<RasterGlyph>();
@@ -162,7 +168,9 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   bytes[length++] = static_cast<char>(code & 0xFF);
   const char32_t unicode = first_code_point(cp932_to_utf8(std::string_view(bytes, length)));
   const bool sideways = vertical && code > 0xFF;
-  const FT_UInt index = unicode == 0 ? 0 : sideways ? face.vertical_glyph(unicode) : FT_Get_Char_Index(face.ft, unicode);
+  const FT_UInt index = unicode == 0 ? 0
+                        : sideways   ? face.vertical_glyph(unicode)
+                                     : FT_Get_Char_Index(face.ft, unicode);
   if (FT_Load_Glyph(face.ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face.ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return glyph;  // nothing to draw: an empty box

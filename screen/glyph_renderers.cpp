@@ -48,12 +48,13 @@ std::uint32_t background_value(const Frame& frame, const std::uint8_t* p, std::i
 }  // namespace
 
 BlockPlacement block_placement(const GlyphSpot& spot) {
-  return {spot.cell_x + spot.offset_x / 8, spot.cell_y + spot.offset_y / 8, static_cast<std::int32_t>(spot.offset_x & 7),
-          static_cast<std::int32_t>(spot.offset_y & 7)};
+  return {spot.cell_x + spot.offset_x / 8, spot.cell_y + spot.offset_y / 8,
+          static_cast<std::int32_t>(spot.offset_x & 7), static_cast<std::int32_t>(spot.offset_y & 7)};
 }
 
 OutlineShape outline_shape(std::uint32_t renderer) {
-  return {reverse16(static_cast<std::uint16_t>(renderer & 0xFFFF)), reverse16(static_cast<std::uint16_t>(renderer >> 16))};
+  return {reverse16(static_cast<std::uint16_t>(renderer & 0xFFFF)),
+          reverse16(static_cast<std::uint16_t>(renderer >> 16))};
 }
 
 void draw_glyph_one_bit(Frame& frame, const platform::RasterGlyph& glyph, const GlyphSpot& spot, std::uint32_t colour) {
@@ -64,7 +65,8 @@ void draw_glyph_one_bit(Frame& frame, const platform::RasterGlyph& glyph, const 
   for (std::int64_t y = r.y; y < r.y + r.h; ++y) {
     std::uint8_t* p = gfx::pixel_address(frame, r.x, y);
     for (std::int64_t x = r.x; x < r.x + r.w; ++x, p += frame.pixel_step)
-      if (glyph.bit(static_cast<std::uint32_t>(x - x0), static_cast<std::uint32_t>(y - y0))) gfx::plain_store(frame, p, colour);
+      if (glyph.bit(static_cast<std::uint32_t>(x - x0), static_cast<std::uint32_t>(y - y0)))
+        gfx::plain_store(frame, p, colour);
   }
 }
 
@@ -119,15 +121,17 @@ void draw_blocks_anti_aliased(Frame& frame, const gfx::StartupTables& tables, co
       } else {
         out = mixed(frame.bits_per_pixel == 32 ? gfx::load32(p) : *p, n);
       }
-      if (frame.bits_per_pixel == 8) *p = static_cast<std::uint8_t>(out);
-      else gfx::store32(p, out);
+      if (frame.bits_per_pixel == 8)
+        *p = static_cast<std::uint8_t>(out);
+      else
+        gfx::store32(p, out);
     }
   }
 }
 
-void draw_blocks_outlined(Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks,
-                          std::int64_t x0, std::int64_t y0, std::uint32_t colour, std::uint32_t outline_colour,
-                          std::int32_t background, std::uint32_t renderer) {
+void draw_blocks_outlined(Frame& frame, const gfx::StartupTables& tables, const CoverageBlocks& blocks, std::int64_t x0,
+                          std::int64_t y0, std::uint32_t colour, std::uint32_t outline_colour, std::int32_t background,
+                          std::uint32_t renderer) {
   if (!gfx::drawable(frame) || blocks.width == 0) return;
   gfx::frame_prepare(frame);
   const OutlineShape shape = outline_shape(renderer);
@@ -174,8 +178,10 @@ void draw_blocks_outlined(Frame& frame, const gfx::StartupTables& tables, const 
         std::uint32_t out = static_cast<std::uint32_t>(u / 255) << 24;
         for (int shift = 0; shift <= 16; shift += 8) {
           const std::int64_t g2 = square(gfx::channel(under, shift));
-          const std::int64_t v = ((square(gfx::channel(colour, shift)) * o + square(gfx::channel(outline_colour, shift)) * q_edge) * xx +
-                                  (255 - rr) * g2 * m) / u;
+          const std::int64_t v =
+              ((square(gfx::channel(colour, shift)) * o + square(gfx::channel(outline_colour, shift)) * q_edge) * xx +
+               (255 - rr) * g2 * m) /
+              u;
           out |= static_cast<std::uint32_t>(gfx::table_isqrt(tables, v)) << shift;
         }
         gfx::store32(p, out);
@@ -196,7 +202,8 @@ void draw_blocks_outlined(Frame& frame, const gfx::StartupTables& tables, const 
       }
       std::uint32_t out = 0xFF000000;
       for (int shift = 0; shift <= 16; shift += 8)
-        out |= mix(gfx::channel(under, shift), gfx::channel(colour, shift), gfx::channel(outline_colour, shift)) << shift;
+        out |= mix(gfx::channel(under, shift), gfx::channel(colour, shift), gfx::channel(outline_colour, shift))
+               << shift;
       gfx::store32(p, out);
     }
   }

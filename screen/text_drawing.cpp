@@ -32,8 +32,10 @@ std::int32_t scaled(std::int64_t v, std::int32_t factor) {
 
 TextStyle print_style(std::int32_t size_w, std::int32_t size_h, std::uint32_t colour, std::uint32_t mode) {
   TextStyle style{size_w, size_h, colour, 0xFFFFFFFF, 0, kRendererAntiAliased};
-  if (mode == kPrintOneBit) style.renderer = kRendererOneBit;
-  else if (mode == kPrintOverFrame) style.background = -1;
+  if (mode == kPrintOneBit)
+    style.renderer = kRendererOneBit;
+  else if (mode == kPrintOverFrame)
+    style.background = -1;
   else if (mode != kPrintOverBlack) {
     style.renderer = static_cast<std::int32_t>(kStandardOutlineShape);
     style.colour2 = mode;
@@ -58,9 +60,10 @@ void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, st
     const bool double_byte = starts_double_byte(lead);
     // A lead byte at the very end pairs with the terminating NUL, as the text in memory
     // reads, and the walk stops there.
-    const std::uint16_t code = double_byte ? static_cast<std::uint16_t>(
-                                                 lead << 8 | (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0))
-                                           : lead;
+    const std::uint16_t code =
+        double_byte ? static_cast<std::uint16_t>(lead << 8 |
+                                                 (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0))
+                    : lead;
     i += double_byte ? 2 : 1;
 
     platform::FontRequest font;
@@ -102,8 +105,10 @@ void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, st
     }
     context.draw.mark(frame, pen_x, pen_y);
     context.draw.mark(frame, pen_x + style.size_w + 4, pen_y + height + 4);
-    if (vertical) pen_y += height;
-    else pen_x += double_byte ? style.size_w : style.size_w / 2;
+    if (vertical)
+      pen_y += height;
+    else
+      pen_x += double_byte ? style.size_w : style.size_w / 2;
   }
 }
 

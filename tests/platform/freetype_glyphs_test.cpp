@@ -21,14 +21,16 @@ struct Gothic {
     return std::optional<FontFile>(FontFile{kHeadlessFaceFile, 0});
   }};
   Gothic() {
-    if (!std::filesystem::exists(kHeadlessFaceFile)) ADD_FAILURE() << kHeadlessFaceFile << " is missing (fonts-ipafont-gothic)";
+    if (!std::filesystem::exists(kHeadlessFaceFile))
+      ADD_FAILURE() << kHeadlessFaceFile << " is missing (fonts-ipafont-gothic)";
   }
 };
 
 std::uint16_t code_of(std::string_view utf8) {
   const std::string s = sjis(utf8);
-  return static_cast<std::uint16_t>(s.size() == 2 ? (static_cast<unsigned char>(s[0]) << 8) | static_cast<unsigned char>(s[1])
-                                                  : static_cast<unsigned char>(s[0]));
+  return static_cast<std::uint16_t>(s.size() == 2
+                                        ? (static_cast<unsigned char>(s[0]) << 8) | static_cast<unsigned char>(s[1])
+                                        : static_cast<unsigned char>(s[0]));
 }
 
 std::size_t set_bits(const RasterGlyph& g) {
@@ -112,7 +114,8 @@ TEST(FreeTypeGlyphs, TheVerticalFaceLaysDoubleBytesSidewaysAndTheMatrixTurnsThem
   EXPECT_EQ(upright->metrics.cell_inc_x, 0);
   EXPECT_EQ(upright->metrics.cell_inc_y, -24);
   // Single bytes are not laid down.
-  EXPECT_EQ(g.glyphs.glyph_outline(vertical, 'A', {})->metrics, g.glyphs.glyph_outline({24, 12, "x"}, 'A', {})->metrics);
+  EXPECT_EQ(g.glyphs.glyph_outline(vertical, 'A', {})->metrics,
+            g.glyphs.glyph_outline({24, 12, "x"}, 'A', {})->metrics);
 }
 
 TEST(FreeTypeGlyphs, TheVerticalFormTakesTheFacesVerticalAlternates) {

@@ -52,8 +52,8 @@ TEST(DrawText, SingleBytesAdvanceHalfTheWidthAndDoubleBytesAllOfIt) {
     EXPECT_EQ(r.matrix, kIdentity);
   }
   // Two marks a character: the cell's corner and (size_w + 4, |size_h| + 4) from it.
-  EXPECT_EQ(f.drawing.marks(), (std::vector<Point>{{10, 5}, {38, 33}, {22, 5}, {50, 33}, {34, 5}, {62, 33},
-                                                   {58, 5}, {86, 33}}));
+  EXPECT_EQ(f.drawing.marks(),
+            (std::vector<Point>{{10, 5}, {38, 33}, {22, 5}, {50, 33}, {34, 5}, {62, 33}, {58, 5}, {86, 33}}));
   // The solid glyph covers the corner pixel of each cell.
   for (const std::int32_t x : {10, 22, 34}) EXPECT_EQ(at(*f.frame, x, 5), 0x00FFFFFFu) << x;
   EXPECT_EQ(at(*f.frame, 11, 5), 0u);
@@ -126,7 +126,10 @@ TEST(DrawText, TheGlyphSitsAtItsOriginBelowTheAscent) {
   const Case kCases[] = {
       {"one bit across", {10, 9, 0xFFFFFFFF, 0, 0, kRendererOneBit}, "A", solid_glyph(1, 1, 2, -1, 7), {22, 28}},
       {"one bit down", {10, -9, 0xFFFFFFFF, 0, 0, kRendererOneBit}, sjis("あ"), solid_glyph(1, 1, 2, -1, 7), {23, 21}},
-      {"one bit down, single byte", {10, -9, 0xFFFFFFFF, 0, 0, kRendererOneBit}, "A", solid_glyph(1, 1, 2, -1, 7),
+      {"one bit down, single byte",
+       {10, -9, 0xFFFFFFFF, 0, 0, kRendererOneBit},
+       "A",
+       solid_glyph(1, 1, 2, -1, 7),
        {22, 28}},
       {"anti-aliased across", anti_aliased(10, 9), "A", solid_glyph(8, 8, 16, -8, 56), {22, 28}},
       // c = 8 × 2 × (10 / 2) = 80 eighths: x = (16 + 80 − 56) / 8 = 5, y = 8 / 8 = 1.
@@ -160,7 +163,8 @@ TEST(DrawText, KeptBlocksAndGlyphsDrawTheSamePixelsAsFreshOnes) {
   gfx::testing::Drawing drawing;
   const std::string face = sjis("ＭＳ ゴシック");
   const std::string text = sjis("あいあい、Ａa「」・") + "Aa";
-  for (const std::int32_t renderer : {kRendererAntiAliased, kRendererOneBit, static_cast<std::int32_t>(kStandardOutlineShape)}) {
+  for (const std::int32_t renderer :
+       {kRendererAntiAliased, kRendererOneBit, static_cast<std::int32_t>(kStandardOutlineShape)}) {
     for (const std::int32_t size_h : {24, -24}) {
       auto a = make_frame(320, 320, 32), b = make_frame(320, 320, 32);
       gfx::testing::fill(*a, 0x80406080);

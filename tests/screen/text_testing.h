@@ -29,8 +29,9 @@ inline platform::RasterGlyph glyph_from_rows(const std::vector<std::string>& row
 // A w × h glyph with every bit set.
 inline platform::RasterGlyph solid_glyph(std::int32_t w, std::int32_t h, std::int32_t origin_x = 0,
                                          std::int32_t origin_y = 0, std::int32_t ascent = 0) {
-  return glyph_from_rows(std::vector<std::string>(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '#')),
-                         origin_x, origin_y, ascent);
+  return glyph_from_rows(
+      std::vector<std::string>(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '#')), origin_x,
+      origin_y, ascent);
 }
 
 // Gives `glyph` (null: no face answers) for every request, and keeps the requests.
@@ -46,7 +47,7 @@ struct FakeGlyphs final : platform::GlyphRasteriser {
   explicit FakeGlyphs(platform::RasterGlyph g) : glyph(std::make_shared<platform::RasterGlyph>(std::move(g))) {}
   FakeGlyphs() = default;
   std::shared_ptr<const platform::RasterGlyph> glyph_outline(const platform::FontRequest& font, std::uint16_t code,
-                                                            const platform::GlyphMatrix& matrix) override {
+                                                             const platform::GlyphMatrix& matrix) override {
     requests.push_back({font, code, matrix});
     return glyph;
   }
