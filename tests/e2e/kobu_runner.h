@@ -12,8 +12,8 @@ struct KobuResult {
   std::string output;  // standard output and standard error
 };
 
-inline KobuResult run_kobu(const std::string& arguments) {
-  const std::string command = std::string(KOBU_BINARY) + " " + arguments + " 2>&1";
+// Runs a shell command line and gives its exit code and what it wrote to standard output.
+inline KobuResult run_command(const std::string& command) {
   KobuResult result{-1, {}};
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -22,6 +22,10 @@ inline KobuResult run_kobu(const std::string& arguments) {
   const int status = pclose(pipe);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+inline KobuResult run_kobu(const std::string& arguments) {
+  return run_command(std::string(KOBU_BINARY) + " " + arguments + " 2>&1");
 }
 
 }  // namespace kobu::testing

@@ -20,8 +20,13 @@ TEST(TextOnX11, TheTextSceneIsItsPicture) {
   dir.write("Game/save/.keep", "");
   dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/text_scene.o"));
   // Nothing moves in the scene: whenever the run ends, the window shows the same picture.
-  const KobuResult r = run_kobu("--backend gdi -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
-                                dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Game");
+  // The screen is drawn through Mesa, which keeps allocations of every GL context it makes
+  // and has unloaded itself by the time a sanitized build reports them: leak checking is off
+  // for this run (address checking stays on).
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(KOBU_BINARY) +
+                              " --backend gdi -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
+                              dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Game" + " 2>&1";
+  const KobuResult r = run_command(command);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   const std::string shot = read_file(dir / "shot.png");
   ASSERT_FALSE(shot.empty()) << r.output;
