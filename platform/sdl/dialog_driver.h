@@ -10,7 +10,9 @@
 
 namespace kobu::platform::sdl {
 
-enum class DialogItem { Picture, Group, Radio, Button, List, ListEntry, Label };
+// A message box's icon has the MB_ICON... value as its id, and each run of its text the
+// number of the line it is on (from 0).
+enum class DialogItem { Picture, Group, Radio, Button, List, ListEntry, Label, Icon, Text };
 
 struct DialogItemView {
   DialogItem kind = DialogItem::Label;
@@ -24,6 +26,7 @@ struct DialogItemView {
 
 struct DialogFrame {
   std::string title;  // UTF-8
+  int x = 0, y = 0;  // the window's place on the desktop
   int width = 0, height = 0;
   int number = 0;  // frames drawn so far, counting this one
   std::vector<DialogItemView> items;
@@ -38,7 +41,7 @@ struct DialogFrame {
   }
 };
 
-enum class DialogKey { None, Enter, Escape };
+enum class DialogKey { None, Enter, Escape, Up, Down, Home, End, Y, N };
 
 struct DialogInput {
   float x = -1, y = -1;  // pointer position for the next frame

@@ -3,28 +3,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/preset_dialogs.h"
 #include "platform/sdl/message_box_layout.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/text_encoding.h"
 
 namespace kobu::platform::sdl {
 namespace {
-
-Uint32 icon_flag(BoxIcon icon) {
-  switch (icon) {
-    case BoxIcon::Error:
-      return SDL_MESSAGEBOX_ERROR;
-    case BoxIcon::Warning:
-      return SDL_MESSAGEBOX_WARNING;
-    case BoxIcon::Information:
-      return SDL_MESSAGEBOX_INFORMATION;
-    case BoxIcon::None:
-      break;
-  }
-  return 0;
-}
 
 std::string video_driver() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -42,37 +28,22 @@ bool driver_has_desktop() {
 
 int SdlDialogs::message_box(WindowHandle owner, std::string_view text, std::string_view caption,
                             std::uint32_t type) {
-  const std::vector<BoxButton> buttons = message_box_buttons(type);
-  const std::string text_utf8 = cp932_to_utf8(text);
-  const std::string caption_utf8 = cp932_to_utf8(caption);
-
-  if (driver_has_desktop()) {
-    std::vector<SDL_MessageBoxButtonData> data;
-    int escape_id = buttons.front().id;
-    for (const BoxButton& button : buttons) {
-      Uint32 flags = 0;
-      if (button.return_key) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-      if (button.escape_key) {
-        flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        escape_id = button.id;
-      }
-      data.push_back({flags, button.id, button.label});
-    }
-    SDL_MessageBoxData box{};
-    box.flags = icon_flag(message_box_icon(type)) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = windows_.sdl_window(owner);
-    box.title = caption_utf8.c_str();
-    box.message = text_utf8.c_str();
-    box.numbuttons = static_cast<int>(data.size());
-    box.buttons = data.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) == 0) {
-      // -1: the box was closed without a button, which counts as Escape.
-      return chosen == -1 ? escape_id : chosen;
-    }
+  const std::string box = "[" + cp932_to_utf8(caption) + "] " + cp932_to_utf8(text) + "\n";
+  if (!shows_dialogs()) {
+    std::fputs(box.c_str(), stderr);
+    return unattended_button(answer_, type);
   }
-  std::fprintf(stderr, "[%s] %s\n", caption_utf8.c_str(), text_utf8.c_str());
-  return buttons.front().id;
+  if (std::optional<int> answer = imgui_.message_box(owner, text, caption, type, driver_ ? &driver_ : nullptr))
+    return *answer;
+  std::fprintf(stderr, "kobu: the message box cannot be drawn: %s\n", SDL_GetError());
+  if (driver_has_desktop()) {
+    if (std::optional<int> answer =
+            sdl_message_box(windows_.sdl_window(owner), cp932_to_utf8(text), cp932_to_utf8(caption), type))
+      return *answer;
+    std::fprintf(stderr, "kobu: SDL cannot show it either: %s\n", SDL_GetError());
+  }
+  std::fputs(box.c_str(), stderr);
+  return cancelling_button(type);
 }
 
 bool SdlDialogs::shows_dialogs() const {

@@ -8,13 +8,14 @@
 
 namespace kobu::platform::sdl {
 
-// Message boxes through SDL, the launcher and the font selection through ImGui. Where SDL
-// has no desktop to show one on (the dummy and offscreen drivers, or no display), a box
-// is written to stderr as "[caption] text" and answered with its default button, so an
-// unattended run never waits for a click; the launcher and the font selection are then
-// answered from the preset as on the headless platform (and written to stderr the same
-// way), except under the offscreen driver with a driver installed, which works the real
-// dialog.
+// Message boxes, the launcher and the font selection through ImGui (imgui_dialogs.h). Where
+// SDL has no desktop to show them on (the dummy and offscreen drivers), a box is written to
+// stderr as "[caption] text" and answered from the preset as unattended_button() says, so
+// an unattended run never waits for a click and never says yes unasked; the launcher and
+// the font selection are then answered from the preset as on the headless platform (and
+// written to stderr the same way). Under the offscreen driver with a driver installed the
+// real dialogs are worked. A box that cannot be drawn is shown by SDL itself; when that
+// fails too, the reason and the box go to stderr and the box's cancelling button answers.
 class SdlDialogs final : public Dialogs {
  public:
   SdlDialogs(SdlWindowSystem& windows, Fonts& fonts, BoxAnswer answer)
@@ -24,8 +25,8 @@ class SdlDialogs final : public Dialogs {
   LauncherResult run_launcher(const LauncherModel& model) override;
   FontDialogResult font_dialog(const FontDialogModel& model) override;
 
-  // Works the launcher and the font selection in place of a user; an empty driver gives
-  // them back to the user.
+  // Works the dialogs and boxes in place of a user; an empty driver gives them back to the
+  // user.
   void set_driver(DialogDriver driver) { driver_ = std::move(driver); }
 
  private:

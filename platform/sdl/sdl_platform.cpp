@@ -97,6 +97,13 @@ std::string sdl_window_title_utf8(Platform& platform, WindowHandle window) {
   return sdl_window != nullptr ? SDL_GetWindowTitle(sdl_window) : std::string();
 }
 
+std::uint32_t sdl_window_id(Platform& platform, WindowHandle window) {
+  auto* sdl_platform = dynamic_cast<sdl::SdlPlatform*>(&platform);
+  if (sdl_platform == nullptr) return 0;
+  SDL_Window* sdl_window = sdl_platform->sdl_windows().sdl_window(window);
+  return sdl_window != nullptr ? SDL_GetWindowID(sdl_window) : 0;
+}
+
 int sdl_shown_cursor(Platform& platform) {
   auto* sdl_platform = dynamic_cast<sdl::SdlPlatform*>(&platform);
   return sdl_platform != nullptr ? sdl_platform->sdl_input().shown_cursor() : 0;

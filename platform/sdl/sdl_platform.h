@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ bool set_sdl_dialog_driver(Platform& platform, sdl::DialogDriver driver);
 // The title SDL shows for a window (UTF-8); empty when `platform` is not the SDL one or
 // the window does not exist. For checking what reaches the desktop.
 std::string sdl_window_title_utf8(Platform& platform, WindowHandle window);
+
+// SDL's id of the window behind a handle; 0 when `platform` is not the SDL one or the
+// window does not exist. For giving the window SDL events of a test's own.
+std::uint32_t sdl_window_id(Platform& platform, WindowHandle window);
 
 // The cursor SDL shows: the resource number of a picture of the program's, -1 the system
 // arrow, -2 the system wait cursor, 0 anything else (SDL's default, or `platform` is not

@@ -277,6 +277,15 @@ SDL_Window* SdlWindowSystem::sdl_window(WindowHandle handle) {
   return window != nullptr ? window->sdl : nullptr;
 }
 
+bool SdlWindowSystem::paint_now(std::uint32_t sdl_window_id) {
+  const WindowHandle handle = handle_of(sdl_window_id);
+  Window* window = find(handle);
+  if (window == nullptr) return false;
+  window->paint_pending = true;
+  send_message({handle, WM_PAINT, 0, 0});
+  return true;
+}
+
 bool SdlWindowSystem::composing(WindowHandle handle) {
   const Window* window = find(handle);
   return window != nullptr && window->composing;

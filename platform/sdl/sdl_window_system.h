@@ -54,6 +54,9 @@ class SdlWindowSystem final : public WindowSystem {
 
   // The SDL window behind a handle; nullptr when there is none.
   SDL_Window* sdl_window(WindowHandle window);
+  // Sends WM_PAINT at once to the window behind an SDL window id; false when it is none of
+  // ours. For the event loop of a modal dialog, which keeps the queue from being pumped.
+  bool paint_now(std::uint32_t sdl_window_id);
   // Whether the input method is composing text for the window (SDL's text-editing
   // events), text the game has not been handed yet.
   bool composing(WindowHandle window);

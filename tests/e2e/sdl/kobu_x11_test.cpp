@@ -8,12 +8,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/program_icons.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/message_box_layout.h"
 #include "platform/text_encoding.h"
 #include "tests/e2e/sdl/x11_session.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +91,16 @@ class KobuOnX11 : public ::testing::Test {
 
   std::string output() const { return read_file(dir_ / "output.txt"); }
 
+  // Starts the game that echoes its input and waits for its window.
+  XWindow start_echo_game() {
+    dir_.write("Game/save/.keep", "");
+    dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
+    start_kobu(dir_ / "Game");
+    const std::optional<XWindow> window = wait_for_window("echo ready");
+    EXPECT_TRUE(window) << "the game window did not appear\n" << output();
+    return window.value_or(0);
+  }
+
   TempDir dir_;
   X11Session x_;
   pid_t kobu_ = 0;
@@ -94,16 +108,12 @@ class KobuOnX11 : public ::testing::Test {
 };
 
 TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
-  dir_.write("Game/save/.keep", "");
-  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
-  start_kobu(dir_ / "Game");
-
-  const std::optional<XWindow> window = wait_for_window("echo ready");
-  ASSERT_TRUE(window) << "the game window did not appear\n" << output();
-  const std::string id = std::to_string(*window);
+  const XWindow window = start_echo_game();
+  ASSERT_NE(window, 0u);
+  const std::string id = std::to_string(window);
 
   // The window carries the program's icon.
-  const WindowIcon icon = x_.icon(*window);
+  const WindowIcon icon = x_.icon(window);
   const platform::ProgramPicture expected = host::program_icon(host::kWindowIcon);
   EXPECT_EQ(icon.width, expected.width);
   EXPECT_EQ(icon.height, expected.height);
@@ -111,35 +121,35 @@ TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
 
   // A key held down, seen both as the key's state and as the character it typed.
   ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " keydown a"));
-  const bool key_seen = wait_for_title(*window, "echo key A char 97");
+  const bool key_seen = wait_for_title(window, "echo key A char 97");
   shell("timeout 10 xdotool keyup a");
-  ASSERT_TRUE(key_seen) << x_.title(*window) << "\n" << output();
+  ASSERT_TRUE(key_seen) << x_.title(window) << "\n" << output();
 
   // Clicks at two points of the window, which the script sees in client coordinates (the
   // window's size is the display's business, so the points are taken inside whatever it is).
-  const auto [width, height] = x_.size(*window);
+  const auto [width, height] = x_.size(window);
   ASSERT_GE(width, 8);
   ASSERT_GE(height, 8);
   const std::string left = std::to_string(width / 2) + " " + std::to_string(height / 2);
   const std::string right = std::to_string(width / 4) + " " + std::to_string(height * 3 / 4);
   ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " " + left + " click 1"));
-  ASSERT_TRUE(wait_for_title(*window, "echo left " + left)) << x_.title(*window);
+  ASSERT_TRUE(wait_for_title(window, "echo left " + left)) << x_.title(window);
   ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " " + right + " click 3"));
-  ASSERT_TRUE(wait_for_title(*window, "echo right " + right)) << x_.title(*window);
+  ASSERT_TRUE(wait_for_title(window, "echo right " + right)) << x_.title(window);
 
   // The close button asks first (the box's caption is the game's name); Escape cancels,
   // and the game goes on.
-  x_.request_close(*window);
+  x_.request_close(window);
   std::optional<XWindow> box = wait_for_window("tarnwick");
   ASSERT_TRUE(box) << "no quit question\n" << output();
   ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Escape"));
   ASSERT_TRUE(wait_until([&] { return !x_.find_window("tarnwick"); })) << "the question stayed";
   EXPECT_EQ(waitpid(kobu_, nullptr, WNOHANG), 0);  // still running
-  EXPECT_TRUE(x_.exists(*window));
-  EXPECT_EQ(x_.title(*window), "echo right " + right);
+  EXPECT_TRUE(x_.exists(window));
+  EXPECT_EQ(x_.title(window), "echo right " + right);
 
   // Asked again and answered with Enter (OK), the program ends normally.
-  x_.request_close(*window);
+  x_.request_close(window);
   box = wait_for_window("tarnwick");
   ASSERT_TRUE(box) << "no quit question the second time\n" << output();
   ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
@@ -149,6 +159,76 @@ TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
   // The boxes were shown on the desktop, not written out.
   EXPECT_EQ(output().find("[tarnwick]"), std::string::npos) << output();
   EXPECT_NE(read_file(dir_ / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
+}
+
+// The box as the screen shows it, as a PNG file's bytes.
+std::string png_of(const ScreenPicture& picture, const TempDir& dir) {
+  const std::string path = dir / "box.png";
+  if (!platform::write_png_rgb(path, picture.width, picture.height, picture.pixels.data(), picture.width)) return {};
+  return read_file(path);
+}
+
+// The quit question is drawn by the program itself, in Japanese, centred on the game
+// window and holding the keyboard; its buttons work with the mouse. With
+// KOBU_UPDATE_GOLDEN=1 the test writes the picture of the box under tests/golden instead
+// of comparing it (look at it before checking it in).
+TEST_F(KobuOnX11, QuitQuestionIsAJapaneseBoxCentredOnTheGameAndAnsweredWithAClick) {
+  const XWindow window = start_echo_game();
+  ASSERT_NE(window, 0u);
+  // The pointer stays off the box, so that no button shows it is under the pointer.
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove 0 0"));
+
+  x_.request_close(window);
+  const std::optional<XWindow> box = wait_for_window("tarnwick");
+  ASSERT_TRUE(box) << "no quit question\n" << output();
+  const std::optional<std::pair<int, int>> game_at = x_.position(window), box_at = x_.position(*box);
+  ASSERT_TRUE(game_at && box_at);
+  const auto [game_width, game_height] = x_.size(window);
+  const auto [box_width, box_height] = x_.size(*box);
+  EXPECT_EQ(box_at->first, game_at->first + (game_width - box_width) / 2);
+  EXPECT_EQ(box_at->second, game_at->second + (game_height - box_height) / 2);
+  // The question brings itself to the front, keyboard and all.
+  EXPECT_TRUE(wait_until([&] { return x_.input_focus() == *box; })) << x_.input_focus();
+
+  // The picture, once the box has drawn it: the box draws the same picture every frame.
+  const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/message_box_quit.png";
+  const std::string golden = read_file(golden_path);
+  std::string shot;
+  if (std::getenv("KOBU_UPDATE_GOLDEN") != nullptr) {
+    std::string before;
+    ASSERT_TRUE(wait_until([&] {
+      before = std::exchange(shot, png_of(x_.grab(*box), dir_));
+      std::this_thread::sleep_for(200ms);
+      return !shot.empty() && shot == before;
+    }));
+    std::ofstream(golden_path, std::ios::binary) << shot;
+  } else {
+    ASSERT_FALSE(golden.empty()) << "no golden picture at " << golden_path;
+    const bool same = wait_until([&] { return (shot = png_of(x_.grab(*box), dir_)) == golden; });
+    if (!same) std::ofstream(std::string(std::getenv("KOBU_TEST_TMP")) + "/message_box_quit.png", std::ios::binary) << shot;
+    EXPECT_TRUE(same) << "the box differs from " << golden_path << "; it was written to $KOBU_TEST_TMP";
+  }
+
+  // "キャンセル", the right one of the two buttons, clicked: the game goes on.
+  const platform::PixelRect cancel = platform::sdl::message_box_button({box_width, box_height}, 2, 1);
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + std::to_string(*box) + " " +
+                    std::to_string(cancel.x + cancel.width / 2) + " " + std::to_string(cancel.y + cancel.height / 2) +
+                    " click 1"));
+  ASSERT_TRUE(wait_until([&] { return !x_.find_window("tarnwick"); })) << "the question stayed";
+  EXPECT_EQ(waitpid(kobu_, nullptr, WNOHANG), 0);  // still running
+  // The keyboard is the game's again.
+  EXPECT_TRUE(wait_until([&] { return x_.input_focus() == window; })) << x_.input_focus();
+
+  // Asked again and answered with Enter, the program ends.
+  x_.request_close(window);
+  ASSERT_TRUE(wait_for_window("tarnwick")) << "no quit question the second time\n" << output();
+  ASSERT_TRUE(wait_until([&] { return x_.input_focus() == x_.find_window("tarnwick").value_or(0); }));
+  ASSERT_TRUE(shell("timeout 10 xdotool key Return"));
+  const std::optional<int> exit_code = wait_for_exit();
+  ASSERT_TRUE(exit_code) << "kobu did not end after OK";
+  EXPECT_EQ(*exit_code, 0) << output();
+  // Both boxes were drawn by the program: nothing fell back to standard error.
+  EXPECT_EQ(output(), "");
 }
 
 }  // namespace

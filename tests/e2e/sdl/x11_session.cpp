@@ -89,6 +89,43 @@ std::string X11Session::title(XWindow window) {
   return std::string(name.bytes.begin(), name.bytes.end());
 }
 
+std::optional<std::pair<int, int>> X11Session::position(XWindow window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display_, window, attributes.root, 0, 0, &x, &y, &child)) return std::nullopt;
+  return std::pair{x, y};
+}
+
+ScreenPicture X11Session::grab(XWindow window) {
+  ScreenPicture picture;
+  const auto [width, height] = size(window);
+  const std::optional<std::pair<int, int>> at = position(window);
+  if (!at || width <= 0 || height <= 0) return picture;
+  // The root window's image is the screen as shown, so the picture holds what reached it.
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), at->first, at->second,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  if (image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+XWindow X11Session::input_focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus;
+}
+
 WindowIcon X11Session::icon(XWindow window) {
   const Property list = read_property(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL);
   WindowIcon icon;

@@ -1,6 +1,7 @@
 #pragma once
-// What a test sees of an X server: windows by name, their titles and icons, and the close
-// request a window manager sends when the user presses a window's close button.
+// What a test sees of an X server: windows by name, their titles, icons, places and
+// pictures, the keyboard focus, and the close request a window manager sends when the user
+// presses a window's close button.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ using XWindow = unsigned long;
 struct WindowIcon {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, rows top-down
+};
+
+// What the screen shows, 0xFFRRGGBB, rows top-down.
+struct ScreenPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool operator==(const ScreenPicture&) const = default;
 };
 
 class X11Session {
@@ -34,6 +42,13 @@ class X11Session {
   std::pair<int, int> size(XWindow window);
   // The title (UTF-8); empty when the window is gone.
   std::string title(XWindow window);
+  // Where the window's top left corner is on the screen; nullopt when it is gone.
+  std::optional<std::pair<int, int>> position(XWindow window);
+  // What the screen shows over the window's area, whatever lies on top; empty when the
+  // window is gone or the screen is not 24-bit colour.
+  ScreenPicture grab(XWindow window);
+  // The window that has the keyboard focus (0 for none).
+  XWindow input_focus();
   // The first icon of the window's icon list.
   WindowIcon icon(XWindow window);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.

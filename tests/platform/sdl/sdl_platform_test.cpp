@@ -317,9 +317,10 @@ TEST_F(SdlPlatformTest, MessageBoxWithoutDesktopGoesToStderr) {
   }
   const WindowHandle window = make_window();
   ::testing::internal::CaptureStderr();
+  // The preset is "ok": a Yes/No box has no OK, and nobody said yes.
   EXPECT_EQ(platform_->dialogs().message_box(window, sjis("本文です"), sjis("題名"),
                                              MB_YESNO | MB_ICONQUESTION),
-            IDYES);
+            IDNO);
   EXPECT_EQ(platform_->dialogs().message_box(kNoWindow, "text", "caption", MB_OKCANCEL), IDOK);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[題名] 本文です\n[caption] text\n");
 }
