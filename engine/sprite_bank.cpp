@@ -275,6 +275,8 @@ void spatr(ScriptContext& ctx, std::int32_t) {
 void sphit(ScriptContext& ctx, std::int32_t) {
   const auto [handle, x, y] = pop_ints<3>(ctx);
   const Scene& scene = scene_of(ctx);
+  // The test reads the alpha of sprites' pixels, which a picture may still be loading into.
+  const std::lock_guard pixels(ctx.runtime().frames.pixels_mutex());
   if (handle >= 0) {
     const auto n = static_cast<std::size_t>(handle);
     return vm::push_integer(ctx, n < scene.sprites.size() ? sprite_hit(scene.sprites[n], scene.layers, x, y) : -1);

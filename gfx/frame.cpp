@@ -47,9 +47,15 @@ void frame_destroy(std::unique_ptr<Frame> frame, TextureReleaser* releaser) {
 int frame_prepare(Frame& frame) {
   const std::int32_t b = bytes_per_pixel(frame);
   const std::int64_t row = std::int64_t{frame.width} * b;
-  frame.row_origin = frame.height > 0 ? frame.pixels + (frame.height - 1) * row : frame.pixels;
-  frame.row_step = static_cast<std::int32_t>(-row);
-  frame.pixel_step = b;
+  std::uint8_t* const origin = frame.height > 0 ? frame.pixels + (frame.height - 1) * row : frame.pixels;
+  const auto step = static_cast<std::int32_t>(-row);
+  // A frame's geometry is set when it is made and never changes; later calls (loader
+  // threads' among them) find it so and write nothing, so they never race with readers.
+  if (frame.row_origin != origin || frame.row_step != step || frame.pixel_step != b) {
+    frame.row_origin = origin;
+    frame.row_step = step;
+    frame.pixel_step = b;
+  }
   return 1;
 }
 

@@ -66,6 +66,7 @@ std::optional<ScriptFault> FrameTable::killframe(std::int32_t number) {
     else std::this_thread::yield();
   }
   if (!s) return std::nullopt;
+  deliver_loader_marks();
   frame_destroy(std::move(s), releaser_);
   s = nullptr;
   return std::nullopt;
@@ -121,9 +122,12 @@ void FrameTable::frame_release_textures() {
 }
 
 void FrameTable::destroy_all() {
+  for (Slot& s : slots_)
+    if (s) wait_frame_loads(*s);
+  // The screen may be gone already: the marks of the last loads are dropped.
+  loader_marks_.deliver(nullptr);
   for (Slot& s : slots_) {
     if (!s) continue;
-    wait_frame_loads(*s);
     frame_destroy(std::move(s), releaser_);
     s = nullptr;
   }

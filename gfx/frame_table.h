@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "gfx/effect_copies.h"
 #include "gfx/frame.h"
 #include "gfx/frame_changes.h"
+#include "gfx/loader_marks.h"
 #include "gfx/startup_tables.h"
 
 namespace kobu::gfx {
@@ -91,6 +93,14 @@ class FrameTable {
   ReciprocalTable& reciprocal_table() { return reciprocal_; }
   void set_change_listener(FrameChangeListener* listener) { listener_ = listener; }
   FrameChangeListener* change_listener() const { return listener_; }
+  // What loader threads mark through: their marks reach the change listener when the main
+  // thread calls deliver_loader_marks (before every presentation and before any frame goes).
+  FrameChangeListener* loader_listener() const { return &loader_marks_; }
+  void deliver_loader_marks() { loader_marks_.deliver(listener_); }
+  // Loader threads write a frame's pixels holding this lock; what reads frames whose loads
+  // may still run (the presentation, the sprite hit test) holds it while it reads. A modal
+  // box inside a presentation may present again, so the main thread may take it twice.
+  std::recursive_mutex& pixels_mutex() const { return pixels_mutex_; }
   void set_texture_releaser(TextureReleaser* releaser) { releaser_ = releaser; }
   const PumpRound& pump() const { return pump_; }
 
@@ -121,6 +131,8 @@ class FrameTable {
   ReciprocalTable reciprocal_;
   FrameChangeListener* listener_ = nullptr;
   TextureReleaser* releaser_ = nullptr;
+  mutable LoaderMarks loader_marks_;
+  mutable std::recursive_mutex pixels_mutex_;
   std::array<Slot, kSlotCount> slots_;
 };
 

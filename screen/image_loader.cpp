@@ -53,13 +53,12 @@ std::optional<std::string> ImageLoader::file_name(std::string_view base_name) {
 void ImageLoader::load_image(gfx::Frame& frame, std::int32_t x, std::int32_t y, std::string_view base_name,
                              std::int32_t alpha_a, std::int32_t alpha_b, std::int32_t background) {
   release_finished_threads();
+  // Set here, on the main thread, before any loader thread reads the frame: the composer
+  // reads it without a lock. The frame's own loads have ended (the commands wait for them).
+  frame.has_alpha = (alpha_a == 0 && alpha_b == 0) ? 1 : 0;
   const std::optional<std::string> name = file_name(base_name);
-  if (!name) {
-    // A refused name loads nothing, like a missing file.
-    std::lock_guard lock(placement_mutex_);
-    frame.has_alpha = (alpha_a == 0 && alpha_b == 0) ? 1 : 0;
-    return;
-  }
+  // A refused name loads nothing, like a missing file.
+  if (!name) return;
   auto request = std::make_shared<ImageLoadRequest>();
   request->frame = &frame;
   request->x = x;
@@ -67,12 +66,14 @@ void ImageLoader::load_image(gfx::Frame& frame, std::int32_t x, std::int32_t y, 
   std::memcpy(request->name, name->data(), name->size() - 4);  // the base name; the rest stays NUL
   request->alpha_a = alpha_a;
   request->alpha_b = alpha_b;
-  request->listener = frames_.change_listener();
   request->use_mmx = settings_.use_mmx != 0;
   if (background == 0) {
+    request->listener = frames_.change_listener();
     run_load(*request);
     return;
   }
+  // A loader thread's marks wait for the main thread.
+  request->listener = frames_.loader_listener();
 
   frame.pending_loads.fetch_add(1);
   auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -96,17 +97,13 @@ void ImageLoader::load_image(gfx::Frame& frame, std::int32_t x, std::int32_t y, 
 void ImageLoader::run_load(const ImageLoadRequest& request) {
   gfx::Frame& frame = *request.frame;
   const AlphaModes alpha{request.alpha_a, request.alpha_b};
-  {
-    std::lock_guard lock(placement_mutex_);
-    frame.has_alpha = (alpha.a == 0 && alpha.b == 0) ? 1 : 0;
-  }
   std::unique_ptr<std::uint8_t[]> bytes;
   const std::int64_t size = resources_.load_resource(std::string(request.name) + ".bmp", bytes);
   if (size < 1 || !bytes) return;
   const PreparedPicture picture =
       prepare_picture(bytes.get(), static_cast<std::size_t>(size), gamma_, request.use_mmx);
   {
-    std::lock_guard lock(placement_mutex_);
+    const std::lock_guard lock(frames_.pixels_mutex());
     draw_prepared(frame, picture, request.x, request.y, alpha, request.use_mmx, request.listener);
   }
   frame.changed = 1;

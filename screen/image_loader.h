@@ -102,9 +102,9 @@ class ImageLoader {
   const gfx::FrameTable& frames_;
   const base::Settings& settings_;
   const GammaTables gamma_;
-  // Loader threads write into frames one at a time: two loads into the same frame never
-  // interleave their pixels, and the later one to finish wins where they overlap.
-  std::mutex placement_mutex_;
+  // Loader threads write into frames one at a time, under the frame table's pixel lock: two
+  // loads into the same frame never interleave their pixels, the later one to finish wins
+  // where they overlap, and nothing reads pixels being written.
   std::list<LoaderThread> threads_;
 };
 

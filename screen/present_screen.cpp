@@ -26,6 +26,10 @@ bool region_empty(const UpdateRegion& r) { return r.max_x < r.min_x || r.max_y <
 
 void Display::present_screen() {
   if (!screen_ || released_) return;
+  // What loader threads drew since the last presentation joins the update region here, on
+  // the main thread; while this presentation reads frames, no loader writes one.
+  frames_.deliver_loader_marks();
+  const std::lock_guard pixels(frames_.pixels_mutex());
   const std::int32_t width = state_.screen_width, height = state_.screen_height;
   {
     const Lock lock(scene_.mutex);

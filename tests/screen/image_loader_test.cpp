@@ -284,6 +284,9 @@ TEST(LoadImage, TwoBackgroundLoadsIntoOneFrameBothFinishWithoutMixing) {
     const std::uint32_t winner = at(frame, 32, 0);
     for (std::int32_t y = 0; y < 64; ++y)
       for (std::int32_t x = 32; x < 64; ++x) ASSERT_EQ(at(frame, x, y), winner) << x << "," << y;
+    // The loader threads' marks wait for the main thread to hand them on.
+    EXPECT_TRUE(f.listener.marks.empty());
+    f.frames.deliver_loader_marks();
     EXPECT_EQ(f.listener.marks.size(), 4u);
   }
 }
