@@ -113,6 +113,9 @@ PosixFileSystem::PosixFileSystem(std::string app_data_dir) : app_data_dir_(std::
 }
 
 std::string PosixFileSystem::native_path(std::string_view engine_path) {
+  // A name with a NUL byte names no file: the system's calls would stop at the NUL and reach
+  // another file than the one matched. The empty path every call refuses stands for it.
+  if (engine_path.find('\0') != std::string_view::npos) return {};
   std::string base;
   {
     std::lock_guard lock(cwd_mutex_);

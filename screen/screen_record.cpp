@@ -3,9 +3,11 @@
 namespace kobu::screen {
 
 bool screen_size_allowed(std::int32_t width, std::int32_t height) {
-  if (width < 0 || height < 0) return false;
-  const std::int64_t row = std::int64_t{width} * 4;
-  return row <= gfx::kMaxPixelBytes && (row == 0 || height <= gfx::kMaxPixelBytes / row);
+  // No side longer, nor more pixels, than the display surfaces take: a screen they cannot
+  // show is refused before the window is made for it (a width of 0 with a height of two
+  // billion would otherwise have every row of its window blackened).
+  if (width < 0 || height < 0 || width > kMaxScreenSide || height > kMaxScreenSide) return false;
+  return std::int64_t{width} * height <= kMaxScreenPixels;
 }
 
 void free_screen_pixels(gfx::Frame& picture) {

@@ -20,7 +20,11 @@ struct Screen {
   platform::SurfaceLock back_lock;  // what the back surface's last lock gave
 };
 
-// Whether a screen picture of width × height can exist: the frame rule of sizes.
+// The largest screen: a side of 16384 pixels, 2^26 pixels in all (what the display
+// surfaces take).
+inline constexpr std::int32_t kMaxScreenSide = 16384;
+inline constexpr std::int64_t kMaxScreenPixels = std::int64_t{1} << 26;
+// Whether a screen picture of width × height can exist and be shown.
 bool screen_size_allowed(std::int32_t width, std::int32_t height);
 
 // Gives the picture the size and, when `with_pixels`, black pixel storage of that size

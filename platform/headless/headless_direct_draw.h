@@ -45,6 +45,7 @@ void copy_into_window(HeadlessWindows::Window& window, const PixelRect& source, 
   const std::int64_t right = std::min<std::int64_t>(window.size.width, std::int64_t{destination.x} + destination.width);
   const std::int64_t bottom =
       std::min<std::int64_t>(window.size.height, std::int64_t{destination.y} + destination.height);
+  if (left >= right || top >= bottom) return;  // nothing of it falls inside the window
   for (std::int64_t y = top; y < bottom; ++y) {
     const std::int64_t sy = source.y + (y - destination.y) * source.height / destination.height;
     for (std::int64_t x = left; x < right; ++x) {

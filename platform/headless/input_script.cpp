@@ -1,6 +1,9 @@
 #include "platform/headless/input_script.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -33,11 +36,13 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-bool parse_int(const std::string& s, long& value) {
+// A whole number of `lo` to `hi`: one the event cannot hold is refused, never wrapped.
+bool parse_int(const std::string& s, long long& value, long long lo = INT_MIN, long long hi = INT_MAX) {
   if (s.empty()) return false;
   char* end = nullptr;
-  value = std::strtol(s.c_str(), &end, 0);
-  return *end == '\0';
+  errno = 0;
+  value = std::strtoll(s.c_str(), &end, 0);
+  return *end == '\0' && errno != ERANGE && value >= lo && value <= hi;
 }
 
 int button_code(const std::string& name) {
@@ -70,12 +75,12 @@ int virtual_key_from_name(std::string_view name) {
   for (const NamedKey& k : kKeyNames)
     if (k.name == n) return k.code;
   if (n.size() >= 2 && n[0] == 'F') {
-    long f;
+    long long f;
     if (parse_int(n.substr(1), f) && f >= 1 && f <= 24) return VK_F1 + static_cast<int>(f) - 1;
   }
   if (n.rfind("NUMPAD", 0) == 0 && n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[6])))
     return VK_NUMPAD0 + (n[6] - '0');
-  long code;
+  long long code;
   if (parse_int(std::string(name), code) && code >= 0 && code <= 255) return static_cast<int>(code);
   return -1;
 }
@@ -94,8 +99,9 @@ InputScript parse_input_script(std::string_view text) {
       script.error_line = number;
       return script;
     };
-    long time;
-    if (!parse_int(time_text, time) || time < 0) return fail("a time in milliseconds comes first");
+    long long time;
+    if (!parse_int(time_text, time, 0, UINT32_MAX))
+      return fail("a time in milliseconds (0 to 4294967295) comes first");
     if (!(in >> kind)) return fail("an event follows the time");
     InputEvent e;
     e.time_ms = static_cast<std::uint32_t>(time);
@@ -116,7 +122,7 @@ InputScript parse_input_script(std::string_view text) {
       e.text = *cp932;
     } else if (kind == "move") {
       e.kind = InputEvent::Kind::Move;
-      long x, y;
+      long long x, y;
       in >> a >> b;
       if (!parse_int(a, x) || !parse_int(b, y)) return fail("move takes x and y");
       e.point = {static_cast<int>(x), static_cast<int>(y)};
@@ -136,7 +142,7 @@ InputScript parse_input_script(std::string_view text) {
       }
     } else if (kind == "wheel") {
       e.kind = InputEvent::Kind::Wheel;
-      long delta;
+      long long delta;
       in >> a;
       if (!parse_int(a, delta)) return fail("wheel takes a delta (120 a notch)");
       e.code = static_cast<int>(delta);

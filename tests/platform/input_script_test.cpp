@@ -57,7 +57,13 @@ TEST(InputScript, ErrorsNameTheLine) {
     const char* error;
   };
   const Case kCases[] = {
-      {"x key down A", 1, "a time in milliseconds comes first"},
+      {"x key down A", 1, "a time in milliseconds (0 to 4294967295) comes first"},
+      // Numbers an event cannot hold are refused, never wrapped.
+      {"\n\n4294967296 key down A", 3, "a time in milliseconds (0 to 4294967295) comes first"},
+      {"-1 key down A", 1, "a time in milliseconds (0 to 4294967295) comes first"},
+      {"0 wheel 4294967416", 1, "wheel takes a delta (120 a notch)"},
+      {"0 move 2147483648 0", 1, "move takes x and y"},
+      {"0 key down 99999999999999999999", 1, "unknown key '99999999999999999999'"},
       {"\n10 key sideways A", 2, "key takes down or up"},
       {"10 key down HYPER", 1, "unknown key 'HYPER'"},
       {"10 type unquoted", 1, "type takes a text in double quotes"},
@@ -69,6 +75,7 @@ TEST(InputScript, ErrorsNameTheLine) {
   };
   for (const Case& c : kCases) {
     const InputScript s = parse_input_script(c.text);
+    EXPECT_TRUE(s.events.empty()) << c.text;
     EXPECT_EQ(s.error, c.error) << c.text;
     EXPECT_EQ(s.error_line, c.line) << c.text;
   }

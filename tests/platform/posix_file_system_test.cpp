@@ -72,6 +72,25 @@ TEST(PosixFileSystem, RelativePathsFollowTheCurrentDirectory) {
   EXPECT_EQ(files.app_data_folder(), files.engine_path(dir / "appdata"));
 }
 
+TEST(PosixFileSystem, ANameWithANulByteNamesNoFile) {
+  TempDir dir;
+  dir.write("game/a", "a");
+  dir.write("game/a.dat", "dat");
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game")));
+  // The calls would stop at the NUL and open "a".
+  const std::string with_nul("a\0.dat", 6);
+  EXPECT_EQ(files.native_path(with_nul), "");
+  EXPECT_EQ(files.open_file(with_nul, "rb"), nullptr);
+  EXPECT_EQ(files.file_attributes(with_nul), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(files.create_directory(std::string("new\0dir", 7)));
+  EXPECT_FALSE(files.remove_file(with_nul));
+  EXPECT_TRUE(files.list_directory(std::string(".\0", 2)).empty());
+  EXPECT_FALSE(files.set_current_directory(std::string(".\0", 2)));
+  EXPECT_EQ(dir.write("game/check", ""), dir / "game/check");  // the folder is as it was
+  EXPECT_EQ(files.file_attributes("a"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
 TEST(PosixFileSystem, CreatesListsAndRemoves) {
   TempDir dir;
   PosixFileSystem files;

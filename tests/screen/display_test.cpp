@@ -305,6 +305,12 @@ TEST(DisplayResize, ASizeNoFrameCouldHaveIsRefused) {
   DisplayFixture f(Backend::Gdi);
   EXPECT_FALSE(f.display.create_screen(-1, 10, 0, 4));
   EXPECT_FALSE(f.display.create_screen(1 << 20, 1 << 20, 0, 4));
+  // No side past 16384, nor more than 2^26 pixels: a width of 0 or 3 does not let the height
+  // run to billions of rows.
+  EXPECT_FALSE(f.display.create_screen(0, 2015363072, 0, 4));
+  EXPECT_FALSE(f.display.create_screen(3, 50331648, 0, 4));
+  EXPECT_FALSE(f.display.create_screen(16385, 1, 0, 4));
+  EXPECT_FALSE(f.display.create_screen(8192, 8193, 0, 4));
   EXPECT_FALSE(f.display.screen_exists());
   f.make_screen(64, 32);
   EXPECT_EQ(f.display.resize_screen(1 << 20, 1 << 20, 0), 1);
