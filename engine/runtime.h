@@ -10,6 +10,7 @@
 #include "base/processor.h"
 #include "base/settings.h"
 #include "data/resources.h"
+#include "data/script_files.h"
 #include "engine/vm_host_services.h"
 #include "gfx/frame_table.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@ class Runtime {
         devices(platform, settings, state, input),
         diagnostics(platform, settings, state),
         resources(platform.files(), diagnostics),
+        script_files(platform.files(), platform.dialogs(), settings, state, diagnostics, resources),
         // Waits on background picture loads keep the window responsive.
         frames(settings, [this] { base::pump_messages(this->platform.windows()); }),
         display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
@@ -65,6 +67,8 @@ class Runtime {
   base::ProcessorState processor;
   base::Diagnostics diagnostics;
   data::Resources resources;
+  // The files scripts have open, by handle.
+  data::ScriptFiles script_files;
   // The sprites, layers and pending update region. Frames and loader threads tell it about
   // drawing, so it is made before them and gone after them.
   screen::Scene scene;

@@ -4,6 +4,7 @@
 
 #include "base/input_devices.h"
 #include "base/message_pump.h"
+#include "engine/file_bank.h"
 #include "engine/graphics_bank.h"
 #include "engine/runtime.h"
 #include "engine/sprite_bank.h"
@@ -158,6 +159,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   engine::register_system_bank(runtime);
   engine::register_graphics_bank(runtime);
   engine::register_sprite_bank(runtime);
+  engine::register_file_bank(runtime);
 
   if (register_window_class(runtime) && create_main_window(runtime)) {
     runtime.display.init_display();

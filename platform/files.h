@@ -6,9 +6,12 @@
 // case.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace kobu::platform {
 
@@ -34,6 +37,16 @@ class FileSystem {
   virtual std::FILE* open_file(std::string_view engine_path, const char* mode) = 0;
   virtual bool create_directory(std::string_view engine_path) = 0;
   virtual bool remove_file(std::string_view engine_path) = 0;
+  // Renames a file; an existing file at `to` is replaced in the same step, so a reader
+  // sees either the old file or the new one, never a mixture or nothing.
+  virtual bool rename_file(std::string_view from, std::string_view to) = 0;
+  // Writes what the stream holds to the file and waits until the disk has it; false when
+  // either fails.
+  virtual bool sync_file(std::FILE* file) = 0;
+  // Waits until the disk holds the folder's entries (a file just renamed into it).
+  virtual bool sync_directory(std::string_view engine_path) = 0;
+  // When a file was last written, in local time; nullopt when it cannot be told.
+  virtual std::optional<LocalTime> last_write_time(std::string_view engine_path) = 0;
   // Names (CP932) of the entries of a folder, "." and ".." left out, in the disk's order.
   virtual std::vector<std::string> list_directory(std::string_view engine_path) = 0;
 

@@ -1,11 +1,14 @@
 #include "platform/posix_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -145,6 +148,39 @@ bool PosixFileSystem::create_directory(std::string_view engine_path) {
 
 bool PosixFileSystem::remove_file(std::string_view engine_path) {
   return ::unlink(native_path(engine_path).c_str()) == 0;
+}
+
+bool PosixFileSystem::rename_file(std::string_view from, std::string_view to) {
+  return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
+}
+
+bool PosixFileSystem::sync_file(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  const int fd = ::fileno(file);
+  if (fd < 0) return false;
+  int result;
+  do result = ::fsync(fd);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool PosixFileSystem::sync_directory(std::string_view engine_path) {
+  const int fd = ::open(native_path(engine_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int result;
+  do result = ::fsync(fd);
+  while (result != 0 && errno == EINTR);
+  ::close(fd);
+  return result == 0;
+}
+
+std::optional<LocalTime> PosixFileSystem::last_write_time(std::string_view engine_path) {
+  struct stat st;
+  if (::stat(native_path(engine_path).c_str(), &st) != 0) return std::nullopt;
+  std::tm tm{};
+  if (!::localtime_r(&st.st_mtim.tv_sec, &tm)) return std::nullopt;
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                   static_cast<int>(st.st_mtim.tv_nsec / 1'000'000)};
 }
 
 std::vector<std::string> PosixFileSystem::list_directory(std::string_view engine_path) {

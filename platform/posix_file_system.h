@@ -19,6 +19,10 @@ class PosixFileSystem final : public FileSystem {
   std::FILE* open_file(std::string_view engine_path, const char* mode) override;
   bool create_directory(std::string_view engine_path) override;
   bool remove_file(std::string_view engine_path) override;
+  bool rename_file(std::string_view from, std::string_view to) override;
+  bool sync_file(std::FILE* file) override;
+  bool sync_directory(std::string_view engine_path) override;
+  std::optional<LocalTime> last_write_time(std::string_view engine_path) override;
   std::vector<std::string> list_directory(std::string_view engine_path) override;
   std::string current_directory() override;
   bool set_current_directory(std::string_view engine_path) override;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/posix_file_system.h"
+#include "platform/process_spawn.h"
 #include "platform/text_encoding.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -226,6 +227,10 @@ bool PosixSystemServices::is_remote_path(std::string_view engine_path) {
     default:
       return false;
   }
+}
+
+bool PosixSystemServices::shell_open(const std::string& target, const std::vector<std::string>& arguments) {
+  return spawn_detached(shell_open_command(target, arguments));
 }
 
 }  // namespace kobu::platform

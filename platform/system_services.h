@@ -47,6 +47,12 @@ class SystemServices {
   virtual std::vector<std::string> disc_roots() = 0;
   // True for a path on a network file system (or a UNC-style "\\server" path).
   virtual bool is_remote_path(std::string_view engine_path) = 0;
+
+  // Opens a document, folder or web address (a disk path or an address, UTF-8) with the
+  // desktop's opener, or starts a program file with `arguments` as its own arguments.
+  // Never through a shell, so no name or argument is read as a command. Returns at once;
+  // false when nothing could be started.
+  virtual bool shell_open(const std::string& target, const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace kobu::platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_display.h"
@@ -34,11 +35,25 @@ class HeadlessSystemServices final : public PosixSystemServices {
     return root.empty() ? std::vector<std::string>{} : std::vector<std::string>{root};
   }
 
+  // Programs and documents are not opened in a headless run; each request is kept for
+  // tests, in order.
+  struct ShellRequest {
+    std::string target;
+    std::vector<std::string> arguments;
+    friend bool operator==(const ShellRequest&, const ShellRequest&) = default;
+  };
+  bool shell_open(const std::string& target, const std::vector<std::string>& arguments) override {
+    shell_requests_.push_back({target, arguments});
+    return true;
+  }
+  const std::vector<ShellRequest>& shell_requests() const { return shell_requests_; }
+
   void set_cpuid_present(bool present) { cpuid_present_ = present; }
   void set_feature_edx(std::uint32_t edx) { feature_edx_ = edx; }
 
  private:
   VirtualClock& clock_;
+  std::vector<ShellRequest> shell_requests_;
   bool cpuid_present_ = true;
   std::uint32_t feature_edx_ = (1u << 4) | (1u << 23) | (1u << 25) | (1u << 26);
 };

@@ -1,6 +1,11 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <ctime>
 
 #include "platform/text_encoding.h"
 #include "tests/support/temp_dir.h"
@@ -105,6 +110,58 @@ TEST(PosixFileSystem, CreatesListsAndRemoves) {
   EXPECT_EQ(files.list_directory(sjis("セーブ")), (std::vector<std::string>{"B.dat", "a.dat"}));
   EXPECT_TRUE(files.remove_file(sjis("セーブ\\b.DAT")));
   EXPECT_EQ(files.list_directory(sjis("セーブ")), std::vector<std::string>{"a.dat"});
+}
+
+TEST(PosixFileSystem, RenameReplacesTheFileInOneStep) {
+  TempDir dir;
+  dir.write("Save.dat", "old");
+  dir.write("save.new", "new");
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.rename_file("SAVE.NEW", "save.DAT"));
+  EXPECT_EQ(kobu::testing::read_file(dir / "Save.dat"), "new");
+  EXPECT_EQ(files.file_attributes("save.new"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(files.rename_file("missing", "save.dat"));
+  EXPECT_EQ(kobu::testing::read_file(dir / "Save.dat"), "new");
+}
+
+TEST(PosixFileSystem, SyncsFilesAndFolders) {
+  TempDir dir;
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  std::FILE* f = files.open_file("a.dat", "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fputs("buffered", f), 1);
+  EXPECT_TRUE(files.sync_file(f));
+  // What the stream held is in the file before it is closed.
+  EXPECT_EQ(kobu::testing::read_file(dir / "a.dat"), "buffered");
+  std::fclose(f);
+  EXPECT_TRUE(files.sync_directory(""));
+  EXPECT_TRUE(files.sync_directory(files.engine_path(dir.path())));
+  EXPECT_FALSE(files.sync_directory("missing"));
+}
+
+TEST(PosixFileSystem, TheLastWriteTimeIsLocalTime) {
+  TempDir dir;
+  dir.write("Stamp.dat", "x");
+  // Sunday 14 March 2021, 15:09:26.535 in this machine's time zone.
+  std::tm tm{};
+  tm.tm_year = 2021 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 14;
+  tm.tm_hour = 15;
+  tm.tm_min = 9;
+  tm.tm_sec = 26;
+  tm.tm_isdst = -1;
+  const struct timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 535'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "Stamp.dat").c_str(), times, 0), 0);
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  const std::optional<LocalTime> t = files.last_write_time("stamp.DAT");
+  ASSERT_TRUE(t);
+  EXPECT_EQ((std::array{t->year, t->month, t->day, t->hour, t->minute, t->second, t->millisecond}),
+            (std::array{2021, 3, 14, 15, 9, 26, 535}));
+  EXPECT_FALSE(files.last_write_time("missing"));
 }
 
 }  // namespace
