@@ -144,6 +144,7 @@ orb_frames:
     push orb_frames
     goto
 orbs_ready:
+    gosub read_save
     gosub make_text
     push $t
     push 0
@@ -156,6 +157,9 @@ orbs_ready:
 
 # ---- Day: orbs add their light, the banner breathes and sways. -------------------------
 day:
+    push $days
+    op ++
+    op ;
     push $orbflags
     push 0x10000                # blend mode 1: additive
     op =
@@ -243,6 +247,9 @@ wipe_done:
     call spmove
 
 # ---- Night: the hills ripple, the orbs drift in plain light. --------------------------
+    push $nights
+    op ++
+    op ;
     push 11                     # the caption comes with the night
     push 0
     push 584
@@ -269,6 +276,8 @@ night_frame:
     push night_frame
     push $go
     ifgoto
+
+    gosub write_save            # the click that ends the night keeps the counts
 
 # ---- Crossfade back to the day. -------------------------------------------------------
     push 1
@@ -521,8 +530,8 @@ show_banner:
 # translucent, and a vertical caption for the night, outlined the same way.
 make_text:
     push $titleframe
-    push 240
-    push 72
+    push 300
+    push 96
     push 32
     push 2                      # mode 2: the frame's alpha counts
     call frame
@@ -538,6 +547,17 @@ make_text:
     push -1                     # over the frame's own (clear) pixels
     push -354417664             # 0xEAE00400, the standard outline shape
     push "星降る丘"
+    call print2
+    push $titleframe            # what the save says, under the title
+    push 14
+    push 68
+    push 16
+    push 16
+    push -1                     # 0xFFFFFFFF
+    push -14667680              # 0xFF203060
+    push -1
+    push -354417664
+    push "これまでに 昼{$days}回・夜{$nights}回"
     call print2
     push 9
     push $titleframe
@@ -625,4 +645,54 @@ make_text:
     push 0
     push 0
     call spset
+    return
+
+# The save: how many times the day and the night have been shown, kept scrambled in the
+# save folder. Without a save yet both counts start at 0.
+read_save:
+    push $days
+    push 0
+    op =
+    op ;
+    push $nights
+    push 0
+    op =
+    op ;
+    push $save
+    push "demo.sav"
+    push 6                      # the save folder, scrambled, for reading
+    call fopen
+    op =
+    op ;
+    push save_read
+    push $save
+    push 0
+    op <
+    call nifgoto                # -1: no save yet
+    push $save
+    push $days
+    call fload
+    push $save
+    push $nights
+    call fload
+    push $save
+    call fclose
+save_read:
+    return
+
+write_save:
+    push $save
+    push "demo.sav"
+    push 7                      # the save folder, scrambled, for writing
+    call fopen
+    op =
+    op ;
+    push $save
+    push $days
+    call fsave
+    push $save
+    push $nights
+    call fsave
+    push $save
+    call fclose                 # the file reaches the disk here
     return

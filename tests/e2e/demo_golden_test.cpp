@@ -55,6 +55,31 @@ TEST_P(DemoGolden, ScreenshotIsThePicture) {
   EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
 }
 
+// The click that ends the night keeps the counts of days and nights in the save folder;
+// the next start's title reads them back.
+TEST(DemoSave, TheNextStartShowsTheCountsOfTheLast) {
+  TempDir dir;
+  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
+  dir.write("input.txt", "2500 move 300 200\n2510 click left\n4000 click left\n");
+  const std::string common = " --config-dir " + dir / "config" + " --appdata " + dir / "appdata" + " ";
+  kobu::testing::KobuResult r = run_kobu("--headless -w --backend gdi --run-for 5000 --input " + dir / "input.txt" +
+                                         common + dir / "Demo");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_FALSE(read_file(dir / "appdata/Pellorin/KOBUDEMO/demo.sav").empty());
+  r = run_kobu("--headless -w --backend gdi --run-for 1200 --screenshot " + dir / "shot.png" + common + dir / "Demo");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string shot = read_file(dir / "shot.png");
+  ASSERT_FALSE(shot.empty());
+  const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/demo_day_saved_gdi.png";
+  if (std::getenv("KOBU_UPDATE_GOLDEN")) {
+    std::ofstream(golden_path, std::ios::binary) << shot;
+    return;
+  }
+  EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
+  // The fresh game's day says 0 and 0; this one does not.
+  EXPECT_FALSE(shot == read_file(std::string(KOBU_GOLDEN_DIR) + "/demo_day_gdi.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, DemoGolden, ::testing::ValuesIn(kMoments),
                          [](const ::testing::TestParamInfo<Moment>& info) {
                            std::string name = info.param.golden;
