@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace kobu::host {
@@ -40,7 +41,7 @@ std::string kobu_usage() {
          "  -v N                 number of script values\n"
          "  -w                   no previous-run warning, allow a second instance\n"
          "\n"
-         "engine::Runtime options:\n"
+         "Runtime options:\n"
          "  --headless           no window and no audio device (used when there is no display)\n"
          "  --appdata DIR        the per-user application-data folder\n"
          "  --config-dir DIR     where the settings store and the instance lock live\n"
@@ -50,8 +51,11 @@ std::string kobu_usage() {
          "  --input FILE         headless: timed input events\n"
          "  --run-for MS         stop after MS milliseconds of game time\n"
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
+         "  --version            the program's version\n"
          "  --help               this text\n";
 }
+
+std::string kobu_version() { return std::string("kobu (Kobu Stage Shell) ") + KOBU_VERSION + "\n"; }
 
 CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
   CommandLine cl;
@@ -71,6 +75,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
     std::string v;
     if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--version") {
+      cl.version = true;
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--appdata") {
@@ -89,10 +95,14 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       if (value(v) && !parse_backend(v, cl.backend)) fail("--backend takes gdi, ddraw or d3d");
     } else if (a == "--run-for") {
       if (value(v)) {
+        // The game's clock counts milliseconds in 31 bits: a longer run cannot be told apart.
         char* end = nullptr;
+        errno = 0;
         const long long ms = std::strtoll(v.c_str(), &end, 10);
-        if (v.empty() || *end != '\0' || ms < 0) fail("--run-for takes a number of milliseconds");
-        else cl.run_for_ms = ms;
+        if (v.empty() || *end != '\0' || errno == ERANGE || ms < 0 || ms > 0x7FFFFFFF)
+          fail("--run-for takes a number of milliseconds from 0 to 2147483647");
+        else
+          cl.run_for_ms = ms;
       }
     } else if (a == "-cd" || a == "-v") {
       append_game_token(cl.game_options, a);

@@ -19,11 +19,14 @@ struct CommandLine {
   std::string input_file;
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
   bool help = false;
+  bool version = false;
   std::string error;  // set when the arguments cannot be used
 };
 
 CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments);
 // The text of --help.
 std::string kobu_usage();
+// The text of --version.
+std::string kobu_version();
 
 }  // namespace kobu::host

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::fputs(host::kobu_usage().c_str(), stdout);
     return 0;
   }
+  if (command_line.version) {
+    std::fputs(host::kobu_version().c_str(), stdout);
+    return 0;
+  }
   if (!command_line.error.empty()) {
     std::fprintf(stderr, "kobu: %s\n%s", command_line.error.c_str(), host::kobu_usage().c_str());
     return 2;

@@ -1,6 +1,10 @@
 #include "host/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "base/input_devices.h"
 #include "base/message_pump.h"
@@ -120,6 +124,26 @@ bool choose_display(engine::Runtime& runtime, Backend backend) {
   return true;
 }
 
+// Why the first script could not be read, for the terminal.
+std::string main_script_problem(engine::Runtime& runtime) {
+  platform::FileSystem& files = runtime.platform.files();
+  const std::string script = "obj\\tarnwick.o";
+  std::unique_ptr<std::uint8_t[]> bytes;
+  const std::int64_t size = runtime.resources.load_resource(script, bytes);
+  if (size < 0) {
+    if (files.file_attributes("obj") == platform::INVALID_FILE_ATTRIBUTES)
+      return "the folder has no scripts (no obj folder, and no archive holds obj\\tarnwick.o)";
+    if (files.file_attributes(script) == platform::INVALID_FILE_ATTRIBUTES) return "obj\\tarnwick.o is missing";
+    errno = 0;
+    if (std::FILE* f = files.open_file(script, "rb")) {
+      std::fclose(f);
+      return "obj\\tarnwick.o cannot be read";
+    }
+    return "obj\\tarnwick.o cannot be read: " + std::string(std::strerror(errno));
+  }
+  return "obj\\tarnwick.o (" + std::to_string(size) + " bytes) is not a script object file";
+}
+
 }  // namespace
 
 int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
@@ -161,6 +185,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   engine::register_sprite_bank(runtime);
   engine::register_file_bank(runtime);
 
+  int exit_code = 0;
   if (register_window_class(runtime) && create_main_window(runtime)) {
     runtime.display.init_display();
     runtime.display.set_display_mode(settings.use_directx > 0 ? 32 : 0);
@@ -171,6 +196,10 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
                "確認し直してみてください"),
           sjis("起動時のエラー"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
       platform.windows().destroy_window(runtime.state.main_window);
+      // The box says the game cannot start; the terminal is told which file and why.
+      std::fprintf(stderr, "kobu: cannot start the game in %s: %s\n",
+                   platform.files().native_path(settings.install_folder).c_str(), main_script_problem(runtime).c_str());
+      exit_code = 1;
     } else {
       write_running_marker(settings, platform.files());
       diagnostics.write_log(sjis("ゲームを開始します"), info);
@@ -181,7 +210,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     std::fprintf(stderr, "kobu: could not write the screenshot %s\n", command_line.platform.screenshot_path.c_str());
   instance.reset();
   diagnostics.write_log(sjis("ゲームを終了しました"), info);
-  return 0;
+  return exit_code;
 }
 
 }  // namespace kobu::host

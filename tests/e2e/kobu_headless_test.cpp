@@ -73,10 +73,12 @@ TEST(KobuHeadless, AMissingMainScriptEndsWithTheStartUpError) {
   TempDir dir;
   dir.write("Game/save/.keep", "");
   const Result r = run_kobu("--headless --backend gdi --config-dir " + dir / "config" + " " + dir / "Game");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.output,
             "[起動時のエラー] 起動時に必要なファイルが読めません\nインストールしたフォルダに異常がないか\n"
-            "またはＣＤがちゃんと挿入されているか\n確認し直してみてください\n");
+            "またはＣＤがちゃんと挿入されているか\n確認し直してみてください\n"
+            "kobu: cannot start the game in " + dir / "Game" +
+                ": the folder has no scripts (no obj folder, and no archive holds obj\\tarnwick.o)\n");
   const std::string log = read_file(dir / "Game/save/kobu_error.log");
   EXPECT_EQ(log.find(sjis("ゲームを開始します")), std::string::npos);
   EXPECT_NE(log.find(sjis("ゲームを終了しました")), std::string::npos);
@@ -164,6 +166,28 @@ TEST(KobuHeadless, AScriptReadsTimedInputAndEnds) {
       << log;
 }
 
+// What the terminal is told when the first script cannot be read, beside the system's box.
+TEST(KobuHeadless, StartUpFailuresNameTheFileAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string file, bytes;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"no script", "obj/other.o", "x", "obj\\tarnwick.o is missing"},
+      {"an empty file", "obj/tarnwick.o", "", "obj\\tarnwick.o (0 bytes) is not a script object file"},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.write("Game/save/.keep", "");
+    dir.write("Game/" + c.file, c.bytes);
+    const Result r = run_kobu("--headless --backend gdi --config-dir " + dir / "config" + " " + dir / "Game");
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    const std::string line = "kobu: cannot start the game in " + dir / "Game" + ": " + c.reason + "\n";
+    EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
+  }
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
@@ -174,6 +198,9 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
       {"--help", 0, "usage: kobu [options] [GAME_DIR]"},
       {"--answer maybe", 2, "kobu: --answer takes ok, cancel, yes or no"},
       {"--run-for", 2, "kobu: option --run-for needs a value"},
+      {"--run-for 2147483648", 2, "kobu: --run-for takes a number of milliseconds from 0 to 2147483647"},
+      {"--run-for 99999999999999999999", 2, "kobu: --run-for takes a number of milliseconds from 0 to 2147483647"},
+      {"--version", 0, "kobu (Kobu Stage Shell) "},
       {"--bogus", 2, "kobu: unknown option --bogus"},
       {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
   };
