@@ -10,6 +10,7 @@
 #include "host/command_line.h"
 #include "host/program.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/png_writer.h"
 #ifdef KOBU_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -28,6 +29,14 @@ int main(int argc, char** argv) {
   if (!command_line.error.empty()) {
     std::fprintf(stderr, "kobu: %s\n%s", command_line.error.c_str(), host::kobu_usage().c_str());
     return 2;
+  }
+
+  if (const std::string& shot = command_line.platform.screenshot_path; !shot.empty()) {
+    // Found out now rather than after the whole run.
+    if (const std::string why = platform::why_not_writable(shot); !why.empty()) {
+      std::fprintf(stderr, "kobu: cannot write the screenshot %s: %s\n", shot.c_str(), why.c_str());
+      return 2;
+    }
   }
 
   std::unique_ptr<platform::Platform> platform;

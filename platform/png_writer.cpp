@@ -2,10 +2,23 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace kobu::platform {
+
+std::string why_not_writable(const std::string& disk_path) {
+  // Appending changes nothing in a file that is there; one made by the probe goes again.
+  std::FILE* existing = std::fopen(disk_path.c_str(), "rb");
+  if (existing) std::fclose(existing);
+  std::FILE* probe = std::fopen(disk_path.c_str(), "ab");
+  if (!probe) return std::strerror(errno);
+  std::fclose(probe);
+  if (!existing) std::remove(disk_path.c_str());
+  return {};
+}
 
 bool write_png_rgb(const std::string& disk_path, int width, int height, const std::uint32_t* pixels,
                    int stride) {

@@ -8,4 +8,8 @@ namespace kobu::platform {
 bool write_png_rgb(const std::string& disk_path, int width, int height, const std::uint32_t* pixels,
                    int stride);
 
+// Whether a file can be written at `disk_path` (an existing one is left as it is); the
+// system's reason when not, empty when it can.
+std::string why_not_writable(const std::string& disk_path);
+
 }  // namespace kobu::platform

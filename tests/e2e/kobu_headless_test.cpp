@@ -201,6 +201,8 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
       {"--run-for 2147483648", 2, "kobu: --run-for takes a number of milliseconds from 0 to 2147483647"},
       {"--run-for 99999999999999999999", 2, "kobu: --run-for takes a number of milliseconds from 0 to 2147483647"},
       {"--version", 0, "kobu (Kobu Stage Shell) "},
+      {"--headless --screenshot /nonexistent/folder/shot.png", 2,
+       "kobu: cannot write the screenshot /nonexistent/folder/shot.png: No such file or directory"},
       {"--bogus", 2, "kobu: unknown option --bogus"},
       {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
   };
