@@ -12,6 +12,7 @@
 #include "tools/arc/archive_error.h"
 #include "tools/arc/archive_paths.h"
 #include "tools/arc/member_packer.h"
+#include "tools/common/output_file.h"
 
 namespace kobu::tools {
 namespace {
@@ -106,6 +107,7 @@ void write_archive(const std::filesystem::path& base, const ArchiveImage& image)
     std::error_code ignored;
     for (const auto& p : written) std::filesystem::remove(p, ignored);
   };
+  if (const std::string problem = make_parent_folders(base); !problem.empty()) throw ArchiveError(problem);
   for (const auto& [extension, bytes] : files) {
     std::filesystem::path temporary = with_extension(base, std::string(extension) + ".part");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

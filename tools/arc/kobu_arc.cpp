@@ -14,6 +14,7 @@
 #include "tools/arc/archive_paths.h"
 #include "tools/arc/archive_reader.h"
 #include "tools/arc/archive_writer.h"
+#include "tools/common/output_file.h"
 
 namespace kobu::tools {
 namespace fs = std::filesystem;
@@ -60,10 +61,9 @@ std::vector<std::uint8_t> read_input(const fs::path& path) {
 }
 
 void write_output(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw ArchiveError("cannot write " + path.string());
+  const std::string problem =
+      write_output_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!problem.empty()) throw ArchiveError(problem);
 }
 
 bool is_output(const fs::path& file, const std::vector<fs::path>& outputs) {

@@ -7,6 +7,7 @@
 
 #include "tools/asm/assembler.h"
 #include "tools/asm/disassembler.h"
+#include "tools/common/output_file.h"
 
 namespace kobu::tools::assembly {
 namespace fs = std::filesystem;
@@ -38,11 +39,11 @@ constexpr const char* kDisUsage =
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong\n"
     "command line.\n";
 
-bool write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+// Writes the file; false (and the reason on `err`) when it cannot be written.
+bool write_file(const fs::path& path, const std::string& bytes, std::ostream& err) {
+  const std::string problem = write_output_file(path, bytes);
+  if (!problem.empty()) err << "kobu-asm: " << problem << "\n";
+  return problem.empty();
 }
 
 // Make's spelling of a path in a rule: blanks and '#' escaped.
@@ -125,17 +126,11 @@ int run_kobu_asm(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitFailure;
   }
   const fs::path output = a->output ? fs::path(*a->output) : fs::path(*a->input).replace_extension(".o");
-  if (!write_file(output, std::string(result.image.begin(), result.image.end()))) {
-    err << output.string() << ": cannot write the file\n";
-    return kExitFailure;
-  }
+  if (!write_file(output, std::string(result.image.begin(), result.image.end()), err)) return kExitFailure;
   if (a->depfile) {
     std::string rule = make_path(output.string()) + ":";
     for (const std::string& s : result.sources) rule += " " + make_path(s);
-    if (!write_file(*a->depfile, rule + "\n")) {
-      err << *a->depfile << ": cannot write the file\n";
-      return kExitFailure;
-    }
+    if (!write_file(*a->depfile, rule + "\n", err)) return kExitFailure;
   }
   return kExitSuccess;
 }
@@ -166,10 +161,7 @@ int run_kobu_dis(const std::vector<std::string>& args, std::ostream& out, std::o
     out << text;
     return kExitSuccess;
   }
-  if (!write_file(*a->output, text)) {
-    err << *a->output << ": cannot write the file\n";
-    return kExitFailure;
-  }
+  if (!write_file(*a->output, text, err)) return kExitFailure;
   return kExitSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include "tools/img/picture_encoder.h"
 #include "tools/img/picture_files.h"
 #include "tools/img/png_files.h"
+#include "tools/common/output_file.h"
 
 namespace kobu::tools {
 namespace {
@@ -30,13 +31,10 @@ std::optional<std::vector<std::uint8_t>> read_all(const std::string& path, std::
 }
 
 bool write_all(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) {
-    err << "kobu-img: cannot write " << path << "\n";
-    return false;
-  }
-  return true;
+  const std::string problem =
+      write_output_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!problem.empty()) err << "kobu-img: " << problem << "\n";
+  return problem.empty();
 }
 
 // "N bytes, P% of the M bytes of the same picture as PNG"

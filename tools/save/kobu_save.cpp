@@ -7,6 +7,7 @@
 
 #include "data/scrambled_encoding.h"
 #include "tools/save/save_dump.h"
+#include "tools/common/output_file.h"
 
 namespace kobu::tools {
 namespace {
@@ -51,10 +52,9 @@ std::vector<std::uint8_t> read_input(const std::string& path) {
 }
 
 void write_output(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Failure("cannot write " + path);
+  const std::string problem =
+      write_output_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!problem.empty()) throw Failure(problem);
 }
 
 std::vector<std::uint8_t> decoded(const std::string& path) {
