@@ -1,5 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
+
 #include "platform/png_writer.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -38,13 +40,31 @@ bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
 void HeadlessPlatform::set_input_script(InputScript script) {
   pending_input_ = std::move(script.events);
   next_input_ = 0;
+  due_ms_.assign(pending_input_.size(), 0);
+  window_since_ms_.reset();
   windows_.set_before_peek([this] { deliver_due_input(); });
 }
 
 void HeadlessPlatform::deliver_due_input() {
+  if (next_input_ >= pending_input_.size()) return;
+  // Until the game has a window, input waits for it rather than go nowhere.
+  if (input_target() == kNoWindow) return;
   const std::uint64_t now_ms = clock_.elapsed_ns() / 1'000'000;
-  while (next_input_ < pending_input_.size() && pending_input_[next_input_].time_ms <= now_ms)
-    deliver(pending_input_[next_input_++]);
+  if (!window_since_ms_) {
+    // What was timed before the window existed plays from the moment it appears, keeping its
+    // spacing, so a key tapped during start-up is seen held and let go as a player's would be.
+    window_since_ms_ = now_ms;
+    std::uint64_t previous = 0;
+    const std::uint64_t first = pending_input_[next_input_].time_ms;
+    for (std::size_t i = next_input_; i < pending_input_.size(); ++i) {
+      std::uint64_t& t = due_ms_[i];
+      t = pending_input_[i].time_ms;
+      if (first < now_ms && t < now_ms) t += now_ms - first;
+      t = std::max(t, previous);  // the order of the file stays
+      previous = t;
+    }
+  }
+  while (next_input_ < pending_input_.size() && due_ms_[next_input_] <= now_ms) deliver(pending_input_[next_input_++]);
 }
 
 void HeadlessPlatform::deliver(const InputEvent& e) {

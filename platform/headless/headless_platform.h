@@ -95,7 +95,8 @@ class HeadlessPlatform final : public Platform {
   void mouse_move(Point client);
   void mouse_button(int virtual_button, bool down);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
   void wheel(int delta);
-  // Timed events (an --input file) delivered as the virtual clock reaches them.
+  // Timed events (an --input file) delivered as the virtual clock reaches them; those due
+  // before the game's window exists are played from the moment it appears.
   void set_input_script(InputScript script);
 
  private:
@@ -119,6 +120,8 @@ class HeadlessPlatform final : public Platform {
   std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;
   std::size_t next_input_ = 0;
+  std::vector<std::uint64_t> due_ms_;             // when each event is delivered
+  std::optional<std::uint64_t> window_since_ms_;  // when input first had a window to go to
 };
 
 }  // namespace kobu::platform

@@ -188,6 +188,21 @@ TEST(KobuHeadless, StartUpFailuresNameTheFileAndTheReason) {
   }
 }
 
+// The start-up's processor measurement takes the first second, before the window exists.
+TEST(KobuHeadless, AKeyTappedDuringStartUpReachesTheGame) {
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/wait_for_enter.o"));
+  dir.write("input.txt", "500 key down RETURN\n600 key up RETURN\n");
+  const Result r = run_kobu("--headless --backend gdi --run-for 600000 --config-dir " + dir / "config" + " --input " +
+                            dir / "input.txt " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  // Seen held at the first frame: the game ended in its second second, not after ten minutes.
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_NE(log.find("2000/01/01 12:00:01\r\n" + sjis("情報") + "\r\n" + sjis("ゲームを終了しました")), std::string::npos)
+      << log;
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
