@@ -19,7 +19,7 @@ std::string constant_wave(std::size_t frames, std::int16_t value) {
 TEST(SoundBank, AThirtyThirdChannelIsRefused) {
   SoundRig rig;
   for (std::int32_t i = 0; i < 32; ++i) EXPECT_EQ(rig.integer(1283, {std::string("none.wav"), 1}), i);
-  const std::optional<SoundResult> r = rig.call(1283, {std::string("none.wav"), 1});
+  const std::optional<CommandResult> r = rig.call(1283, {std::string("none.wav"), 1});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->type, vm::ValueType::Void);
   ASSERT_EQ(rig.platform.dialogs().boxes().size(), 1u);
@@ -189,7 +189,7 @@ TEST(SoundBank, CommandsOfLaterSubsystemsTakeTheirArgumentsAndGiveTheirResults) 
   };
   SoundRig rig;
   for (const Case& c : kCases) {
-    const std::optional<SoundResult> r = rig.call(c.number, c.args);
+    const std::optional<CommandResult> r = rig.call(c.number, c.args);
     ASSERT_EQ(r.has_value(), c.result.has_value()) << c.number;
     if (r) {
       EXPECT_EQ(r->integer, *c.result) << c.number;

@@ -20,7 +20,7 @@ namespace kobu::testing {
 
 using SoundArg = std::variant<std::int32_t, std::string>;
 
-struct SoundResult {
+struct CommandResult {
   vm::ValueType type = vm::ValueType::NeverUsed;
   std::int32_t integer = 0;
 };
@@ -57,7 +57,7 @@ struct SoundRig {
 
   // Runs a command with its arguments in script order; what it pushed, if anything. The
   // stack is left as it was found.
-  std::optional<SoundResult> call(std::int32_t number, const std::vector<SoundArg>& args = {}) {
+  std::optional<CommandResult> call(std::int32_t number, const std::vector<SoundArg>& args = {}) {
     for (const SoundArg& a : args) {
       if (const auto* i = std::get_if<std::int32_t>(&a)) vm::push_integer(*ctx, *i);
       else vm::push_value(*ctx, vm::make_string(runtime.machine, std::get<std::string>(a)));
@@ -65,7 +65,7 @@ struct SoundRig {
     vm::dispatch_command(*ctx, number);
     const auto top = vm::pop_raw(*ctx);
     if (!top) return std::nullopt;
-    SoundResult out;
+    CommandResult out;
     if (const vm::Value* v = runtime.machine.pool().find(*top)) {
       out.type = v->type;
       out.integer = v->integer();
@@ -74,7 +74,7 @@ struct SoundRig {
     return out;
   }
   std::int32_t integer(std::int32_t number, const std::vector<SoundArg>& args = {}) {
-    const std::optional<SoundResult> r = call(number, args);
+    const std::optional<CommandResult> r = call(number, args);
     EXPECT_TRUE(r && r->type == vm::ValueType::Integer) << number;
     return r ? r->integer : -999;
   }
