@@ -47,16 +47,31 @@ void SectionWriter::zero_from(std::uint32_t offset) {
 
 void convert_frames(const float* left, const float* right, std::size_t stride, std::size_t frames,
                     std::int32_t gain, SectionWriter& out, std::uint32_t offset) {
-  std::uint8_t frame[4];
-  for (std::size_t i = 0; i < frames; ++i) {
-    const float l = left[i * stride], r = right[i * stride];
-    const auto ls = static_cast<std::uint16_t>(gain == 1 ? unity_gain_sample(l) : gain_sample(l, gain));
-    const auto rs = static_cast<std::uint16_t>(gain == 1 ? unity_gain_sample(r) : gain_sample(r, gain));
-    frame[0] = static_cast<std::uint8_t>(ls);
-    frame[1] = static_cast<std::uint8_t>(ls >> 8);
-    frame[2] = static_cast<std::uint8_t>(rs);
-    frame[3] = static_cast<std::uint8_t>(rs >> 8);
-    out.copy_in(offset + static_cast<std::uint32_t>(4 * i), frame, 4);
+  auto sample = [gain](float v) {
+    return static_cast<std::uint16_t>(gain == 1 ? unity_gain_sample(v) : gain_sample(v, gain));
+  };
+  auto put = [&](std::uint8_t* to, std::size_t i) {
+    const std::uint16_t l = sample(left[i * stride]), r = sample(right[i * stride]);
+    to[0] = static_cast<std::uint8_t>(l);
+    to[1] = static_cast<std::uint8_t>(l >> 8);
+    to[2] = static_cast<std::uint8_t>(r);
+    to[3] = static_cast<std::uint8_t>(r >> 8);
+  };
+  // Frames that lie in one part are written in place; a frame split by the parts' border
+  // goes through copy_in.
+  for (std::size_t i = 0; i < frames;) {
+    const std::uint32_t at = offset + static_cast<std::uint32_t>(4 * i);
+    std::uint8_t* run = out.run_at(at);
+    const std::size_t fit = std::min<std::size_t>(frames - i, out.run_bytes(at) / 4);
+    if (run != nullptr && fit > 0) {
+      for (std::size_t j = 0; j < fit; ++j) put(run + 4 * j, i + j);
+      i += fit;
+      continue;
+    }
+    std::uint8_t frame[4];
+    put(frame, i);
+    out.copy_in(at, frame, 4);
+    ++i;
   }
 }
 

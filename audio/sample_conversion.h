@@ -18,6 +18,14 @@ class SectionWriter {
   std::uint32_t size() const { return bytes1_ + bytes2_; }
   std::uint8_t& operator[](std::uint32_t i) { return i < bytes1_ ? part1_[i] : part2_[i - bytes1_]; }
   void copy_in(std::uint32_t offset, const std::uint8_t* bytes, std::uint32_t count);
+  // The bytes from `offset` to the end of the part holding it.
+  std::uint8_t* run_at(std::uint32_t offset) {
+    if (offset < bytes1_) return part1_ + offset;
+    return offset < size() ? part2_ + (offset - bytes1_) : nullptr;
+  }
+  std::uint32_t run_bytes(std::uint32_t offset) const {
+    return offset < bytes1_ ? bytes1_ - offset : (offset < size() ? size() - offset : 0);
+  }
   void zero_from(std::uint32_t offset);
 
  private:

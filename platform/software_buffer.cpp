@@ -270,16 +270,54 @@ void SoftwareBuffer::add_frames(std::int32_t* sum, const float* frames, std::siz
   }
 }
 
+// A sample of the buffer at 16-bit scale.
+inline std::int32_t sample_at(const std::uint8_t* p, bool eight_bit) {
+  return eight_bit ? (static_cast<std::int32_t>(p[0]) - 128) * 256 : static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+// The output's own rate: whole runs of frames straight from memory, in integers.
+void SoftwareBuffer::mix_direct(std::int32_t* sum, std::size_t frames) {
+  const std::uint32_t block = format_.block_align;
+  const bool eight_bit = format_.bits_per_sample == 8;
+  const bool stereo = format_.channels == 2;
+  const std::uint32_t step = eight_bit ? 1 : 2;  // bytes from the left sample to the right
+  const std::int32_t gl = gain_left_, gr = gain_right_;
+  const bool unity = gl == 65536 && gr == 65536;
+  std::size_t done = 0;
+  while (done < frames && playing_) {
+    if (position_ + block > usable_bytes_) {
+      position_ = 0;
+      if (!looping_ || usable_bytes_ == 0) {
+        playing_ = false;
+        break;
+      }
+    }
+    const std::size_t run = std::min<std::size_t>(frames - done, (usable_bytes_ - position_) / block);
+    const std::uint8_t* p = memory_.data() + position_;
+    std::int32_t* out = sum + 2 * done;
+    for (std::size_t i = 0; i < run; ++i, p += block, out += 2) {
+      const std::int32_t l = sample_at(p, eight_bit);
+      const std::int32_t r = stereo ? sample_at(p + step, eight_bit) : l;
+      if (unity) {
+        out[0] += l;
+        out[1] += r;
+      } else {
+        // At most 32768 × 65536: the products fit 32 bits.
+        out[0] += (l * gl) >> 16;
+        out[1] += (r * gr) >> 16;
+      }
+    }
+    position_ += static_cast<std::uint32_t>(run) * block;
+    done += run;
+  }
+}
+
 void SoftwareBuffer::mix_into(std::int32_t* sum, std::size_t frames) {
   if (primary_ || lost_) return;
   const unsigned channels = format_.channels;
   std::size_t done = 0;
   if (!converter_) {
-    while (done < frames && playing_) {
-      const std::size_t n = read_frames(input_.data(), std::min(frames - done, kConverterChunk));
-      add_frames(sum + 2 * done, input_.data(), n);
-      done += n;
-    }
+    mix_direct(sum, frames);
     return;
   }
   if (!converter_->valid()) return;

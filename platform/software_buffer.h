@@ -66,6 +66,7 @@ class SoftwareBuffer final : public SoundBuffer, public MixSource {
   // buffer's own channel layout, moving the cursor; a non-looping buffer stops at its end.
   std::size_t read_frames(float* out, std::size_t max_frames);
   void add_frames(std::int32_t* sum, const float* frames, std::size_t count) const;
+  void mix_direct(std::int32_t* sum, std::size_t frames);
 
   SoftwareSound& sound_;
   std::shared_ptr<SoftwareDeviceState> device_;
