@@ -16,6 +16,25 @@ namespace kobu::audio {
 class OggState {
  public:
   OggState() { clear_records(); }
+  // A channel that goes without channel_free still gives the libraries' memory back.
+  ~OggState() { release(); }
+  OggState(const OggState&) = delete;
+  OggState& operator=(const OggState&) = delete;
+
+  // In the order stream state, block, DSP state, comment, info, sync state.
+  void release() {
+    if (!live) return;
+    ogg_stream_clear(&stream);
+    if (decoder_ready) {
+      vorbis_block_clear(&block);
+      vorbis_dsp_clear(&dsp);
+    }
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    ogg_sync_clear(&sync);
+    clear_records();
+    live = false;
+  }
 
   void clear_records() {
     std::memset(&sync, 0, sizeof sync);
@@ -163,18 +182,7 @@ void ogg_start_decoder(SoundChannel& c, base::Diagnostics& log) {
 }
 
 void ogg_release(SoundChannel& c) {
-  if (!c.ogg || !c.ogg->live) return;
-  OggState& s = *c.ogg;
-  ogg_stream_clear(&s.stream);
-  if (s.decoder_ready) {
-    vorbis_block_clear(&s.block);
-    vorbis_dsp_clear(&s.dsp);
-  }
-  vorbis_comment_clear(&s.comment);
-  vorbis_info_clear(&s.info);
-  ogg_sync_clear(&s.sync);
-  s.clear_records();
-  s.live = false;
+  if (c.ogg) c.ogg->release();
 }
 
 namespace {

@@ -22,6 +22,12 @@ void set_pan_and_volume(SoundChannel& c, std::int32_t volume, std::int32_t pan) 
   c.buffer->set_volume(volume);
 }
 
+// The buffer pointer changes on the streaming thread when a lost buffer is made again.
+bool has_buffer(SoundChannel& c) {
+  std::lock_guard lock(c.buffer_mutex);
+  return c.buffer != nullptr;
+}
+
 }  // namespace
 
 bool is_ogg_name(std::string_view file_name) { return file_name.find(".ogg") != std::string_view::npos; }
@@ -90,7 +96,7 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
     if (output_.ready()) set_pan_and_volume(c, volume, pan);
     return;
   }
-  if (c.buffer) channel_stop(c);
+  if (has_buffer(c)) channel_stop(c);
   c.loop = mode != 0 ? 1 : 0;
   if (state_.sound_state == 0) output_.sound_open_device();
   if (!output_.ready() || !c.data) return;
@@ -118,9 +124,9 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
 }
 
 void SoundSystem::channel_stop(SoundChannel& c) {
-  if (!c.buffer) return;
   {
     std::lock_guard lock(c.buffer_mutex);
+    if (!c.buffer) return;
     c.buffer->stop();
   }
   c.running = 0;

@@ -2,20 +2,20 @@
 // beside libvorbisfile decoding the same file alone; and the mixer's cost per playing
 // buffer, at the output's rate and at one it converts from.
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisfile.h>
 
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/ogg_vorbis.h"
+#include "audio/sound_streaming.h"
 #include "audio/sound_system.h"
 #include "base/diagnostics.h"
 #include "data/resources.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -30,43 +30,11 @@ std::string read_all(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct Memory {
-  const std::string* bytes;
-  std::size_t pos = 0;
-};
-std::size_t read_memory(void* to, std::size_t size, std::size_t count, void* source) {
-  auto* m = static_cast<Memory*>(source);
-  const std::size_t n = std::min(size * count, m->bytes->size() - m->pos);
-  std::memcpy(to, m->bytes->data() + m->pos, n);
-  m->pos += n;
-  return size == 0 ? 0 : n / size;
-}
-
-// Seconds of sound in the file; 0 when it cannot be decoded.
-double decode_alone(const std::string& file) {
-  Memory memory{&file};
-  OggVorbis_File vf;
-  const ov_callbacks callbacks{read_memory, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) != 0) return 0;
-  const long rate = ov_info(&vf, -1)->rate;
-  long frames = 0;
-  int section = 0;
-  for (;;) {
-    float** pcm = nullptr;
-    const long n = ov_read_float(&vf, &pcm, 4096, &section);
-    if (n <= 0) break;
-    benchmark::DoNotOptimize(pcm[0][0]);
-    frames += n;
-  }
-  ov_clear(&vf);
-  return static_cast<double>(frames) / static_cast<double>(rate);
-}
-
 void ogg_decoded_by_libvorbisfile(benchmark::State& state) {
   const std::string file = read_all(std::string(kMusicFolder) + "/" + kMusic);
   if (file.empty()) return state.SkipWithError("freedink-data is not installed");
   double seconds = 0;
-  for (auto _ : state) seconds = decode_alone(file);
+  for (auto _ : state) seconds = testing::decode_ogg_seconds(file);
   state.counters["music_s"] = seconds;
   state.counters["cpu_ms_per_music_s"] =
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -102,6 +70,34 @@ void ogg_streamed_and_mixed(benchmark::State& state) {
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ogg_streamed_and_mixed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The channel's own decoding and conversion alone, section after section, without the
+// device: where the streamed figure's time goes.
+void ogg_decoded_into_sections(benchmark::State& state) {
+  platform::HeadlessPlatform platform;
+  base::Settings settings;
+  base::HostState host;
+  base::Diagnostics diagnostics(platform, settings, host);
+  data::Resources resources(platform.files(), diagnostics);
+  platform.files().set_current_directory(platform.files().engine_path(kMusicFolder));
+  audio::SoundSystem sound(platform.sound(), platform.dialogs(), host, diagnostics, resources);
+  std::vector<std::uint8_t> section(audio::kSectionBytes);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<audio::SoundChannel> channel = sound.channel_load(kMusic, 1);
+    if (!channel->data) return state.SkipWithError("freedink-data is not installed");
+    seconds = channel->length_ms / 1000.0;
+    state.ResumeTiming();
+    audio::SectionWriter out(section.data(), audio::kSectionBytes, nullptr, 0);
+    while (!audio::ogg_fill(*channel, diagnostics, out)) benchmark::DoNotOptimize(section.data());
+    sound.channel_free(std::move(channel));
+  }
+  state.counters["music_s"] = seconds;
+  state.counters["cpu_ms_per_music_s"] =
+      benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ogg_decoded_into_sections)->Unit(benchmark::kMillisecond);
 
 // One second of output from N playing looping buffers of a second each.
 void mixer(benchmark::State& state, std::uint32_t rate) {

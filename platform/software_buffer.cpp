@@ -270,19 +270,46 @@ void SoftwareBuffer::add_frames(std::int32_t* sum, const float* frames, std::siz
   }
 }
 
+namespace {
+
 // A sample of the buffer at 16-bit scale.
-inline std::int32_t sample_at(const std::uint8_t* p, bool eight_bit) {
-  return eight_bit ? (static_cast<std::int32_t>(p[0]) - 128) * 256 : static_cast<std::int16_t>(p[0] | (p[1] << 8));
+template <bool kEightBit>
+inline std::int32_t sample_at(const std::uint8_t* p) {
+  if constexpr (kEightBit) return (static_cast<std::int32_t>(p[0]) - 128) * 256;
+  else return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
-// The output's own rate: whole runs of frames straight from memory, in integers.
+// One run of frames of one layout, in integers. At most 32768 × 65536: the products fit
+// 32 bits.
+template <bool kEightBit, bool kStereo, bool kUnity>
+void add_run(std::int32_t* out, const std::uint8_t* p, std::size_t frames, std::int32_t gl, std::int32_t gr) {
+  constexpr std::uint32_t kBlock = (kEightBit ? 1 : 2) * (kStereo ? 2 : 1);
+  for (std::size_t i = 0; i < frames; ++i, p += kBlock, out += 2) {
+    const std::int32_t l = sample_at<kEightBit>(p);
+    const std::int32_t r = kStereo ? sample_at<kEightBit>(p + kBlock / 2) : l;
+    if constexpr (kUnity) {
+      out[0] += l;
+      out[1] += r;
+    } else {
+      out[0] += (l * gl) >> 16;
+      out[1] += (r * gr) >> 16;
+    }
+  }
+}
+
+template <bool kEightBit, bool kStereo>
+void add_run(std::int32_t* out, const std::uint8_t* p, std::size_t frames, std::int32_t gl, std::int32_t gr) {
+  if (gl == 65536 && gr == 65536) add_run<kEightBit, kStereo, true>(out, p, frames, gl, gr);
+  else add_run<kEightBit, kStereo, false>(out, p, frames, gl, gr);
+}
+
+}  // namespace
+
+// The output's own rate: whole runs of frames straight from memory.
 void SoftwareBuffer::mix_direct(std::int32_t* sum, std::size_t frames) {
   const std::uint32_t block = format_.block_align;
   const bool eight_bit = format_.bits_per_sample == 8;
   const bool stereo = format_.channels == 2;
-  const std::uint32_t step = eight_bit ? 1 : 2;  // bytes from the left sample to the right
-  const std::int32_t gl = gain_left_, gr = gain_right_;
-  const bool unity = gl == 65536 && gr == 65536;
   std::size_t done = 0;
   while (done < frames && playing_) {
     if (position_ + block > usable_bytes_) {
@@ -295,17 +322,12 @@ void SoftwareBuffer::mix_direct(std::int32_t* sum, std::size_t frames) {
     const std::size_t run = std::min<std::size_t>(frames - done, (usable_bytes_ - position_) / block);
     const std::uint8_t* p = memory_.data() + position_;
     std::int32_t* out = sum + 2 * done;
-    for (std::size_t i = 0; i < run; ++i, p += block, out += 2) {
-      const std::int32_t l = sample_at(p, eight_bit);
-      const std::int32_t r = stereo ? sample_at(p + step, eight_bit) : l;
-      if (unity) {
-        out[0] += l;
-        out[1] += r;
-      } else {
-        // At most 32768 × 65536: the products fit 32 bits.
-        out[0] += (l * gl) >> 16;
-        out[1] += (r * gr) >> 16;
-      }
+    if (eight_bit) {
+      if (stereo) add_run<true, true>(out, p, run, gain_left_, gain_right_);
+      else add_run<true, false>(out, p, run, gain_left_, gain_right_);
+    } else {
+      if (stereo) add_run<false, true>(out, p, run, gain_left_, gain_right_);
+      else add_run<false, false>(out, p, run, gain_left_, gain_right_);
     }
     position_ += static_cast<std::uint32_t>(run) * block;
     done += run;

@@ -94,9 +94,12 @@ void HeadlessSound::follow(VirtualClock& clock, std::uint64_t ns) {
     mix_until(next);
     clock.step_ns(next - now);
     now = next;
-    std::lock_guard lock(timers_mutex_);
-    for (Timer* t : timers_)
-      if (t->waiting_ && t->wake_ns_ <= now) t->waiting_ = false;
+    {
+      std::lock_guard lock(timers_mutex_);
+      for (Timer* t : timers_)
+        if (t->waiting_ && t->wake_ns_ <= now) t->waiting_ = false;
+    }
+    // Outside the lock, so that the threads woken do not wait for it at once.
     timers_changed_.notify_all();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -37,6 +38,22 @@ TEST(SampleConversion, OtherGainsScaleTruncateAndLimit) {
       {std::nanf(""), 2, 0},
   };
   for (const Case& c : kCases) EXPECT_EQ(gain_sample(c.v, c.gain), c.expected) << c.v << " x" << c.gain;
+}
+
+TEST(SampleConversion, FramesGiveTheBitRulesResultForEveryExponent) {
+  // 2^24 patterns spread over all 2^32: every exponent, both signs, NaNs and infinities.
+  constexpr std::size_t kPatterns = std::size_t{1} << 24;
+  std::vector<float> values(kPatterns);
+  for (std::size_t i = 0; i < kPatterns; ++i)
+    values[i] = std::bit_cast<float>(static_cast<std::uint32_t>(i * 256 + (i * 2654435761u) % 256));
+  for (const float v : {0.5f, 1.0f, -1.0f, 0.75f, std::ldexp(1.0f, -15), std::nextafter(1.0f, 0.0f)}) values.push_back(v);
+  std::vector<std::uint8_t> bytes(values.size() * 4);
+  SectionWriter out(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, 0);
+  convert_frames(values.data(), values.data(), 1, values.size(), 1, out, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto got = static_cast<std::int16_t>(bytes[4 * i] | (bytes[4 * i + 1] << 8));
+    ASSERT_EQ(got, unity_gain_sample(values[i])) << std::bit_cast<std::uint32_t>(values[i]);
+  }
 }
 
 TEST(SampleConversion, FramesAreLeftThenRightLittleEndianAcrossBothParts) {

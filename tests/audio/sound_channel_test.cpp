@@ -48,7 +48,8 @@ TEST(SoundChannels, OggLengthComesFromTheLastPagesGranule) {
 TEST(SoundChannels, OggLengthOfPagesFoundByTheirPattern) {
   auto page_at = [](std::string bytes, std::size_t at, std::uint64_t granule) {
     bytes.replace(at, 4, "OggS");
-    for (int i = 0; i < 8; ++i) bytes[at + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 8 && at + 6 + i < bytes.size(); ++i)
+      bytes[at + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xFF);
     return bytes;
   };
   struct Case {

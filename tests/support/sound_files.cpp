@@ -107,25 +107,47 @@ std::vector<float> sine_frames(double seconds, long rate, int channels, double h
   return out;
 }
 
-DecodedOgg decode_ogg(const std::string& file) {
-  DecodedOgg d;
+namespace {
+
+// Calls `take` with every block libvorbisfile decodes from the file in memory; false when
+// the file does not open.
+template <typename Take>
+bool decode_blocks(const std::string& file, int& channels, long& rate, Take take) {
   Memory memory{&file};
   OggVorbis_File vf;
   const ov_callbacks callbacks{read_memory, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) != 0) return d;
+  if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) != 0) return false;
   const vorbis_info* info = ov_info(&vf, -1);
-  d.channels = info->channels;
-  d.rate = info->rate;
-  d.samples.resize(static_cast<std::size_t>(d.channels));
+  channels = info->channels;
+  rate = info->rate;
   int section = 0;
   for (;;) {
     float** pcm = nullptr;
     const long n = ov_read_float(&vf, &pcm, 4096, &section);
     if (n <= 0) break;
-    for (int c = 0; c < d.channels; ++c) d.samples[c].insert(d.samples[c].end(), pcm[c], pcm[c] + n);
+    take(pcm, n);
   }
   ov_clear(&vf);
+  return true;
+}
+
+}  // namespace
+
+DecodedOgg decode_ogg(const std::string& file) {
+  DecodedOgg d;
+  decode_blocks(file, d.channels, d.rate, [&](float** pcm, long n) {
+    d.samples.resize(static_cast<std::size_t>(d.channels));
+    for (int c = 0; c < d.channels; ++c) d.samples[c].insert(d.samples[c].end(), pcm[c], pcm[c] + n);
+  });
   return d;
+}
+
+double decode_ogg_seconds(const std::string& file) {
+  int channels = 0;
+  long rate = 0, frames = 0;
+  // The library's calls cannot be left out by the compiler, whatever is kept of them.
+  if (!decode_blocks(file, channels, rate, [&](float**, long n) { frames += n; })) return 0;
+  return static_cast<double>(frames) / static_cast<double>(rate);
 }
 
 std::string make_wave(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,

@@ -20,6 +20,8 @@ struct DecodedOgg {
   std::vector<std::vector<float>> samples;  // per channel
 };
 DecodedOgg decode_ogg(const std::string& file);
+// Decodes the whole file keeping nothing (a yardstick of decoding alone): its seconds.
+double decode_ogg_seconds(const std::string& file);
 
 // A plain WAVE file: "RIFF", "fmt " with a 16-byte record, "data".
 std::string make_wave(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
