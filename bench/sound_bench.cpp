@@ -30,72 +30,77 @@ std::string read_all(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Seconds of music and processor time per second of it.
+void count_music(benchmark::State& state, double seconds) {
+  state.counters["music_s"] = seconds;
+  state.counters["cpu_ms_per_music_s"] =
+      benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The sound subsystem on a headless platform, reading the music's folder.
+struct MusicRig {
+  platform::HeadlessPlatform platform;
+  base::Settings settings;
+  base::HostState host;
+  base::Diagnostics diagnostics{platform, settings, host};
+  data::Resources resources{platform.files(), diagnostics};
+  audio::SoundSystem sound{platform.sound(), platform.dialogs(), host, diagnostics, resources};
+  MusicRig() {
+    platform.dialogs().set_transcript(nullptr);
+    host.main_window = 1;
+    platform.files().set_current_directory(platform.files().engine_path(kMusicFolder));
+  }
+  // The music loaded, outside the timing; null when the file is not there.
+  std::unique_ptr<audio::SoundChannel> load(benchmark::State& state, double& seconds) {
+    state.PauseTiming();
+    std::unique_ptr<audio::SoundChannel> channel = sound.channel_load(kMusic, 1);
+    seconds = channel->length_ms / 1000.0;
+    state.ResumeTiming();
+    if (channel->data) return channel;
+    state.SkipWithError("freedink-data is not installed");
+    return nullptr;
+  }
+};
+
 void ogg_decoded_by_libvorbisfile(benchmark::State& state) {
   const std::string file = read_all(std::string(kMusicFolder) + "/" + kMusic);
   if (file.empty()) return state.SkipWithError("freedink-data is not installed");
   double seconds = 0;
   for (auto _ : state) seconds = testing::decode_ogg_seconds(file);
-  state.counters["music_s"] = seconds;
-  state.counters["cpu_ms_per_music_s"] =
-      benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  count_music(state, seconds);
 }
 BENCHMARK(ogg_decoded_by_libvorbisfile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The whole path: the channel's streaming thread decodes and converts section by section,
 // the headless output mixes as the virtual clock moves over the music's length.
 void ogg_streamed_and_mixed(benchmark::State& state) {
-  platform::PlatformOptions options;
-  platform::HeadlessPlatform platform(options);
-  platform.dialogs().set_transcript(nullptr);
-  base::Settings settings;
-  base::HostState host;
-  host.main_window = 1;
-  base::Diagnostics diagnostics(platform, settings, host);
-  data::Resources resources(platform.files(), diagnostics);
-  platform.files().set_current_directory(platform.files().engine_path(kMusicFolder));
-  audio::SoundSystem sound(platform.sound(), platform.dialogs(), host, diagnostics, resources);
+  MusicRig rig;
   double seconds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::unique_ptr<audio::SoundChannel> channel = sound.channel_load(kMusic, 1);
-    if (!channel->data) return state.SkipWithError("freedink-data is not installed");
-    seconds = channel->length_ms / 1000.0;
-    state.ResumeTiming();
-    sound.channel_play(*channel, 0, 0, 0, 0);
-    platform.clock().advance_ms(static_cast<std::uint32_t>(channel->length_ms));
-    sound.channel_free(std::move(channel));
+    std::unique_ptr<audio::SoundChannel> channel = rig.load(state, seconds);
+    if (!channel) return;
+    rig.sound.channel_play(*channel, 0, 0, 0, 0);
+    rig.platform.clock().advance_ms(static_cast<std::uint32_t>(channel->length_ms));
+    rig.sound.channel_free(std::move(channel));
   }
-  state.counters["music_s"] = seconds;
-  state.counters["cpu_ms_per_music_s"] =
-      benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  count_music(state, seconds);
 }
 BENCHMARK(ogg_streamed_and_mixed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The channel's own decoding and conversion alone, section after section, without the
 // device: where the streamed figure's time goes.
 void ogg_decoded_into_sections(benchmark::State& state) {
-  platform::HeadlessPlatform platform;
-  base::Settings settings;
-  base::HostState host;
-  base::Diagnostics diagnostics(platform, settings, host);
-  data::Resources resources(platform.files(), diagnostics);
-  platform.files().set_current_directory(platform.files().engine_path(kMusicFolder));
-  audio::SoundSystem sound(platform.sound(), platform.dialogs(), host, diagnostics, resources);
+  MusicRig rig;
   std::vector<std::uint8_t> section(audio::kSectionBytes);
   double seconds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::unique_ptr<audio::SoundChannel> channel = sound.channel_load(kMusic, 1);
-    if (!channel->data) return state.SkipWithError("freedink-data is not installed");
-    seconds = channel->length_ms / 1000.0;
-    state.ResumeTiming();
+    std::unique_ptr<audio::SoundChannel> channel = rig.load(state, seconds);
+    if (!channel) return;
     audio::SectionWriter out(section.data(), audio::kSectionBytes, nullptr, 0);
-    while (!audio::ogg_fill(*channel, diagnostics, out)) benchmark::DoNotOptimize(section.data());
-    sound.channel_free(std::move(channel));
+    while (!audio::ogg_fill(*channel, rig.diagnostics, out)) benchmark::DoNotOptimize(section.data());
+    rig.sound.channel_free(std::move(channel));
   }
-  state.counters["music_s"] = seconds;
-  state.counters["cpu_ms_per_music_s"] =
-      benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  count_music(state, seconds);
 }
 BENCHMARK(ogg_decoded_into_sections)->Unit(benchmark::kMillisecond);
 
