@@ -2,6 +2,7 @@
 // The one object that owns every process-wide table of the running program. Subsystems
 // get references to what they need when they are built; tests build as many runtimes as
 // they like, each on its own platform.
+#include "audio/sound_system.h"
 #include "base/diagnostics.h"
 #include "base/host_state.h"
 #include "base/input_devices.h"
@@ -36,6 +37,7 @@ class Runtime {
         frames(settings, [this] { base::pump_messages(this->platform.windows()); }),
         display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
         images(resources, frames, settings),
+        sound(platform.sound(), platform.dialogs(), state, diagnostics, resources),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
@@ -81,6 +83,9 @@ class Runtime {
   // textures go with it before the frames do.
   screen::Display display;
   screen::ImageLoader images;
+  // The sound channels, the background music and the device; their streaming threads are
+  // joined when it goes.
+  audio::SoundSystem sound;
   // The coverage blocks of the glyphs text was drawn with.
   screen::GlyphBlockCache glyph_blocks;
   // Built before the machine and gone after it, so the machine never holds a dangling

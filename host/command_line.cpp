@@ -51,6 +51,7 @@ std::string kobu_usage() {
          "  --input FILE         headless: timed input events\n"
          "  --run-for MS         stop after MS milliseconds of game time\n"
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
+         "  --audio-out FILE     headless: write everything mixed as a 44100 Hz 16-bit stereo WAVE file\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -87,6 +88,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.disc_folder);
     } else if (a == "--screenshot") {
       value(cl.platform.screenshot_path);
+    } else if (a == "--audio-out") {
+      value(cl.platform.audio_out_path);
     } else if (a == "--input") {
       value(cl.input_file);
     } else if (a == "--answer") {

@@ -76,7 +76,9 @@ void release_all(engine::Runtime& runtime) {
   // stay until the runtime goes, which destroys them the same way.
   if (!machine.running()) runtime.frames.destroy_all();
   machine.release_globals();
+  runtime.sound.release_channels();
   machine.destroy_pool();
+  runtime.sound.sound_shutdown();
   machine.release_object_cache();
   // A full-screen run gives the desktop its own mode back.
   runtime.display.restore_desktop_mode_at_exit();

@@ -11,6 +11,7 @@
 #include "engine/file_bank.h"
 #include "engine/graphics_bank.h"
 #include "engine/runtime.h"
+#include "engine/sound_bank.h"
 #include "engine/sprite_bank.h"
 #include "engine/system_bank.h"
 #include "host/launcher.h"
@@ -184,6 +185,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   engine::register_graphics_bank(runtime);
   engine::register_sprite_bank(runtime);
   engine::register_file_bank(runtime);
+  engine::register_sound_bank(runtime);
 
   int exit_code = 0;
   if (register_window_class(runtime) && create_main_window(runtime)) {
@@ -208,6 +210,10 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   }
   if (!command_line.platform.screenshot_path.empty() && !platform.write_screenshot(command_line.platform.screenshot_path))
     std::fprintf(stderr, "kobu: could not write the screenshot %s\n", command_line.platform.screenshot_path.c_str());
+  if (!command_line.platform.audio_out_path.empty() &&
+      !platform.write_audio_output(command_line.platform.audio_out_path))
+    std::fprintf(stderr, "kobu: could not write the sound to %s (--audio-out is for headless runs)\n",
+                 command_line.platform.audio_out_path.c_str());
   instance.reset();
   diagnostics.write_log(sjis("ゲームを終了しました"), info);
   return exit_code;

@@ -12,6 +12,7 @@
 #include "platform/glyphs.h"
 #include "platform/gpu_device.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
 
@@ -34,6 +35,11 @@ class Platform {
   virtual Display& display() = 0;
   // The Direct3D-like device maker; null when the platform has none.
   virtual GpuSystem* gpu() { return nullptr; }
+  // The DirectSound-like device, its mixer and the streaming threads' timers.
+  virtual Sound& sound() = 0;
+  // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
+  // path); false when the platform keeps no such record.
+  virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }
   // The size of the desktop (the primary display) in pixels.
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.

@@ -28,7 +28,12 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     : clock_(options),
       dialogs_(options.answer),
       files_(options.app_data_dir),
-      system_(options.config_dir, options.disc_folder, clock_) {}
+      system_(options.config_dir, options.disc_folder, clock_) {
+  sound_.set_recording(!options.audio_out_path.empty());
+  clock_.set_follower(&sound_);
+}
+
+HeadlessPlatform::~HeadlessPlatform() { clock_.set_follower(nullptr); }
 
 bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
   Size size;

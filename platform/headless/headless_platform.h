@@ -8,6 +8,7 @@
 #include "platform/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
 #include "platform/headless/headless_input.h"
+#include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/software_gpu.h"
@@ -61,6 +62,7 @@ class HeadlessSystemServices final : public PosixSystemServices {
 class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(const PlatformOptions& options = {});
+  ~HeadlessPlatform() override;
 
   std::string_view name() const override { return "headless"; }
   VirtualClock& clock() override { return clock_; }
@@ -73,6 +75,8 @@ class HeadlessPlatform final : public Platform {
   FreeTypeGlyphs& glyphs() override { return glyphs_; }
   HeadlessDisplay& display() override { return display_; }
   SoftwareGpuSystem* gpu() override { return &gpu_; }
+  HeadlessSound& sound() override { return sound_; }
+  bool write_audio_output(const std::string& disk_path) override { return sound_.write_recording(disk_path); }
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
   bool write_screenshot(const std::string& disk_path) override;
@@ -106,6 +110,8 @@ class HeadlessPlatform final : public Platform {
   void deliver(const InputEvent& event);
 
   VirtualClock clock_;
+  // Follows the clock: made after it and gone before it.
+  HeadlessSound sound_{clock_};
   HeadlessInput input_;
   HeadlessWindows windows_{input_};
   HeadlessDisplay display_{windows_};

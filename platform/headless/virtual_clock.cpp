@@ -44,9 +44,15 @@ std::uint64_t VirtualClock::time_stamp_counter() {
 }
 
 void VirtualClock::advance_ms(std::uint32_t ms) {
+  const std::uint64_t ns = static_cast<std::uint64_t>(ms) * 1'000'000;
+  if (follower_ != nullptr) follower_->follow(*this, ns);
+  else step_ns(ns);
+}
+
+void VirtualClock::step_ns(std::uint64_t ns) {
   {
     std::lock_guard lock(mutex_);
-    elapsed_ns_ += static_cast<std::uint64_t>(ms) * 1'000'000;
+    elapsed_ns_ += ns;
   }
   moved_.notify_all();
 }

@@ -33,7 +33,20 @@ class VirtualClock final : public Clock {
   void advance_ms(std::uint32_t ms);
   std::uint64_t time_stamp_counter();
 
+  // Something that has to see time pass in order: the sound output mixes as time moves,
+  // and its streaming threads poll at their own wake-ups. With one set, the main thread's
+  // moves of the clock are handed to it, and it moves the clock itself with step_ns.
+  class Follower {
+   public:
+    virtual ~Follower() = default;
+    virtual void follow(VirtualClock& clock, std::uint64_t ns) = 0;
+  };
+  // Set while only the main thread runs (construction and destruction of the platform).
+  void set_follower(Follower* follower) { follower_ = follower; }
+  void step_ns(std::uint64_t ns);
+
  private:
+  Follower* follower_ = nullptr;
   std::mutex mutex_;
   std::condition_variable moved_;
   std::uint64_t elapsed_ns_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_video_session.h"
 #include "platform/sdl/sdl_window_system.h"
 
@@ -43,6 +44,7 @@ class SdlPlatform final : public Platform {
   GlyphRasteriser& glyphs() override { return glyphs_; }
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
+  Sound& sound() override { return sound_; }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   Size desktop_size() override {
@@ -69,6 +71,8 @@ class SdlPlatform final : public Platform {
   SdlDialogs dialogs_;
   PosixFileSystem files_;
   PosixSystemServices system_;
+  // The audio subsystem goes before the session quits SDL.
+  SdlSound sound_;
 };
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The device and buffers both platforms share: buffers in memory, mixed by the one mixer.
+// A platform says how the output is opened and driven (SDL's audio callback, or the
+// headless clock) and how streaming threads wait.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/sound.h"
+#include "platform/sound_mixer.h"
+
+namespace kobu::platform {
+
+class SoftwareBuffer;
+
+class SoftwareSound : public Sound {
+ public:
+  SoftwareSound();
+  ~SoftwareSound() override;
+
+  SoundResult create_device(std::unique_ptr<SoundDevice>& device) override;
+  void add_source(MixSource& source) override { mixer_.add(source); }
+  void remove_source(MixSource& source) override { mixer_.remove(source); }
+
+  SoundMixer& mixer() { return mixer_; }
+  // Another program has taken the output (true) or given it back (false). Taking it loses
+  // every buffer; buffers can be restored once it is given back.
+  void set_output_taken(bool taken);
+  // Devices open now.
+  int open_devices();
+
+ protected:
+  // The platform's output: opened with the first device, closed with the last one.
+  virtual SoundResult open_output() = 0;
+  virtual void close_output() = 0;
+
+ private:
+  friend class SoftwareDevice;
+  friend class SoftwareBuffer;
+  void device_gone();
+
+  SoundMixer mixer_;
+  // Under the mixer's lock.
+  std::vector<SoftwareBuffer*> buffers_;
+  bool output_taken_ = false;
+  int devices_ = 0;
+};
+
+}  // namespace kobu::platform

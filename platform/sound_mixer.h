@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/mix_source.h"
+
+namespace kobu::platform {
+
+inline constexpr std::uint32_t kMixRate = 44100;
+inline constexpr std::uint32_t kMixChannels = 2;
+
+// The one mixer of both platforms: sums its sources into 44100 Hz 16-bit stereo,
+// saturating. Its lock is the one lock of the sound output: the sources' own state is
+// kept under it too, so that a mixing pass sees every source whole.
+class SoundMixer {
+ public:
+  std::mutex& lock() { return mutex_; }
+
+  void add(MixSource& source);
+  void remove(MixSource& source);
+  // The next `frames` frames of the output, left and right interleaved.
+  void mix(std::int16_t* out, std::size_t frames);
+
+ private:
+  std::mutex mutex_;
+  std::vector<MixSource*> sources_;
+  std::vector<std::int32_t> sum_;
+};
+
+}  // namespace kobu::platform
