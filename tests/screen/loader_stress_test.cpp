@@ -1,7 +1,7 @@
 // The screen composed, frames drawn into, killed and made again while pictures load on
-// loader threads, for each back end. It checks what is shown at the end; its real work is
-// under ThreadSanitizer (./dev test --tsan), where any unguarded access between the loader
-// threads and the main thread fails it.
+// loader threads and sounds stream on their own threads, for each back end. It checks what is
+// shown at the end; its real work is under ThreadSanitizer (./dev test --tsan), where any
+// unguarded access between those threads and the main thread fails it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "gfx/pixel_drawing.h"
 #include "tests/screen/display_testing.h"
 #include "tests/screen/loader_fixture.h"
+#include "tests/support/sound_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::screen {
@@ -32,9 +33,17 @@ void stress(Backend backend) {
   dir.write("game/save/.keep", "");
   const std::uint32_t kColours[kFrames] = {0x102030, 0x405060, 0x708090};
   for (int i = 0; i < kFrames; ++i) dir.write("game/p" + std::to_string(i) + ".bmp", picture_file(kColours[i]));
+  dir.write("game/loop.ogg", kobu::testing::encode_ogg(kobu::testing::sine_frames(0.5, 44100, 2, 440, 0.3), 2, 44100));
   f.runtime.settings.data_folder = f.platform.files().engine_path(dir / "game");
   f.platform.files().set_current_directory(f.runtime.settings.data_folder);
   f.make_screen(kSize * kFrames, kSize);
+  audio::SoundSystem& sound = f.runtime.sound;
+  sound.sound_open_device();
+  constexpr int kChannels = 4;
+  for (int c = 0; c < kChannels; ++c) {
+    sound.put(c, sound.channel_load("loop.ogg", 1));
+    sound.channel_play(*sound.channel_at(c), 0, 0, 0, 1);  // looping, each on its streaming thread
+  }
   f.show_pattern();  // sprite 0 at the back, frame 0
 
   // Frames 1 to 3 are shown by sprites 1 to 3, side by side; each gets its picture on a
@@ -66,7 +75,11 @@ void stress(Backend backend) {
     gfx::full(frames.draw_context(), *frames.at(0), round, 0, 8, 8, 0xFFFFFF);
     f.present_region(0, 0, kSize * kFrames - 1, kSize - 1);
     f.pump();
+    // A frame's wait: the sound is mixed and the streams refill; one channel starts again.
+    f.platform.clock().sleep(16);
+    sound.channel_play(*sound.channel_at(round % kChannels), 0, 0, 0, 1);
   }
+  sound.release_channels();
   for (int i = 1; i <= kFrames; ++i) frames.wait_frame_loads(*frames.at(i));
   f.present_region(0, 0, kSize * kFrames - 1, kSize - 1);
   // Every load has ended and been shown: each sprite shows its picture.
