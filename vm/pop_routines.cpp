@@ -89,15 +89,22 @@ ValueHandle ngetvar(ScriptContext& ctx, bool follow) {
 
   const std::int32_t id = v->integer();
   pool.release(*raw);
-  const VariableTable* table = ctx.locals.has(id) ? &ctx.locals : m.globals().has(id) ? &m.globals() : nullptr;
-  if (!table) {
+  const std::int32_t local = ctx.locals.lookup(id);
+  const std::int32_t global = local >= 0 ? -1 : m.globals().lookup(id);
+  if (local < 0 && global < 0) {
     script_error(ctx, "ngetvar", sjis_printf("未使用変数(#%x[hex])を使用しました", hex_id(id)));
     return kNoValue;
   }
-  const SlotRef ref = findreg(*table, ctx, id);
-  if (!ref.valid()) return kNoValue;  // findreg has reported the index
-
-  const ValueHandle* slot = slot_at(m, ref);
+  // A scalar's one slot is read where it is; an array element is located by findreg,
+  // which pops its indexes.
+  const ValueHandle* slot = nullptr;
+  if (const Variable* scalar = m.variables().find(local >= 0 ? local : global); scalar && scalar->dim1 == 0 && !scalar->slots.empty()) {
+    slot = scalar->slots.data();
+  } else {
+    const SlotRef ref = findreg(local >= 0 ? ctx.locals : m.globals(), ctx, id);
+    if (!ref.valid()) return kNoValue;  // findreg has reported the index
+    slot = slot_at(m, ref);
+  }
   if (!slot || !pool.in_use(*slot)) {
     script_error(ctx, "ngetvar", sjis_printf("未初期化変数(#%x[hex])を使用しました", hex_id(id)));
     return kNoValue;
