@@ -39,7 +39,8 @@ void wait(ScriptContext& ctx, std::int32_t) {
 void clock(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, runtime_of(ctx).diagnostics.clock_ms()); }
 
 void processor_speed(ScriptContext& ctx, std::int32_t) {
-  vm::push_integer(ctx, runtime_of(ctx).processor.processor_speed);
+  Runtime& r = runtime_of(ctx);
+  vm::push_integer(ctx, base::processor_speed(r.platform, r.processor));
 }
 
 // 260: mouse, window and click queries.

@@ -5,6 +5,7 @@
 
 #include "gfx/clipping.h"
 #include "gfx/pixel_stores.h"
+#include "gfx/row_walk.h"
 
 namespace kobu::gfx {
 namespace {
@@ -55,8 +56,29 @@ std::uint32_t source_weight(std::uint32_t alpha, std::int32_t r) {
 }
 
 // The blend of `blendcopy` (and of `acopy` with dest = source1) on its clipped rectangle.
-void blend_into(Frame& source, Frame& dest, const std::array<Spot, 2>& spots, std::int64_t w, std::int64_t h,
-                std::int32_t r) {
+// Between two different 32-bit frames each row goes through the row loops.
+bool blend_rows(const RowKernels& k, Frame& source, Frame& dest, const std::array<Spot, 2>& spots, std::int64_t w,
+                std::int64_t h, std::int32_t r) {
+  if (&source == &dest || source.bits_per_pixel != 32 || dest.bits_per_pixel != 32) return false;
+  const auto n = static_cast<std::size_t>(w);
+  const auto ur = static_cast<std::uint32_t>(r);
+  const auto rows = [&](auto kernel) {
+    for_each_row_up(dest, spots[0].x, spots[0].y, source, spots[1].x, spots[1].y, h, kernel);
+  };
+  if (alpha_frame(dest) && alpha_frame(source))
+    rows([&](std::uint8_t* d, const std::uint8_t* s) { k.alpha_over(d, s, n, ur); });
+  else if (alpha_frame(dest))
+    rows([&](std::uint8_t* d, const std::uint8_t* s) { k.force_opaque(d, s, n, true); });
+  else if (alpha_frame(source))
+    rows([&](std::uint8_t* d, const std::uint8_t* s) { k.blend_store(d, s, n, ur, true); });
+  else
+    rows([&](std::uint8_t* d, const std::uint8_t* s) { k.mix(d, d, s, n, ur, MixAlpha::Zero, true); });
+  return true;
+}
+
+void blend_into(const RowKernels& k, Frame& source, Frame& dest, const std::array<Spot, 2>& spots, std::int64_t w,
+                std::int64_t h, std::int32_t r) {
+  if (blend_rows(k, source, dest, spots, w, h, r)) return;
   // spots[0] is the destination, spots[1] the source.
   if (alpha_frame(dest) && alpha_frame(source)) {
     for_each_pixel(spots, w, h, [&](const std::array<std::uint8_t*, 2>& p) {
@@ -103,7 +125,7 @@ void blend_into(Frame& source, Frame& dest, const std::array<Spot, 2>& spots, st
 // destination only; a source pixel outside its frame is absent. The ratio is a weight out
 // of 255 here: 256 would leave source1 a weight of −1 and overflow the alpha byte, so it is
 // taken as 255 (source2 alone).
-void crossfade(const Frame& source1, std::int64_t x1, std::int64_t y1, const Frame& source2, std::int64_t x2,
+void crossfade(const RowKernels& k, const Frame& source1, std::int64_t x1, std::int64_t y1, const Frame& source2, std::int64_t x2,
                std::int64_t y2, Frame& dest, std::int64_t dx, std::int64_t dy, std::int64_t w, std::int64_t h,
                std::int32_t ratio) {
   const Rect r = clip_one(dest, dx, dy, w, h);
@@ -114,6 +136,17 @@ void crossfade(const Frame& source1, std::int64_t x1, std::int64_t y1, const Fra
   y1 += r.y - dy;
   x2 += r.x - dx;
   y2 += r.y - dy;
+  const auto within = [&](const Frame& f, std::int64_t x, std::int64_t y) {
+    return x >= 0 && y >= 0 && x + r.w <= f.width && y + r.h <= f.height;
+  };
+  if (within(source1, x1, y1) && within(source2, x2, y2) && !may_overlap(dest, r.y, source1, y1, r.h) &&
+      !may_overlap(dest, r.y, source2, y2, r.h)) {
+    // Both sources present everywhere: whole rows, bottom row first.
+    for (std::int64_t row = r.h; row-- > 0;)
+      k.crossfade(pixel_address(dest, r.x, r.y + row), pixel_address(source1, x1, y1 + row),
+                  pixel_address(source2, x2, y2 + row), static_cast<std::size_t>(r.w), wc);
+    return;
+  }
   for (std::int64_t row = 0; row < r.h; ++row) {
     std::uint8_t* d = pixel_address(dest, r.x, r.y + row);
     for (std::int64_t i = 0; i < r.w; ++i, d += 4) {
@@ -171,7 +204,7 @@ void blendcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int3
   std::int64_t cw = w, ch = h;
   clip_together(spots, cw, ch);
   if (cw <= 0 || ch <= 0) return;
-  blend_into(source, dest, spots, cw, ch, clamp_ratio(ratio));
+  blend_into(*ctx.kernels, source, dest, spots, cw, ch, clamp_ratio(ratio));
   mark_rect(ctx, dest, spots[0].x, spots[0].y, cw, ch);
 }
 
@@ -197,7 +230,7 @@ void acopy(const DrawContext& ctx, Frame& source1, std::int32_t x1, std::int32_t
   const auto mark_given = [&] { mark_rect(ctx, dest, dx, dy, w, h); };
 
   if (alpha_frame(dest) && alpha_frame(fb) && alpha_frame(fc)) {
-    crossfade(fb, x1, y1, fc, x2, y2, dest, dx, dy, w, h, r);
+    crossfade(*ctx.kernels, fb, x1, y1, fc, x2, y2, dest, dx, dy, w, h, r);
     return mark_given();
   }
   std::array<Spot, 3> spots{Spot{&dest, dx, dy}, Spot{&fb, x1, y1}, Spot{&fc, x2, y2}};
@@ -206,24 +239,19 @@ void acopy(const DrawContext& ctx, Frame& source1, std::int32_t x1, std::int32_t
   if (cw > 0 && ch > 0) {
     const auto ur = static_cast<std::uint32_t>(r);
     if (dest.bits_per_pixel == 32 && fb.bits_per_pixel == 32 && fc.bits_per_pixel == 32) {
-      if (use_mmx) {
-        for_each_pixel(spots, cw, ch, [&](const std::array<std::uint8_t*, 3>& p) {
-          store32(p[0], mix_bytes(load32(p[1]), load32(p[2]), 256 - ur, ur));
-        });
+      // b + ⌊(c − b) × r / 256⌋ is ⌊(b × (256 − r) + c × r) / 256⌋: the step-table mix and
+      // the parallel one give the same channels and differ only in the alpha byte.
+      const MixAlpha alpha = use_mmx ? MixAlpha::Mixed : MixAlpha::Zero;
+      if (!may_overlap(dest, spots[0].y, fb, spots[1].y, ch) && !may_overlap(dest, spots[0].y, fc, spots[2].y, ch)) {
+        const auto n = static_cast<std::size_t>(cw);
+        for (std::int64_t row = ch; row-- > 0;)
+          ctx.kernels->mix(pixel_address(dest, spots[0].x, spots[0].y + row),
+                           pixel_address(fb, spots[1].x, spots[1].y + row),
+                           pixel_address(fc, spots[2].x, spots[2].y + row), n, ur, alpha, false);
       } else {
-        // ((k − 256) × r) >> 8 for every channel difference k − 256, rounded down.
-        std::array<std::int32_t, 512> step{};
-        for (std::int32_t k = 0; k < 512; ++k) step[k] = ((k - 256) * r) >> 8;
+        // The destination is a source too: pixel by pixel, reading what was written.
         for_each_pixel(spots, cw, ch, [&](const std::array<std::uint8_t*, 3>& p) {
-          const std::uint32_t bv = load32(p[1]);
-          const std::uint32_t cv = load32(p[2]);
-          std::uint32_t out = 0;
-          for (int shift = 0; shift <= 16; shift += 8) {
-            const auto bc = static_cast<std::int32_t>(channel(bv, shift));
-            const auto cc = static_cast<std::int32_t>(channel(cv, shift));
-            out |= static_cast<std::uint32_t>(bc + step[cc - bc + 256]) << shift;
-          }
-          store32(p[0], out);
+          plain_row_kernels().mix(p[0], p[1], p[2], 1, ur, alpha, false);
         });
       }
     } else if (drawable(dest)) {

@@ -21,6 +21,18 @@ std::uint8_t* row_start(Frame& frame, std::int64_t x, std::int64_t y) { return p
 
 void fill_rect(Frame& frame, const Rect& r, std::uint32_t colour) {
   const std::int32_t b = bytes_per_pixel(frame);
+  // A colour of four equal bytes (black above all) is a byte fill; whole rows of the frame
+  // are one block, from the bottom row, the lowest address.
+  if (frame.bits_per_pixel == 32 && colour == (colour & 0xFF) * 0x01010101u) {
+    const auto bytes = static_cast<std::size_t>(r.w * 4);
+    const int byte = static_cast<int>(colour & 0xFF);
+    if (r.w == frame.width) {
+      std::memset(row_start(frame, 0, r.y + r.h - 1), byte, bytes * static_cast<std::size_t>(r.h));
+    } else {
+      for (std::int64_t row = r.y + r.h; row-- > r.y;) std::memset(row_start(frame, r.x, row), byte, bytes);
+    }
+    return;
+  }
   for (std::int64_t row = r.y; row < r.y + r.h; ++row) {
     std::uint8_t* p = row_start(frame, r.x, row);
     if (frame.bits_per_pixel == 8) {

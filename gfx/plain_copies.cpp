@@ -4,6 +4,7 @@
 
 #include "gfx/clipping.h"
 #include "gfx/pixel_stores.h"
+#include "gfx/row_walk.h"
 
 namespace kobu::gfx {
 namespace {
@@ -37,11 +38,27 @@ void copy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t s
   const CopyRect r = clip_copy(source, sx, sy, dest, dx, dy, w, h);
   if (r.w < 0 || r.h < 0) return;
   if (!r.empty()) {
+    const bool apart = !may_overlap(source, r.sy, dest, r.dy, r.h);
     if (source.bits_per_pixel == dest.bits_per_pixel && source.has_alpha == dest.has_alpha) {
       const auto bytes = static_cast<std::size_t>(r.w * bytes_per_pixel(source));
-      if (bytes > 0)
+      if (bytes == 0) {
+        // Depths below 8 bits have no bytes to move.
+      } else if (apart && r.w == source.width && r.w == dest.width) {
+        // Whole rows of both frames follow each other in memory: one move from the
+        // bottom row, the lowest address.
+        std::memcpy(pixel_address(dest, 0, r.dy + r.h - 1), pixel_address(source, 0, r.sy + r.h - 1),
+                    bytes * static_cast<std::size_t>(r.h));
+      } else if (apart) {
+        for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h,
+                        [&](std::uint8_t* d, const std::uint8_t* s) { std::memcpy(d, s, bytes); });
+      } else {
         for (std::int64_t row = 0; row < r.h; ++row)
           std::memmove(pixel_address(dest, r.dx, r.dy + row), pixel_address(source, r.sx, r.sy + row), bytes);
+      }
+    } else if (apart && source.bits_per_pixel == 32 && dest.bits_per_pixel == 32) {
+      const auto n = static_cast<std::size_t>(r.w);
+      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h,
+                      [&](std::uint8_t* d, const std::uint8_t* s) { ctx.kernels->force_opaque(d, s, n, false); });
     } else if (drawable(dest)) {
       for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
         plain_store(dest, d, colour_at(source, s) | 0xFF000000);
@@ -57,21 +74,25 @@ void ccopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
   frame_prepare(dest);
   const CopyRect r = clip_copy(source, sx, sy, dest, dx, dy, w, h);
   if (!r.empty()) {
+    const auto n = static_cast<std::size_t>(r.w);
+    const RowKernels& k = *ctx.kernels;
+    const auto rows = [&](auto kernel) {
+      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h,
+                      [&](std::uint8_t* d, const std::uint8_t* s) { kernel(d, s); });
+    };
     if (alpha_source(source) && &source == &dest) {
       for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
         const std::uint32_t v = load32(s);
         if (alpha_of(v) > 0) put_pixel(dest, d, v);
       });
     } else if (alpha_source(source) && alpha_source(dest)) {
-      for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
-        const std::uint32_t v = load32(s);
-        if (alpha_of(v) > 0) store32(d, alpha_over(load32(d), v, alpha_of(v)));
-      });
+      // A source alpha of 0 leaves the pixel: the alpha-over of weight 0 gives it back.
+      rows([&](std::uint8_t* d, const std::uint8_t* s) { k.alpha_over(d, s, n, 255); });
     } else if (alpha_source(source)) {
-      if (dest.bits_per_pixel == 32)
-        for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
-          store32(d, opaque_blend(ctx.blend_delta, load32(d), load32(s)));
-        });
+      if (dest.bits_per_pixel == 32) rows([&](std::uint8_t* d, const std::uint8_t* s) { k.opaque_blend(d, s, n); });
+    } else if (source.bits_per_pixel == 32 && dest.bits_per_pixel == 32 &&
+               !may_overlap(source, r.sy, dest, r.dy, r.h)) {
+      rows([&](std::uint8_t* d, const std::uint8_t* s) { k.keyed_copy(d, s, n); });
     } else if (drawable(dest)) {
       for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
         const std::uint32_t v = colour_at(source, s);

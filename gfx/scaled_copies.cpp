@@ -1,6 +1,8 @@
 #include "gfx/scaled_copies.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/pixel_stores.h"
 #include "gfx/row_reader.h"
@@ -47,6 +49,35 @@ void for_each_scaled(const Frame& source, Frame& dest, const ScaledRects& r, con
   }
 }
 
+// The source column of every destination offset of `cols`, −1 where it lies outside the
+// source: the same for every row, so it is stepped through once per call.
+std::vector<std::int32_t> column_table(const ScaledRects& r, const OffsetRange& cols, std::int64_t source_width) {
+  std::vector<std::int32_t> table(static_cast<std::size_t>(cols.end - cols.first));
+  ColumnStepper column(r.sx, r.sw, r.dw, cols.first);
+  for (std::int32_t& x : table) {
+    const std::int64_t c = column.column();
+    x = c >= 0 && c < source_width ? static_cast<std::int32_t>(c) : -1;
+    column.next();
+  }
+  return table;
+}
+
+// Each destination row of 32-bit colours gathered from a 32-bit source through the column
+// table (0 outside the source), then handed to fn(destination row, colours, count).
+template <typename Fn>
+void for_each_gathered_row(const Frame& source, Frame& dest, const ScaledRects& r, const OffsetRange& cols,
+                           const OffsetRange& rows, Fn fn) {
+  const std::vector<std::int32_t> table = column_table(r, cols, source.width);
+  std::vector<std::uint32_t> colours(table.size());
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
+    const std::int64_t row = r.sy + tdiv(i * r.sh, r.dh);
+    const std::uint8_t* line = row >= 0 && row < source.height ? pixel_address(source, 0, row) : nullptr;
+    for (std::size_t j = 0; j < table.size(); ++j)
+      colours[j] = line && table[j] >= 0 ? load32(line + std::int64_t{table[j]} * 4) : 0;
+    fn(pixel_address(dest, r.dx + cols.first, r.dy + i), colours.data(), colours.size());
+  }
+}
+
 // Frames of one depth: bytes or words as they are. A row whose first source or
 // destination pixel lies outside its frame is left out; within a drawn row, a mirrored
 // read that runs past the source's edge leaves those pixels as they are.
@@ -54,17 +85,26 @@ void for_each_scaled(const Frame& source, Frame& dest, const ScaledRects& r, con
 template <std::size_t B>
 void copy_runs(Frame& source, Frame& dest, const ScaledRects& r, const OffsetRange& cols,
                const OffsetRange& rows) {
-  const std::int64_t width = source.width;
+  const std::vector<std::int32_t> table = column_table(r, cols, source.width);
+  const bool every_column = std::find(table.begin(), table.end(), -1) == table.end();
+  const auto row_bytes = static_cast<std::size_t>(table.size() * B);
+  const std::uint8_t* last_line = nullptr;
+  const std::uint8_t* last_row = nullptr;
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t row = r.sy + tdiv(i * r.sh, r.dh);
-    ColumnStepper column(r.sx, r.sw, r.dw, cols.first);
     std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
-    if (!d || !inside(source, column.column(), row)) continue;
+    if (!d || table[0] < 0 || row < 0 || row >= source.height) continue;
     const std::uint8_t* line = pixel_address(source, 0, row);
-    for (std::int64_t j = cols.first; j < cols.end; ++j, d += B, column.next()) {
-      const std::int64_t x = column.column();
-      if (x >= 0 && x < width) std::memcpy(d, line + x * static_cast<std::int64_t>(B), B);
+    // A row that reads the same source row as the one above it, where every column came
+    // from the source, is that row again (another frame's pixels cannot have changed).
+    if (line == last_line && every_column && &source != &dest) {
+      std::memcpy(d, last_row, row_bytes);
+    } else {
+      for (std::size_t j = 0; j < table.size(); ++j)
+        if (table[j] >= 0) std::memcpy(d + j * B, line + std::int64_t{table[j]} * static_cast<std::int64_t>(B), B);
     }
+    last_line = line;
+    last_row = d;
   }
 }
 
@@ -84,7 +124,11 @@ void zcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
   const OffsetRange cols = clipped_offsets(r.sx, r.sw, r.dw, source.width, r.dx, dest.width);
   const OffsetRange rows = clipped_offsets(r.sy, r.sh, r.dh, source.height, r.dy, dest.height);
   if (!cols.empty() && !rows.empty()) {
-    if (alpha_frame(source) && !alpha_frame(dest)) {
+    if (alpha_frame(source) && dest.bits_per_pixel == 32 && &source != &dest) {
+      for_each_gathered_row(source, dest, r, cols, rows, [&](std::uint8_t* d, const std::uint32_t* c, std::size_t n) {
+        ctx.kernels->blend_store(d, reinterpret_cast<const std::uint8_t*>(c), n, 255, false);
+      });
+    } else if (alpha_frame(source) && !alpha_frame(dest)) {
       for_each_scaled(source, dest, r, cols, rows,
                       [&](std::uint8_t* d, std::uint32_t c) { put_pixel_blend_only(dest, d, c); });
     } else if (source.bits_per_pixel == dest.bits_per_pixel && dest.bits_per_pixel == 32) {
@@ -107,8 +151,19 @@ void zcopy_alpha(const DrawContext& ctx, Frame& source, std::int32_t sx, std::in
   const ScaledRects r = mirror_negative_sizes({sx, sy, sw, sh, dx, dy, dw, dh});
   const OffsetRange cols = visible_offsets(r.dx, r.dw, dest.width);
   const OffsetRange rows = visible_offsets(r.dy, r.dh, dest.height);
-  if (!cols.empty() && !rows.empty() && drawable(dest)) {
-    const bool plain = alpha_frame(dest) || !alpha_frame(source);
+  const bool plain = alpha_frame(dest) || !alpha_frame(source);
+  const bool whole_rows = source.bits_per_pixel == 32 && dest.bits_per_pixel == 32 && &source != &dest;
+  if (cols.empty() || rows.empty() || !drawable(dest)) {
+    // Nothing of the rectangle lands on the destination.
+  } else if (whole_rows && alpha >= 0 && alpha <= 255) {
+    const auto opacity = static_cast<std::uint32_t>(alpha);
+    for_each_gathered_row(source, dest, r, cols, rows, [&](std::uint8_t* d, std::uint32_t* c, std::size_t n) {
+      if (!plain) return ctx.kernels->blend_store(d, reinterpret_cast<const std::uint8_t*>(c), n, opacity, false);
+      // The opacity times each alpha, divided by 255 as a multiplication and a shift.
+      for (std::size_t j = 0; j < n; ++j) c[j] = ((alpha_of(c[j]) * opacity * 0x8081u) >> 23) << 24 | (c[j] & 0x00FFFFFF);
+      std::memcpy(d, c, n * 4);
+    });
+  } else {
     for_each_scaled(source, dest, r, cols, rows, [&](std::uint8_t* d, std::uint32_t c) {
       // The scaled alpha keeps its low byte, as a 32-bit shift would, when the opacity
       // lies outside 0..255.

@@ -172,7 +172,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     screen::font_auto_select(settings, platform, sjis("ＭＳ ゴシック"));
   if (runtime.state.sound_state == 1) runtime.state.sound_state = 0;
   check_directx_version(settings, platform);
-  base::detect_processor(platform, settings, runtime.processor);
+  base::start_processor_checks(platform, settings, runtime.processor);
   previous_run_warning(runtime);
   if (!choose_display(runtime, command_line.backend)) return 0;
 

@@ -19,6 +19,9 @@ class Clock {
   virtual LocalTime local_time() = 0;
   // Milliseconds since the system started, wrapping at 2^32.
   virtual std::uint32_t multimedia_time() = 0;
+  // Whether time moves only as the main thread sleeps (the headless clock): waiting on it
+  // costs no real time there.
+  virtual bool moves_with_main_thread() const { return false; }
 };
 
 }  // namespace kobu::platform

@@ -60,6 +60,26 @@ struct Corner {
   float x, y;
 };
 
+// Fills the picture with 0 except the rectangle `keep` (inside the picture), which the
+// back sprite is about to cover anyway: the bands above and below it, then its sides.
+void clear_outside(const gfx::DrawContext& ctx, gfx::Frame& picture, const gfx::CopyRect& keep) {
+  if (keep.empty()) return gfx::full(ctx, picture, 0, 0, picture.width, picture.height, 0x00000000);
+  const auto n = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
+  const std::int32_t top = n(keep.dy), bottom = n(keep.dy + keep.h), left = n(keep.dx), right = n(keep.dx + keep.w);
+  if (top > 0) gfx::full(ctx, picture, 0, 0, picture.width, top, 0x00000000);
+  if (bottom < picture.height) gfx::full(ctx, picture, 0, bottom, picture.width, picture.height - bottom, 0x00000000);
+  if (left > 0) gfx::full(ctx, picture, 0, top, left, bottom - top, 0x00000000);
+  if (right < picture.width) gfx::full(ctx, picture, right, top, picture.width - right, bottom - top, 0x00000000);
+}
+
+// Walks the display list as the composer would, for its loop check alone.
+bool list_has_loop(const Scene& scene) {
+  std::size_t steps = 0;
+  for (const Sprite* s = scene.display_list_head; s; s = s->next)
+    if (s->next == s || ++steps > scene.sprites.size()) return true;
+  return false;
+}
+
 class Composer {
  public:
   Composer(const gfx::DrawContext& ctx, gfx::FrameTable& frames, gfx::Frame& picture, const Scene& scene,
@@ -86,6 +106,21 @@ class Composer {
     if (wrap_x) draw_at(s, frame, placement, left - width, top, alpha);
     if (wrap_y) draw_at(s, frame, placement, left, top - height, alpha);
     if (wrap_x && wrap_y) draw_at(s, frame, placement, left - width, top - height, alpha);
+  }
+
+  // Where a back sprite is drawn with one plain copy of its frame: the rectangle that copy
+  // writes, every pixel of it; empty when the sprite is drawn any other way (or not at all).
+  gfx::CopyRect opaque_cover(const Sprite& s, const gfx::Frame& frame) const {
+    const gfx::CopyRect none{0, 0, 0, 0, 0, 0};
+    if (s.mask_frame >= 0 && frames_.at(s.mask_frame)) return none;
+    if (sprite_blend_mode(s) != 0 || s.angle != 0.0f || s.w != s.src_w || s.h != s.src_h) return none;
+    if (std::min(sprite_effective_alpha(s, scene_.layers), 255) < 255 || picture_.bits_per_pixel != 32) return none;
+    const ScreenPoint p = sprite_screen_position(s, scene_.layers);
+    const bool wrap_x = (s.flags & kWrapHorizontally) && picture_.width > 0;
+    const bool wrap_y = (s.flags & kWrapVertically) && picture_.height > 0;
+    const std::int32_t left = wrap_x ? non_negative_remainder(p.x, picture_.width) : p.x;
+    const std::int32_t top = wrap_y ? non_negative_remainder(p.y, picture_.height) : p.y;
+    return source_rect(s, frame, left, top);
   }
 
   // The head sprite with the wave: each row a back sprite one row high, moved sideways.
@@ -248,13 +283,22 @@ bool compose_software(Scene& scene, gfx::FrameTable& frames, gfx::Frame& picture
     // Loader threads may widen the region meanwhile; what they add is shown next time.
     region = scene.region;
   }
+  // Nothing pending is nothing to show: only the list is checked for its loop.
+  if (region.empty() || region.max_y < region.min_y) {
+    if (!list_has_loop(scene)) return true;
+    scene.report_loop();
+    return false;
+  }
   const double t = clock_ms / 1000.0;
   // The screen picture is shown by no sprite: drawing into it marks nothing.
   const gfx::DrawContext frame_context = frames.draw_context();
   const gfx::DrawContext ctx{frame_context.tables, frame_context.blend_delta, nullptr};
-  gfx::full(ctx, picture, 0, 0, picture.width, picture.height, 0x00000000);
-
   const Composer composer(ctx, frames, picture, scene, region, use_mmx);
+  // What an opaque head sprite's plain copy is about to cover needs no clearing first.
+  const Sprite* head = scene.display_list_head;
+  gfx::Frame* head_frame = head ? head->frame() : nullptr;
+  clear_outside(ctx, picture,
+                head_frame && wave.amplitude == 0 ? composer.opaque_cover(*head, *head_frame) : gfx::CopyRect{});
   std::size_t steps = 0;
   for (const Sprite* s = scene.display_list_head; s; s = s->next) {
     if (gfx::Frame* frame = s->frame()) {

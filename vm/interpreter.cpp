@@ -65,6 +65,11 @@ constexpr std::array<Opcode, 256> kOpcodes = make_opcodes();
 // 0xC0 declares a global, 0xC1 jumps if false, 0xC2 jumps, 0xC3 returns.
 constexpr std::array<std::int32_t, 4> kShortcutCommands = {34, 2, 1, 17};
 
+// The jumps (1 to 3) and the return (17) move the code position and nothing else: a task
+// that was due is still due afterwards, and the scheduler would run it again at once.
+// Going on here saves that round trip and changes nothing a script can see.
+bool moves_only_the_position(std::int32_t command) { return (command >= 1 && command <= 3) || command == 17; }
+
 // The operand at p: little-endian; 4-byte operands as they are, 2- and 1-byte ones
 // zero-extended.
 std::uint32_t read_operand(const std::uint8_t* p, std::uint8_t width) {
@@ -86,6 +91,12 @@ void report_bad_instruction(ScriptContext& ctx, std::int32_t address, std::uint8
 void report_outside(ScriptContext& ctx, std::int32_t address) {
   script_error(ctx, platform::sjis("実行時のエラー"),
                sjis_printf("アドレス%5d : プログラムの範囲外を実行しようとしました", address));
+}
+
+// Whether the task may go on without returning to the scheduler: it still runs, nothing
+// asked the program to stop, and no release waits for the task to return.
+bool goes_on(const ScriptContext& ctx, Machine& m) {
+  return ctx.state == 0 && m.host_state().quit_flag == 0 && !m.release_pending();
 }
 
 // Keeps the machine's count of running tasks, so a release asked for meanwhile waits.
@@ -162,14 +173,17 @@ std::int32_t run_task(ScriptContext& ctx) {
         push_new(ctx, Value{ValueType::Void, 0});
         break;
       case Op::Command:
+      case Op::Shortcut: {
+        const std::int32_t command = info.op == Op::Shortcut ? kShortcutCommands[opcode - 0xC0]
+                                     : info.width == 4       ? signed_operand
+                                                             : static_cast<std::int32_t>(operand);
         // The stored position is after the instruction while the command runs.
         ctx.code.position = p;
-        dispatch_command(ctx, info.width == 4 ? signed_operand : static_cast<std::int32_t>(operand));
-        return ctx.state;
-      case Op::Shortcut:
-        ctx.code.position = p;
-        dispatch_command(ctx, kShortcutCommands[opcode - 0xC0]);
-        return ctx.state;
+        dispatch_command(ctx, command);
+        if (!moves_only_the_position(command) || !goes_on(ctx, m)) return ctx.state;
+        p = ctx.code.position;
+        break;
+      }
       case Op::CallSub: {
         const std::int32_t after = p;
         ctx.code.position = at + 1;
@@ -187,8 +201,11 @@ std::int32_t run_task(ScriptContext& ctx) {
         if (ctx.code.position < 0 || ctx.code.position >= ctx.code.size)
           script_error(ctx, "(call)", platform::sjis("未定義ラベルを関数呼び出しに使用しました"));
         // After the undefined-label report the task has ended and its state says so;
-        // answering "running" would have the scheduler run it on.
-        return ctx.state;
+        // answering "running" would have the scheduler run it on. A call that went well
+        // moved only the position and the subroutine stacks, like a jump.
+        if (!goes_on(ctx, m)) return ctx.state;
+        p = ctx.code.position;
+        break;
       }
       case Op::Invalid:
         break;

@@ -1,15 +1,17 @@
 #pragma once
 // The bytecode interpreter: runs one task from its stored code position until its next
-// command or subroutine call.
+// command other than a jump or a return.
 #include <cstdint>
 
 namespace kobu::vm {
 
 class ScriptContext;
 
-// Executes pushes and operators up to and including the first command call or subroutine
-// call, then returns the task's state (0 running, 1 ended). Returns at once while
-// quit_flag is set, and stops at the instruction boundary where the task has ended.
+// Executes pushes and operators up to and including the first command call, then returns
+// the task's state (0 running, 1 ended). Jumps (commands 1 to 3), returns (17) and
+// subroutine calls only move the position, so the task goes on through them, as the
+// scheduler would have run it on at once. Returns at once while quit_flag is set, and
+// stops at the instruction boundary where the task has ended.
 //
 // The stored code position is written only at command calls, subroutine calls and broken
 // instructions; pushes and operators advance a running position of their own. A position

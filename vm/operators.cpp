@@ -16,12 +16,13 @@
 namespace kobu::vm {
 namespace {
 
-// What an operator needs to know of a value: type, payload, a string's text and an alias's
-// target. Lets ++ and -- combine a value with the integer 1 without taking a pool entry.
+// What an operator needs to know of a value: its type and payload, read in place, and where
+// to find a string's text or an alias's target when the type has one. Lets ++ and --
+// combine a value with the integer 1 without taking a pool entry.
 struct Operand {
   Value value;
-  std::string_view text;
-  SlotRef alias;
+  const ValuePool* pool = nullptr;
+  ValueHandle handle = kNoValue;
 
   ValueType type() const { return value.type; }
   bool is_number() const { return value.type == ValueType::Integer || value.type == ValueType::Real; }
@@ -29,21 +30,22 @@ struct Operand {
     return value.type == ValueType::Integer ? static_cast<double>(value.integer())
                                             : static_cast<double>(value.real());
   }
+  std::string_view text() const {
+    return pool && value.type == ValueType::String ? pool->string(handle).text() : std::string_view{};
+  }
+  SlotRef alias() const { return pool && value.type == ValueType::Alias ? pool->alias_target(handle) : SlotRef{}; }
 };
 
-std::optional<Operand> operand_of(const ValuePool& pool, ValueHandle h) {
+inline std::optional<Operand> operand_of(const ValuePool& pool, ValueHandle h) {
   const Value* v = pool.find(h);
   if (!v) return std::nullopt;
-  Operand o{*v, {}, {}};
-  if (v->type == ValueType::String) o.text = pool.string(h).text();
-  if (v->type == ValueType::Alias) o.alias = pool.alias_target(h);
-  return o;
+  return Operand{*v, &pool, h};
 }
 
 std::int32_t equal(const Operand& l, const Operand& r) {
-  if (l.type() == ValueType::String && r.type() == ValueType::String) return l.text == r.text ? 1 : 0;
+  if (l.type() == ValueType::String && r.type() == ValueType::String) return l.text() == r.text() ? 1 : 0;
   if (l.type() == r.type()) {
-    if (l.type() == ValueType::Alias) return l.alias == r.alias ? 1 : 0;
+    if (l.type() == ValueType::Alias) return l.alias() == r.alias() ? 1 : 0;
     return l.value.payload == r.value.payload ? 1 : 0;
   }
   if (l.is_number() && r.is_number()) return l.number() == r.number() ? 1 : 0;
@@ -62,7 +64,7 @@ std::int32_t greater(ScriptContext& ctx, const Operand& b, const Operand& a) {
   if (b.type() == ValueType::Integer && a.type() == ValueType::Integer)
     return b.value.integer() > a.value.integer() ? 1 : 0;
   if (b.is_number() && a.is_number()) return b.number() > a.number() ? 1 : 0;
-  if (b.type() == ValueType::String && a.type() == ValueType::String) return compare_texts(b.text, a.text) > 0 ? 1 : 0;
+  if (b.type() == ValueType::String && a.type() == ValueType::String) return compare_texts(b.text(), a.text()) > 0 ? 1 : 0;
   script_warning(ctx, platform::sjis("比較演算エラー"),
                  sjis_printf("比較できない「モノ」を比較しました(%sと%s)", type_name(b.type()).c_str(),
                              type_name(a.type()).c_str()));
@@ -97,15 +99,16 @@ std::optional<ValueHandle> add_operands(ScriptContext& ctx, const Operand& l, co
   Machine& m = ctx.machine();
   if (const std::optional<Value> v = arithmetic(Arith::Add, l, r)) return new_value(m, *v);
   if (l.type() == ValueType::String && r.type() == ValueType::String) {
-    const std::int64_t needed = static_cast<std::int64_t>(l.text.size()) + static_cast<std::int64_t>(r.text.size()) + 1;
+    const std::string_view lt = l.text(), rt = r.text();
+    const std::int64_t needed = static_cast<std::int64_t>(lt.size()) + static_cast<std::int64_t>(rt.size()) + 1;
     char* data = needed <= INT32_MAX ? new (std::nothrow) char[static_cast<std::size_t>(needed)] : nullptr;
     if (!data) {
       script_error(ctx, platform::sjis("演算(+)エラー"),
                    sjis_printf("文字列が確保できません(長さ：%lld)", static_cast<long long>(needed)));
       return kNoValue;
     }
-    if (!l.text.empty()) std::memcpy(data, l.text.data(), l.text.size());
-    if (!r.text.empty()) std::memcpy(data + l.text.size(), r.text.data(), r.text.size());
+    if (!lt.empty()) std::memcpy(data, lt.data(), lt.size());
+    if (!rt.empty()) std::memcpy(data + lt.size(), rt.data(), rt.size());
     data[needed - 1] = '\0';
     const ValueHandle h = alloc_value(m);
     if (h == kNoValue) {
@@ -337,7 +340,7 @@ void compound_assignment(ScriptContext& ctx, bool add) {
 
 void step(ScriptContext& ctx, bool up) {
   const SlotRef target = pop_slot_follow(ctx);
-  const Operand one{Value::of_integer(1), {}, {}};
+  const Operand one{Value::of_integer(1)};
   combine_in_place(ctx, target, one, up, up ? "演算(++)エラー" : "演算(--)エラー");
 }
 

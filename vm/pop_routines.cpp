@@ -87,35 +87,44 @@ ValueHandle ngetvar(ScriptContext& ctx, bool follow) {
   if (!v) return kNoValue;
   if (v->type != ValueType::VarRef) return *raw;
 
+  // The reference's entry is released and the copy takes the first free entry: that same
+  // entry again. Where nothing else happens in between (a scalar: no index is popped) the
+  // copy is simply made in it; an array releases it first, as its index pops may use it.
+  const ValueHandle ref_entry = *raw;
   const std::int32_t id = v->integer();
-  pool.release(*raw);
-  const VariableTable* table = ctx.locals.has(id) ? &ctx.locals : m.globals().has(id) ? &m.globals() : nullptr;
-  if (!table) {
-    script_error(ctx, "ngetvar", sjis_printf("未使用変数(#%x[hex])を使用しました", hex_id(id)));
+  const std::int32_t local = ctx.locals.lookup(id);
+  const std::int32_t global = local >= 0 ? -1 : m.globals().lookup(id);
+  const Variable* scalar = local < 0 && global < 0 ? nullptr : m.variables().find(local >= 0 ? local : global);
+  const bool in_place = scalar && scalar->dim1 == 0 && !scalar->slots.empty();
+  const auto fail = [&](const std::string& text) {
+    if (in_place) pool.release(ref_entry);
+    script_error(ctx, "ngetvar", text);
     return kNoValue;
+  };
+  const ValueHandle* slot = nullptr;
+  if (in_place) {
+    slot = scalar->slots.data();
+  } else {
+    pool.release(ref_entry);
+    if (local < 0 && global < 0) return fail(sjis_printf("未使用変数(#%x[hex])を使用しました", hex_id(id)));
+    const SlotRef ref = findreg(local >= 0 ? ctx.locals : m.globals(), ctx, id);
+    if (!ref.valid()) return kNoValue;  // findreg has reported the index
+    slot = slot_at(m, ref);
   }
-  const SlotRef ref = findreg(*table, ctx, id);
-  if (!ref.valid()) return kNoValue;  // findreg has reported the index
-
-  const ValueHandle* slot = slot_at(m, ref);
-  if (!slot || !pool.in_use(*slot)) {
-    script_error(ctx, "ngetvar", sjis_printf("未初期化変数(#%x[hex])を使用しました", hex_id(id)));
-    return kNoValue;
-  }
+  if (!slot || !pool.in_use(*slot)) return fail(sjis_printf("未初期化変数(#%x[hex])を使用しました", hex_id(id)));
   if (follow && pool[*slot].type == ValueType::Alias) {
     const ValueHandle* target = slot_at(m, pool.alias_target(*slot));
-    if (!target) {
-      // The variable the alias was bound to has been freed or re-dimensioned since.
-      script_error(ctx, "ngetvar", sjis_printf("参照先の変数がなくなっています(#%x[hex])", hex_id(id)));
-      return kNoValue;
-    }
-    if (!pool.in_use(*target)) {
-      script_error(ctx, "ngetvar", sjis_printf("未初期化変数(#%x[hex])を使用しました", hex_id(id)));
-      return kNoValue;
-    }
+    // The variable the alias was bound to may have been freed or re-dimensioned since.
+    if (!target) return fail(sjis_printf("参照先の変数がなくなっています(#%x[hex])", hex_id(id)));
+    if (!pool.in_use(*target)) return fail(sjis_printf("未初期化変数(#%x[hex])を使用しました", hex_id(id)));
     slot = target;
   }
-  return copy_value(m, *slot);
+  if (!in_place) return copy_value(m, *slot);
+  if (!copy_into(pool, ref_entry, *slot)) {
+    pool.release(ref_entry);
+    return kNoValue;
+  }
+  return ref_entry;
 }
 
 std::int32_t ngetint(ScriptContext& ctx) {
@@ -213,25 +222,30 @@ SlotRef pop_slot(ScriptContext& ctx) {
 
 SlotRef pop_slot_follow(ScriptContext& ctx) { return follow_alias(ctx.machine(), pop_slot(ctx)); }
 
+bool copy_into(ValuePool& pool, ValueHandle to, ValueHandle from) {
+  pool[to] = pool[from];
+  pool.alias_target(to) = pool.alias_target(from);
+  if (pool[from].type == ValueType::String) {
+    const ScriptString& text = pool.string(from);
+    if (text.data && text.length > 0) {
+      char* data = new (std::nothrow) char[static_cast<std::size_t>(text.length)];
+      if (!data) return false;
+      std::memcpy(data, text.data.get(), static_cast<std::size_t>(text.length));
+      pool.string(to).data.reset(data);
+      pool.string(to).length = text.length;
+    }
+  }
+  return true;
+}
+
 ValueHandle copy_value(Machine& machine, ValueHandle value) {
   ValuePool& pool = machine.pool();
   if (!pool.in_use(value)) return kNoValue;
   const ValueHandle c = alloc_value(machine);
   if (c == kNoValue) return kNoValue;
-  pool[c] = pool[value];
-  pool.alias_target(c) = pool.alias_target(value);
-  if (pool[value].type == ValueType::String) {
-    const ScriptString& from = pool.string(value);
-    if (from.data && from.length > 0) {
-      char* data = new (std::nothrow) char[static_cast<std::size_t>(from.length)];
-      if (!data) {
-        pool.release(c);
-        return kNoValue;
-      }
-      std::memcpy(data, from.data.get(), static_cast<std::size_t>(from.length));
-      pool.string(c).data.reset(data);
-      pool.string(c).length = from.length;
-    }
+  if (!copy_into(pool, c, value)) {
+    pool.release(c);
+    return kNoValue;
   }
   return c;
 }

@@ -66,6 +66,9 @@ SlotRef pop_slot_follow(ScriptContext& ctx);
 // A new value with the same type and payload; a String gets its own copy of the bytes
 // (same length), an Alias the same target. kNoValue when the pool is exhausted.
 ValueHandle copy_value(Machine& machine, ValueHandle value);
+// Makes entry `to` (in use) a copy of entry `from`; false when a String's bytes cannot be
+// had (`to` is left for the caller to release).
+bool copy_into(ValuePool& pool, ValueHandle to, ValueHandle from);
 
 // The slot a name stands for, or nullptr (see VariableStore::resolve).
 ValueHandle* slot_at(Machine& machine, const SlotRef& ref);

@@ -26,6 +26,7 @@ class VirtualClock final : public Clock {
   void sleep(std::uint32_t ms) override;
   LocalTime local_time() override;
   std::uint32_t multimedia_time() override;
+  bool moves_with_main_thread() const override { return true; }
 
   // Virtual nanoseconds since the clock started.
   std::uint64_t elapsed_ns();

@@ -55,5 +55,46 @@ TEST(DetectProcessor, BusyLoopWithoutTimeStampCounter) {
   EXPECT_EQ(processor.processor_speed, 32'000'000);
 }
 
+// The measurement on a thread of its own, on the virtual clock: the main thread's sleeps
+// while it waits move the clock, so the thread sees its second pass. The counter runs at
+// 3 GHz and the clock moves in whole milliseconds: at least 3 000 000 kHz, in steps of 3000
+// (how far the main thread's sleeps run ahead of the thread is not fixed, which is why
+// headless start-up measures on the main thread).
+TEST(SpeedMeasurement, AThreadOfItsOwnMeasuresWhileTheMainThreadWaits) {
+  platform::HeadlessPlatform p;
+  ProcessorState processor;
+  EXPECT_EQ(processor_speed(p, processor), 33000);  // nothing started: the start-up value
+  processor.measurement.start(p, true);
+  EXPECT_TRUE(processor.measurement.running());
+  const std::int32_t speed = processor_speed(p, processor);
+  EXPECT_FALSE(processor.measurement.running());
+  EXPECT_GE(speed, 3'000'000);
+  EXPECT_EQ(speed % 3000, 0);
+  EXPECT_EQ(processor_speed(p, processor), speed);  // taken once, then kept
+}
+
+// A measurement that nobody waits for is stopped when its owner goes, without its second.
+TEST(SpeedMeasurement, AnUnfinishedMeasurementStopsWithItsOwner) {
+  platform::HeadlessPlatform p;
+  const std::uint32_t before = p.clock().multimedia_time();
+  {
+    SpeedMeasurement m;
+    m.start(p, true);
+    EXPECT_TRUE(m.running());
+  }
+  EXPECT_EQ(p.clock().multimedia_time(), before);  // only the main thread moves it
+}
+
+// Headless runs measure at once, on the main thread, as detect_processor does.
+TEST(SpeedMeasurement, StartUpOnTheVirtualClockMeasuresAtOnce) {
+  platform::HeadlessPlatform p;
+  Settings settings;
+  ProcessorState processor;
+  start_processor_checks(p, settings, processor);
+  EXPECT_FALSE(processor.measurement.running());
+  EXPECT_EQ(processor.processor_speed, 3'000'000);
+  EXPECT_EQ(settings.use_mmx, 1);
+}
+
 }  // namespace
 }  // namespace kobu::base

@@ -295,5 +295,45 @@ TEST(SoftwareComposer, ASelfLinkedSpriteFailsTheComposition) {
   EXPECT_EQ(c.loops, 1);
 }
 
+// With nothing pending nothing is drawn or cleared, but a looping list is still reported.
+TEST(SoftwareComposer, AnEmptyRegionComposesNothing) {
+  for (const bool looped : {false, true}) {
+    Composition c;
+    fill(c.frame(0, 1, 1), 0x00FFFFFF);
+    Sprite& s = c.show(0, {.frame = 0, .src_w = 1, .src_h = 1});
+    if (looped) s.next = &s;
+    c.scene.region.reset();
+    EXPECT_EQ(c.compose(), !looped);
+    EXPECT_EQ(c.pixel(0, 0), 0xDEADBEEFu) << looped;
+    EXPECT_EQ(c.pixel(5, 5), 0xDEADBEEFu) << looped;
+    EXPECT_EQ(c.loops, looped ? 1 : 0);
+  }
+}
+
+// An opaque head sprite over part of the screen: what it covers is its picture, the rest is
+// cleared, at every place of the sprite and of the pending region.
+TEST(SoftwareComposer, OpaqueHeadSpriteCoversWhatItDrawsAndTheRestIsCleared) {
+  struct Case {
+    std::int32_t x, y, region_x0, region_y0, region_x1, region_y1;
+  };
+  const Case kCases[] = {{0, 0, 0, 0, 15, 7}, {3, 2, 0, 0, 15, 7}, {-2, -1, 0, 0, 15, 7},
+                         {10, 5, 0, 0, 15, 7}, {3, 2, 4, 3, 9, 5}, {0, 0, 2, 1, 2, 1}};
+  for (const Case& k : kCases) {
+    Composition c;
+    fill(c.frame(0, 8, 4), 0x00ABCDEF);
+    c.show(0, {.frame = 0, .src_w = 8, .src_h = 4, .x = k.x, .y = k.y});
+    c.scene.region.reset();
+    c.scene.widen_update_region(k.region_x0, k.region_y0);
+    c.scene.widen_update_region(k.region_x1, k.region_y1);
+    ASSERT_TRUE(c.compose());
+    for (std::int32_t y = 0; y < 8; ++y)
+      for (std::int32_t x = 0; x < 16; ++x) {
+        const bool sprite = x >= k.x && x < k.x + 8 && y >= k.y && y < k.y + 4;
+        const bool region = x >= k.region_x0 && x <= k.region_x1 && y >= k.region_y0 && y <= k.region_y1;
+        EXPECT_EQ(c.pixel(x, y), sprite && region ? 0x00ABCDEFu : 0u) << k.x << "," << k.y << " at " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace kobu::screen

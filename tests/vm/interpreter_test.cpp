@@ -200,19 +200,19 @@ TEST(Subroutine, CallAndReturnKeepValuesAndFrames) {
   VmFixture f;
   Bytecode code;
   const auto sub = code.label();
-  code.push_int(1).call_sub(sub).call_command(kEnd);
-  code.bind(sub).push_int(2).call_command(kReturn);
+  code.push_int(1).call_sub(sub).call_command(kNop).call_command(kEnd);
+  code.bind(sub).push_int(2).call_command(kNop).call_command(kReturn);
   auto ctx = f.task(code);
-  run_task(*ctx);  // the call
+  run_task(*ctx);  // the call, then the subroutine up to its command
   EXPECT_EQ(ctx->return_depth, 1);
   EXPECT_EQ(ctx->frame_count, 2);
   EXPECT_EQ(ctx->frame_base(), 1);
   EXPECT_EQ(ctx->returns[0], 6);
-  EXPECT_EQ(ctx->code.position, 8);
-  run_task(*ctx);  // return
+  EXPECT_EQ(ctx->code.position, 15);
+  run_task(*ctx);  // the return, then the caller up to its command
   EXPECT_EQ(ctx->return_depth, 0);
   EXPECT_EQ(ctx->frame_count, 1);
-  EXPECT_EQ(ctx->code.position, 6);
+  EXPECT_EQ(ctx->code.position, 9);
   EXPECT_EQ(ctx->top, 2);  // the result travels back on the stack
   EXPECT_EQ(run_task(*ctx), 1);
   EXPECT_TRUE(f.boxes().empty());
@@ -256,10 +256,10 @@ TEST(Subroutine, The255thNestedCallIsTheLastOneAllowed) {
   VmFixture f;
   Bytecode code;
   const auto self = code.label();
-  code.bind(self).call_sub(self);
+  code.bind(self).call_command(kNop).call_sub(self);
   auto ctx = f.task(code);
-  for (int i = 1; i <= 255; ++i) {
-    ASSERT_EQ(run_task(*ctx), 0) << i;
+  for (int i = 0; i <= 255; ++i) {
+    ASSERT_EQ(run_task(*ctx), 0) << i;  // i calls, each followed by the command
     ASSERT_EQ(ctx->return_depth, i);
   }
   EXPECT_EQ(ctx->frame_count, 256);
@@ -267,7 +267,7 @@ TEST(Subroutine, The255thNestedCallIsTheLastOneAllowed) {
   EXPECT_EQ(run_task(*ctx), 1);
   EXPECT_EQ(ctx->return_depth, 255);
   EXPECT_EQ(reports(f.boxes()),
-            (std::vector<Report>{{"(call) in -1(1:test)",
+            (std::vector<Report>{{"(call) in -1(4:test)",
                                   sjis("パラメータスタックレベルを超えました\n不当な再帰呼び出しと思われます")}}));
 }
 
@@ -286,33 +286,33 @@ TEST(Subroutine, FullReturnStackIsReportedFirst) {
 
 // --- Jumps and returns ----------------------------------------------------------------
 
-TEST(Jumps, GotoSetsThePositionForTheNextRun) {
+TEST(Jumps, GotoGoesOnAtItsLabelInTheSameRun) {
   VmFixture f;
   Bytecode code;
   const auto there = code.label();
   code.push_label(there).call_command(kGoto).push_int(1).call_command(kEnd);
-  code.bind(there).push_int(2).call_command(kEnd);
+  code.bind(there).push_int(2).call_command(kNop).call_command(kEnd);
   auto ctx = f.task(code);
-  run_task(*ctx);
-  EXPECT_EQ(ctx->code.position, 10);
-  run_task(*ctx);
+  EXPECT_EQ(run_task(*ctx), 0);  // the jump, then up to the command at the label
+  EXPECT_EQ(ctx->code.position, 14);
   EXPECT_EQ(f.stack_value(*ctx, 0)->integer(), 2);
   EXPECT_EQ(ctx->top, 1);
+  EXPECT_EQ(run_task(*ctx), 1);
 }
 
 TEST(Jumps, ShortcutOpcodesCallTheirStatements) {
   VmFixture f;
   Bytecode code;
   const auto there = code.label(), sub = code.label();
-  code.push_label(there).byte(0xC2);                 // goto
-  code.bind(there).push_label(sub).push_int(0).byte(0xC1);  // ifgoto to the label below
+  code.push_label(there).byte(0xC2);                                              // goto
+  code.bind(there).call_command(kNop).push_label(sub).push_int(0).byte(0xC1);  // ifgoto to the label below
   code.push_int(9).call_command(kEnd);
-  code.bind(sub).call_sub(there);
+  code.bind(sub).call_command(kNop).call_sub(there);
   auto ctx = f.task(code);
   run_task(*ctx);
-  EXPECT_EQ(ctx->code.position, 6);
+  EXPECT_EQ(ctx->code.position, 9);
   run_task(*ctx);
-  EXPECT_EQ(ctx->code.position, 17);
+  EXPECT_EQ(ctx->code.position, 23);
   EXPECT_EQ(ctx->top, 0);
 }
 
@@ -378,8 +378,7 @@ TEST(Jumps, JumpOutsideTheImageIsStoppedBeforeAnythingIsRead) {
   for (const std::int32_t target : {1000, -3}) {
     VmFixture f;
     auto ctx = f.task(Bytecode().push_label_offset(target).call_command(kGoto));
-    EXPECT_EQ(run_task(*ctx), 0);
-    EXPECT_EQ(run_task(*ctx), 1);
+    EXPECT_EQ(run_task(*ctx), 1);  // the jump, then the position is checked
     EXPECT_EQ(reports(f.boxes()),
               (std::vector<Report>{{sjis("実行時のエラー") + " in -1(" + std::to_string(target) + ":test)",
                                     sjis_printf("アドレス%5d : プログラムの範囲外を実行しようとしました", target)}}));

@@ -311,8 +311,7 @@ TEST_F(StatementTest, EndOfStatementCountsOnlyTheCurrentFrame) {
   code.push_int(1).push_int(2).call_sub(sub);
   code.bind(sub).push_int(3).end_statement().call_command(kNop);
   ctx = f.task(code);
-  run_task(*ctx);
-  run_task(*ctx);
+  run_task(*ctx);  // the call, then the subroutine up to its command
   EXPECT_EQ(ctx->top, 2);
   EXPECT_EQ(reports(f.boxes()),
             (std::vector<Report>{{sjis("警告") + " in -1(7:test)", sjis("帰り値を代入していません")}}));

@@ -82,8 +82,13 @@ TEST(CreateContext, EndedUntilLoadedWithEmptyStacks) {
 
 TEST(ResetContext, ReleasesVariablesAndStackAndKeepsTheRest) {
   VmFixture f;
-  auto ctx = f.task(Bytecode().set(1, 5).set(2, 6).push_int(3).call_sub_offset(0));
-  run_task(*ctx);
+  Bytecode code;
+  const auto sub = code.label();
+  code.set(1, 5).set(2, 6).push_int(3).call_sub(sub).bind(sub).call_command(kNop);
+  auto ctx = f.task(code);
+  run_task(*ctx);  // through the call, up to the command in the subroutine
+  ASSERT_EQ(ctx->return_depth, 1);
+  const std::int32_t position = ctx->code.position;
   ctx->wake_time = 77;
   ctx->next = 4;
   ASSERT_EQ(f.machine.variables().live_count(), 2);
@@ -95,7 +100,7 @@ TEST(ResetContext, ReleasesVariablesAndStackAndKeepsTheRest) {
   EXPECT_EQ(ctx->return_depth, 0);
   EXPECT_EQ(ctx->frame_count, 1);
   for (ValueHandle h = 0; h < f.machine.pool().size(); ++h) EXPECT_FALSE(f.machine.pool().in_use(h)) << h;
-  EXPECT_EQ(ctx->code.position, 0);
+  EXPECT_EQ(ctx->code.position, position);
   EXPECT_EQ(ctx->code.bytes, ctx->code.owned.data());
   EXPECT_EQ(ctx->wake_time, 77);
   EXPECT_EQ(ctx->next, 4);

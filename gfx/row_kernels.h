@@ -1,0 +1,55 @@
+#pragma once
+// The inner loops of the 32-bit copies, one row of n pixels at a time: each entry gives the
+// same integers as the per-pixel formulas of its operation. There is a plain set, written
+// pixel by pixel as the formulas read, and vector sets (SSE2, and AVX2 where the processor
+// has it); the copies use the set chosen once for this processor, and the tests hold every
+// vector set to the plain one.
+#include <cstddef>
+#include <cstdint>
+
+namespace kobu::gfx {
+
+// What a row mix writes into the alpha byte.
+enum class MixAlpha : std::uint8_t {
+  Zero,   // alpha 0
+  Mixed,  // the alpha bytes mixed like the channels (the parallel arithmetic)
+};
+
+struct RowKernels {
+  const char* name;
+  // Green-key copy: a source pixel whose low 24 bits are 0x00FF00 is skipped, any other
+  // stored as it is.
+  void (*keyed_copy)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // Opaque blend: alpha 0 leaves the pixel; otherwise each channel p + (a × (v − p)) / 255
+  // (truncated toward zero) and alpha 255.
+  void (*opaque_blend)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // Alpha-over with source weight s = min(a × ratio / 255, 255) on a pixel of alpha d:
+  // t = 255 × s + d × (255 − s); nothing when t = 0, else each channel
+  // (v × s × 255 + p × d × (255 − s)) / t and alpha t / 255. Ratio 255 gives s = a.
+  void (*alpha_over)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio);
+  // Blend store of each source colour with alpha s = min(a × ratio / 255, 255): nothing
+  // when s = 0 (or, with skip_blue_key, for a pure-blue source), else each channel
+  // (v × s + p × (255 − s)) / 255, the pixel's alpha kept.
+  void (*blend_store)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio,
+                      bool skip_blue_key);
+  // Each channel (b × (256 − r) + c × r) >> 8 into dst; with skip_blue_key a pure-blue c
+  // leaves dst as it is. dst may be b.
+  void (*mix)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t r,
+              MixAlpha alpha, bool skip_blue_key);
+  // Each source word with alpha 255; with skip_blue_key a pure-blue source is skipped.
+  void (*force_opaque)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, bool skip_blue_key);
+  // The alpha-weighted crossfade of two alpha pixels, weight wc (0..255) for c:
+  // b' = B_a × (255 − wc), c' = wc × C_a, f = b' + c'; 0 when f = 0, else with
+  // k = 16777216 / f each channel ((c' × k >> 16) × C + (k × b' >> 16) × B) >> 8, alpha f / 255.
+  void (*crossfade)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n,
+                    std::uint32_t wc);
+};
+
+const RowKernels& plain_row_kernels();
+const RowKernels& sse2_row_kernels();
+// Null when the processor has no AVX2.
+const RowKernels* avx2_row_kernels();
+// The fastest set this processor runs, chosen once.
+const RowKernels& chosen_row_kernels();
+
+}  // namespace kobu::gfx

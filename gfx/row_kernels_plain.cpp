@@ -1,0 +1,109 @@
+// The row loops pixel by pixel, as the formulas read: the reference of the vector sets.
+#include <algorithm>
+
+#include "gfx/pixel_stores.h"
+#include "gfx/row_kernels.h"
+
+namespace kobu::gfx {
+namespace {
+
+bool is_blue_key(std::uint32_t colour) { return (colour & 0x00FFFFFF) == 0x000000FF; }
+
+std::uint32_t source_weight(std::uint32_t alpha, std::uint32_t ratio) {
+  return std::min<std::uint32_t>(alpha * ratio / 255, 255);
+}
+
+void keyed_copy(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    if (!is_green_key(v)) store32(dst, v);
+  }
+}
+
+void opaque_blend(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), p = load32(dst);
+    const std::uint32_t a = alpha_of(v);
+    if (a == 0) continue;
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const auto pc = static_cast<std::int32_t>(channel(p, shift));
+      const auto vc = static_cast<std::int32_t>(channel(v, shift));
+      out |= static_cast<std::uint32_t>(pc + static_cast<std::int32_t>(a) * (vc - pc) / 255) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), p = load32(dst);
+    const std::uint32_t s = source_weight(alpha_of(v), ratio);
+    const std::uint32_t d = alpha_of(p);
+    const std::uint32_t t = 255 * s + d * (255 - s);
+    if (t == 0) continue;
+    std::uint32_t out = (t / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= ((channel(v, shift) * s * 255 + channel(p, shift) * d * (255 - s)) / t) << shift;
+    store32(dst, out);
+  }
+}
+
+void blend_store(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio,
+                 bool skip_blue_key) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    if (skip_blue_key && is_blue_key(v)) continue;
+    const std::uint32_t s = source_weight(alpha_of(v), ratio);
+    if (s > 0) store32(dst, blend_channels(load32(dst), v, s));
+  }
+}
+
+void mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t r,
+         MixAlpha alpha, bool skip_blue_key) {
+  const int last = alpha == MixAlpha::Mixed ? 24 : 16;
+  for (std::size_t i = 0; i < n; ++i, dst += 4, b += 4, c += 4) {
+    const std::uint32_t bv = load32(b), cv = load32(c);
+    if (skip_blue_key && is_blue_key(cv)) continue;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= last; shift += 8)
+      out |= ((channel(bv, shift) * (256 - r) + channel(cv, shift) * r) >> 8) << shift;
+    store32(dst, out);
+  }
+}
+
+void force_opaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, bool skip_blue_key) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    if (!(skip_blue_key && is_blue_key(v))) store32(dst, v | 0xFF000000);
+  }
+}
+
+void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t wc) {
+  const std::uint32_t wb = 255 - wc;
+  for (std::size_t i = 0; i < n; ++i, dst += 4, b += 4, c += 4) {
+    const std::uint32_t bv = load32(b), cv = load32(c);
+    const std::uint64_t bw = std::uint64_t{alpha_of(bv)} * wb;
+    const std::uint64_t cw = std::uint64_t{wc} * alpha_of(cv);
+    const std::uint64_t f = bw + cw;
+    std::uint32_t out = 0;
+    if (f != 0) {
+      const std::uint64_t k = 16777216 / f;
+      const std::uint64_t cn = (cw * k) >> 16;
+      const std::uint64_t bn = (k * bw) >> 16;
+      out = static_cast<std::uint32_t>(f / 255) << 24;
+      for (int shift = 0; shift <= 16; shift += 8)
+        out |= static_cast<std::uint32_t>((cn * channel(cv, shift) + bn * channel(bv, shift)) >> 8) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+constexpr RowKernels kPlain{"plain",     keyed_copy, opaque_blend, alpha_over, blend_store,
+                            mix,         force_opaque, crossfade};
+
+}  // namespace
+
+const RowKernels& plain_row_kernels() { return kPlain; }
+
+}  // namespace kobu::gfx

@@ -1,0 +1,233 @@
+#pragma once
+// The row loops on vectors of L pixels, one pixel per 32-bit lane, written once for every
+// instruction set: row_kernels_sse2.cpp and row_kernels_avx2.cpp instantiate them for their
+// own width. Everything here has internal linkage and uses no library template, so the
+// AVX2 unit's code can never stand in for the SSE2 one's at link time.
+//
+// Exact division by 255 of any x ≤ 65535 is (x × 0x8081) >> 23. The alpha-over quotient
+// (v × s × 255 + p × d × (255 − s)) / t has a numerator of at most 255 × t < 2^24, so
+// numerator, divisor and every product of the quotient with the divisor are exact in single
+// precision; the quotient from the reciprocal is off by at most one and is corrected by its
+// remainder. The crossfade's 16777216 / f is found the same way, corrected in integers.
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/row_kernels.h"
+
+namespace kobu::gfx {
+namespace {
+
+template <int N>
+struct Lanes {
+  static constexpr int kCount = N;
+  typedef std::uint32_t U __attribute__((vector_size(4 * N)));
+  typedef std::int32_t I __attribute__((vector_size(4 * N)));
+  typedef float F __attribute__((vector_size(4 * N)));
+};
+
+template <class L>
+inline typename L::U load(const std::uint8_t* p) {
+  typename L::U v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class L>
+inline void store(std::uint8_t* p, typename L::U v) {
+  __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Lanes of `yes` where the mask (all ones or zero per lane) is set, of `no` elsewhere.
+template <class L>
+inline typename L::U select(typename L::I mask, typename L::U yes, typename L::U no) {
+  const auto m = (typename L::U)mask;
+  return (m & yes) | (~m & no);
+}
+
+template <class L>
+inline typename L::U div255(typename L::U x) {
+  return (x * 0x8081u) >> 23;
+}
+
+// min(a × ratio / 255, 255); ratio 255 is a itself.
+template <class L>
+inline typename L::U weight(typename L::U a, std::uint32_t ratio) {
+  using U = typename L::U;
+  if (ratio == 255) return a;
+  const U s = div255<L>(a * ratio);
+  return select<L>(s > 255u, U{} + 255u, s);
+}
+
+template <class L>
+inline typename L::I is_green_key(typename L::U v) {
+  return (v & 0x00FFFFFFu) == 0x0000FF00u;
+}
+template <class L>
+inline typename L::I is_blue_key(typename L::U v) {
+  return (v & 0x00FFFFFFu) == 0x000000FFu;
+}
+
+// Runs body(dst, sources...) on whole vectors, and on the last n mod L pixels through
+// copies of the row ends, so nothing beyond the row is read or written.
+template <class L, typename Body>
+inline void rows1(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, Body body) {
+  constexpr std::size_t k = L::kCount;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, src + 4 * i);
+  if (i < n) {
+    alignas(32) std::uint8_t d[4 * k], s[4 * k];
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(d, dst + 4 * i, bytes);
+    __builtin_memcpy(s, src + 4 * i, bytes);
+    body(d, s);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L, typename Body>
+inline void rows2(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, Body body) {
+  constexpr std::size_t k = L::kCount;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, b + 4 * i, c + 4 * i);
+  if (i < n) {
+    alignas(32) std::uint8_t d[4 * k], x[4 * k], y[4 * k];
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(d, dst + 4 * i, bytes);
+    __builtin_memcpy(x, b + 4 * i, bytes);
+    __builtin_memcpy(y, c + 4 * i, bytes);
+    body(d, x, y);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L>
+void keyed_copy(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* s) {
+    const typename L::U v = load<L>(s);
+    const typename L::I key = is_green_key<L>(v);
+    // A run without the key is a plain move; a run all of key leaves the row alone.
+    store<L>(d, select<L>(key, load<L>(d), v));
+  });
+}
+
+template <class L>
+void opaque_blend(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* s) {
+    const U v = load<L>(s), p = load<L>(d);
+    const U a = v >> 24;
+    U out = U{} + 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const I diff = (I)((v >> shift) & 0xFFu) - (I)((p >> shift) & 0xFFu);
+      const I sign = diff >> 31;
+      const U q = div255<L>(a * (U)((diff ^ sign) - sign));
+      out |= ((p >> shift & 0xFFu) + (U)(((I)q ^ sign) - sign)) << shift;
+    }
+    store<L>(d, select<L>(a == 0u, p, out));
+  });
+}
+
+template <class L>
+void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  rows1<L>(dst, src, n, [ratio](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp), p = load<L>(d);
+    const U s = weight<L>(v >> 24, ratio);
+    const U keep = (p >> 24) * (255u - s);
+    const U t = 255u * s + keep;
+    const I none = t == 0u;
+    const F tf = __builtin_convertvector((I)(t | (U)(none & 1)), F);
+    const F reciprocal = 1.0f / tf;
+    const U take = 255u * s;
+    U out = div255<L>(t) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U num = ((v >> shift) & 0xFFu) * take + ((p >> shift) & 0xFFu) * keep;
+      const F nf = __builtin_convertvector((I)num, F);
+      I q = __builtin_convertvector(nf * reciprocal, I);
+      const F rest = nf - __builtin_convertvector(q, F) * tf;
+      // The comparisons give −1 for true.
+      q = q + (rest < 0.0f) - (rest >= tf);
+      out |= (U)q << shift;
+    }
+    store<L>(d, select<L>(none, p, out));
+  });
+}
+
+template <class L>
+void blend_store(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio,
+                 bool skip_blue_key) {
+  using U = typename L::U;
+  using I = typename L::I;
+  rows1<L>(dst, src, n, [ratio, skip_blue_key](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp), p = load<L>(d);
+    const U s = weight<L>(v >> 24, ratio);
+    const U rest = 255u - s;
+    U out = p & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= div255<L>(((v >> shift) & 0xFFu) * s + ((p >> shift) & 0xFFu) * rest) << shift;
+    I leave = s == 0u;
+    if (skip_blue_key) leave |= is_blue_key<L>(v);
+    store<L>(d, select<L>(leave, p, out));
+  });
+}
+
+template <class L>
+void mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t r,
+         MixAlpha alpha, bool skip_blue_key) {
+  using U = typename L::U;
+  // Two channels to a lane: each 16-bit half holds at most 255 × 256.
+  const std::uint32_t high_mask = alpha == MixAlpha::Mixed ? 0xFF00FF00u : 0x0000FF00u;
+  const std::uint32_t rb = 256 - r;
+  rows2<L>(dst, b, c, n, [=](std::uint8_t* d, const std::uint8_t* bp, const std::uint8_t* cp) {
+    const U bv = load<L>(bp), cv = load<L>(cp);
+    const U low = (((bv & 0x00FF00FFu) * rb + (cv & 0x00FF00FFu) * r) >> 8) & 0x00FF00FFu;
+    const U high = (((bv >> 8) & 0x00FF00FFu) * rb + ((cv >> 8) & 0x00FF00FFu) * r) & high_mask;
+    const U out = low | high;
+    if (skip_blue_key) store<L>(d, select<L>(is_blue_key<L>(cv), load<L>(d), out));
+    else store<L>(d, out);
+  });
+}
+
+template <class L>
+void force_opaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, bool skip_blue_key) {
+  rows1<L>(dst, src, n, [skip_blue_key](std::uint8_t* d, const std::uint8_t* s) {
+    const typename L::U v = load<L>(s);
+    if (skip_blue_key) store<L>(d, select<L>(is_blue_key<L>(v), load<L>(d), v | 0xFF000000u));
+    else store<L>(d, v | 0xFF000000u);
+  });
+}
+
+template <class L>
+void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t wc) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  const std::uint32_t wb = 255 - wc;
+  rows2<L>(dst, b, c, n, [=](std::uint8_t* d, const std::uint8_t* bp, const std::uint8_t* cp) {
+    const U bv = load<L>(bp), cv = load<L>(cp);
+    const U bw = (bv >> 24) * wb, cw = (cv >> 24) * wc;
+    const U f = bw + cw;
+    const I none = f == 0u;
+    const U divisor = f | (U)(none & 1);
+    U k = (U)__builtin_convertvector(16777216.0f / __builtin_convertvector((I)divisor, F), I);
+    const I rest = (I)(16777216u - k * divisor);
+    // The comparisons give −1 for true.
+    k = k + (U)(rest < 0) - (U)(rest >= (I)divisor);
+    const U cn = (cw * k) >> 16, bn = (k * bw) >> 16;
+    U out = div255<L>(f) << 24;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= ((cn * ((cv >> shift) & 0xFFu) + bn * ((bv >> shift) & 0xFFu)) >> 8) << shift;
+    store<L>(d, select<L>(none, U{}, out));
+  });
+}
+
+template <class L>
+constexpr RowKernels kernels_of(const char* name) {
+  return {name,        keyed_copy<L>,   opaque_blend<L>, alpha_over<L>, blend_store<L>,
+          mix<L>,      force_opaque<L>, crossfade<L>};
+}
+
+}  // namespace
+}  // namespace kobu::gfx
