@@ -130,6 +130,11 @@ std::int32_t run_task(ScriptContext& ctx) {
       report_outside(ctx, p);
       break;
     }
+    if (!m.take_instruction()) {
+      ctx.code.position = p;
+      m.host_state().quit_flag = 1;
+      break;
+    }
     const std::int32_t at = p;
     const std::uint8_t opcode = bytes[p++];
     if (opcode >= 0x80 && opcode <= 0xBF) {

@@ -18,6 +18,9 @@ class ScriptContext;
 // outside the image (running off its end, or a jump that left it), an operand or string
 // record that runs past the end, and an invalid opcode all end the task with the
 // "実行時のエラー" report; nothing is ever read outside the image.
+//
+// Each instruction takes one from the machine's instruction budget; when it is spent the
+// position is stored, quit_flag becomes 1 and the run returns before the instruction.
 std::int32_t run_task(ScriptContext& ctx);
 
 }  // namespace kobu::vm

@@ -93,6 +93,20 @@ class Machine {
   // Completes deferred release steps once no task is running; true when any were done.
   bool finish_deferred_release();
 
+  // How many more instructions the interpreter may execute, for runs of untrusted scripts
+  // that must end (tests, fuzzing): once spent, the next instruction is not executed and
+  // quit_flag is set to 1, so the run ends the way a subsystem's quit request ends it.
+  // kUnlimitedInstructions (the default) never runs out and is never counted down.
+  static constexpr std::int64_t kUnlimitedInstructions = -1;
+  void set_instruction_budget(std::int64_t instructions) { instructions_left_ = instructions; }
+  std::int64_t instructions_left() const { return instructions_left_; }
+  // Called by the interpreter before each instruction; false when the budget is spent.
+  bool take_instruction() {
+    if (instructions_left_ == 0) return false;
+    if (instructions_left_ > 0) --instructions_left_;
+    return true;
+  }
+
   // Nesting depth of run_task (kept by the interpreter).
   bool running() const { return running_ > 0; }
   void enter_run() { ++running_; }
@@ -118,6 +132,7 @@ class Machine {
   CommandRegistry commands_;
   std::int32_t running_ = 0;
   unsigned pending_release_ = 0;
+  std::int64_t instructions_left_ = kUnlimitedInstructions;
 };
 
 }  // namespace kobu::vm

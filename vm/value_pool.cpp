@@ -1,6 +1,7 @@
 #include "vm/value_pool.h"
 
 #include <algorithm>
+#include <new>
 
 #include "vm/limits.h"
 
@@ -10,12 +11,19 @@ ValuePool::ValuePool(std::int32_t size) { create(size); }
 
 void ValuePool::create(std::int32_t size) {
   const auto n = static_cast<std::size_t>(std::clamp(size, 0, kMaxPoolSize));
-  values_.assign(n, Value{});
-  strings_.clear();
-  strings_.resize(n);
-  aliases_.assign(n, SlotRef{});
-  in_use_.assign(n, 0);
-  free_list_.assign(n + 1, -1);
+  try {
+    values_.assign(n, Value{});
+    strings_.clear();
+    strings_.resize(n);
+    aliases_.assign(n, SlotRef{});
+    in_use_.assign(n, 0);
+    free_list_.assign(n + 1, -1);
+  } catch (const std::bad_alloc&) {
+    // A pool whose memory cannot be had is made empty: every allocation fails, as in an
+    // exhausted pool, instead of the exception ending the program.
+    destroy();
+    return;
+  }
   // The chain 0, 1, ..., N - 1, then -1.
   for (std::size_t k = 0; k < n; ++k) free_list_[k] = static_cast<std::int32_t>(k);
   free_list_[n] = -1;

@@ -23,7 +23,8 @@ class ValuePool {
   explicit ValuePool(std::int32_t size);
 
   // A fresh pool of `size` entries (clamped to 0..kMaxPoolSize), all NeverUsed; the old
-  // entries and their strings are gone.
+  // entries and their strings are gone. When the memory cannot be had the pool has no
+  // entries.
   void create(std::int32_t size);
   // Frees every entry; afterwards the pool has no entries and every release is a no-op.
   void destroy();

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_direct_draw.h"
 
 #include <cstring>
+#include <new>
 
 namespace kobu::platform {
 namespace {
@@ -141,7 +142,12 @@ DrawResult HeadlessDirectDraw::create_back_surface(int width, int height, std::u
   if (config.back_result != kDrawOk) return config.back_result;
   const int bits = config.format.bits;
   if (!headless_surface_size_ok(width, height) || (bits != 16 && bits != 24 && bits != 32)) return kDrawFailed;
-  surface = std::make_unique<HeadlessBackSurface>(display_, width, height);
+  try {
+    surface = std::make_unique<HeadlessBackSurface>(display_, width, height);
+  } catch (const std::bad_alloc&) {
+    // No memory for the pixels: a failed creation, as the system reports one.
+    return kDrawFailed;
+  }
   return kDrawOk;
 }
 

@@ -1,12 +1,26 @@
 #include "platform/headless/headless_windows.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/key_characters.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform {
 namespace {
+
+// A client-area picture of `size`, opaque black; false (picture unchanged) when the memory
+// cannot be had.
+bool make_picture(std::vector<std::uint32_t>& picture, Size size) {
+  try {
+    std::vector<std::uint32_t> fresh(static_cast<std::size_t>(std::max(0, size.width)) * std::max(0, size.height),
+                                     0xFF000000u);
+    picture.swap(fresh);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 std::uintptr_t size_type(ShowState state) {
   switch (state) {
@@ -47,7 +61,9 @@ WindowHandle HeadlessWindows::create_window(const WindowParams& params) {
   w.ex_style = params.ex_style;
   w.position = {params.x, params.y};
   w.size = {params.width, params.height};
-  w.picture.assign(static_cast<std::size_t>(std::max(0, w.size.width)) * std::max(0, w.size.height), 0xFF000000u);
+  // A window whose picture cannot be had is not made, as the system fails a window it has
+  // no memory for.
+  if (!make_picture(w.picture, w.size)) return kNoWindow;
   windows_[handle] = std::move(w);
   if (send_message({handle, WM_CREATE, 0, 0}) == -1) {
     windows_.erase(handle);
@@ -139,8 +155,9 @@ Size HeadlessWindows::client_size(WindowHandle window) {
 void HeadlessWindows::set_client_size(WindowHandle window, Size size) {
   Window* w = find(window);
   if (!w || size == w->size) return;
+  // Without the memory for the new picture the window keeps its size and picture.
+  if (!make_picture(w->picture, size)) return;
   w->size = size;
-  w->picture.assign(static_cast<std::size_t>(std::max(0, size.width)) * std::max(0, size.height), 0xFF000000u);
   send_message({window, WM_SIZE, size_type(w->state), make_lparam(size.width, size.height)});
 }
 

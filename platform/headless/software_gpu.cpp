@@ -61,8 +61,14 @@ bool SoftwareGpuDevice::apply_parameters() {
     width = client.width;
     height = client.height;
   }
-  const bool fits = (width <= 0 && height <= 0) || headless_surface_size_ok(width, height);
-  back_buffer_ = fits ? PixelImage(std::max(width, 0), std::max(height, 0), 0xFF000000) : PixelImage();
+  bool fits = (width <= 0 && height <= 0) || headless_surface_size_ok(width, height);
+  try {
+    back_buffer_ = fits ? PixelImage(std::max(width, 0), std::max(height, 0), 0xFF000000) : PixelImage();
+  } catch (const std::bad_alloc&) {
+    // A back buffer without memory fails the device like one of a size it cannot make.
+    back_buffer_ = PixelImage();
+    fits = false;
+  }
   state_ = RasterState{};
   state_.viewport = {0, 0, back_buffer_.width, back_buffer_.height};
   in_scene_ = false;

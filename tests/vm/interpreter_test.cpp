@@ -107,6 +107,37 @@ TEST(RunTask, QuitFlagReturnsAtOnceWithoutExecuting) {
   }
 }
 
+TEST(RunTask, SpentInstructionBudgetQuitsBeforeTheNextInstruction) {
+  VmFixture f;
+  // Five one-byte pushes and the command; three instructions are allowed.
+  auto ctx = f.task(Bytecode().push_int(1).push_int(2).push_int(3).push_int(4).push_int(0).call_command(kPush7));
+  f.machine.set_instruction_budget(3);
+  EXPECT_EQ(run_task(*ctx), 0);
+  EXPECT_EQ(ctx->top, 3);
+  EXPECT_EQ(ctx->code.position, 3);
+  EXPECT_EQ(f.runtime.state.quit_flag, 1);
+  EXPECT_EQ(f.machine.instructions_left(), 0);
+  EXPECT_TRUE(f.boxes().empty());
+}
+
+TEST(RunTask, BudgetCountsEveryInstructionUpToTheCommand) {
+  VmFixture f;
+  auto ctx = f.task(Bytecode().push_int(1).push_int(2).call_command(kPush7).push_int(3));
+  f.machine.set_instruction_budget(10);
+  EXPECT_EQ(run_task(*ctx), 0);
+  EXPECT_EQ(f.machine.instructions_left(), 7);
+  EXPECT_EQ(f.runtime.state.quit_flag, 0);
+}
+
+TEST(RunTask, UnlimitedBudgetIsTheDefaultAndIsNeverCounted) {
+  VmFixture f;
+  EXPECT_EQ(f.machine.instructions_left(), Machine::kUnlimitedInstructions);
+  auto ctx = f.task(Bytecode().push_int(1).push_int(2).call_command(kPush7));
+  run_task(*ctx);
+  EXPECT_EQ(f.machine.instructions_left(), Machine::kUnlimitedInstructions);
+  EXPECT_EQ(f.runtime.state.quit_flag, 0);
+}
+
 TEST(RunTask, CommandEndingTheTaskReturnsItsState) {
   VmFixture f;
   auto ctx = f.task(Bytecode().call_command(kEnd));

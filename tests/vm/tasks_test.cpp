@@ -334,6 +334,21 @@ TEST(Scheduling, TaskEndingWhileQuitFlagIsSetStopsThePassAndStays) {
   EXPECT_EQ(marks(f.machine), "");
 }
 
+TEST(Scheduling, AnEndlessLoopEndsAsAQuitWhenTheBudgetIsSpent) {
+  VmFixture f;
+  Bytecode code;
+  const auto top = code.label();
+  code.bind(top).push_label(top).call_command(kGoto);
+  f.start_main("tarnwick", code);
+  f.machine.set_instruction_budget(1000);
+  f.pass();
+  EXPECT_EQ(f.runtime.state.quit_flag, 1);
+  EXPECT_EQ(f.machine.instructions_left(), 0);
+  ASSERT_NE(f.machine.tasks().at(0), nullptr);
+  // 500 rounds of label and goto; the 501st label push is the one not executed.
+  EXPECT_EQ(f.machine.tasks().at(0)->code.position, 0);
+}
+
 TEST(Scheduling, ReleaseDuringACommandWaitsUntilTheTaskIsBack) {
   VmFixture f;
   bool released_while_running = false;

@@ -1,0 +1,18 @@
+#pragma once
+// A data folder for targets that build Diagnostics of their own: an empty folder without
+// "save", so the error log is not written, and its look-up lists nothing but this folder.
+// (With no data folder the log path would start at the disk's root.)
+#include <string>
+
+#include "platform/posix_file_system.h"
+#include "tests/fuzz/support/scratch_folder.h"
+
+namespace kobu::fuzz {
+
+inline const std::string& empty_data_folder() {
+  static const ScratchFolder folder("data");
+  static const std::string engine_path = platform::PosixFileSystem().engine_path(folder.path());
+  return engine_path;
+}
+
+}  // namespace kobu::fuzz
