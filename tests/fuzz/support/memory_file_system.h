@@ -5,6 +5,7 @@
 // only (a write is refused, as on a read-only disc).
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ class MemoryFileSystem final : public platform::FileSystem {
   std::FILE* open_file(std::string_view engine_path, const char* mode) override;
   bool create_directory(std::string_view) override { return false; }
   bool remove_file(std::string_view) override { return false; }
+  bool rename_file(std::string_view, std::string_view) override { return false; }
+  bool sync_file(std::FILE*) override { return false; }
+  bool sync_directory(std::string_view) override { return false; }
+  std::optional<platform::LocalTime> last_write_time(std::string_view) override { return std::nullopt; }
   std::vector<std::string> list_directory(std::string_view engine_path) override;
   std::string current_directory() override { return {}; }
   bool set_current_directory(std::string_view) override { return false; }
