@@ -1,6 +1,7 @@
 // Every fixed table of one runtime full at the same time, in a headless run with a real
 // display: a screen with the longest sprite table, every frame slot taken, every sprite
-// shown, every task slot running and every value of the pool in use. The program must go on
+// shown, every task slot running, every sound channel streaming and every value of the pool in
+// use. The program must go on
 // working (scheduling, composing and presenting) and then tear down without fault. What
 // each table costs is printed, for docs/reliability.md.
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "engine/system_bank.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/text_encoding.h"
+#include "tests/support/sound_files.h"
+#include "tests/support/temp_dir.h"
 #include "tests/vm/bytecode_builder.h"
 #include "vm/command_banks.h"
 #include "vm/pop_routines.h"
@@ -51,12 +54,17 @@ struct MemoryUse {
 };
 
 struct FullRun {
+  kobu::testing::TempDir dir;
   platform::HeadlessPlatform platform;
   Runtime runtime{platform};
   std::unique_ptr<vm::ScriptContext> ctx;
 
   FullRun() {
     platform.dialogs().set_transcript(nullptr);
+    // A second of music every channel loops.
+    dir.write("game/loop.ogg", kobu::testing::encode_ogg(kobu::testing::sine_frames(1.0, 44100, 2, 440, 0.2), 2, 44100));
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    platform.files().set_current_directory(runtime.settings.data_folder);
     runtime.settings.use_directx = 0;
     runtime.settings.directx_version = 0x40009;
     runtime.settings.directx_revision = 904;
@@ -177,7 +185,18 @@ TEST(FullTables, EveryTableFullAtOnceKeepsRunningAndTearsDownCleanly) {
          r.pass();
          EXPECT_EQ(r.runtime.machine.tasks().occupied(), vm::kMaxTasks);
        }},
-      // The sound channels, every one streaming, join this table with the sound bank.
+      {"32 sound channels, each streaming Ogg Vorbis",
+       [](FullRun& r) {
+         audio::SoundSystem& sound = r.runtime.sound;
+         sound.sound_open_device();
+         for (std::int32_t c = 0; c < 32; ++c) {
+           ASSERT_EQ(sound.lowest_free_slot(), std::optional<std::int32_t>(c));
+           sound.put(c, sound.channel_load("loop.ogg", 1));
+           sound.channel_play(*sound.channel_at(c), 0, 0, 0, 1);
+         }
+         EXPECT_EQ(sound.lowest_free_slot(), std::nullopt);
+         r.pass();
+       }},
       {"value pool full (32768 values, strings of 16 bytes)",
        [](FullRun& r) {
          vm::Machine& m = r.runtime.machine;
