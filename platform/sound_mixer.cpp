@@ -14,6 +14,11 @@ void SoundMixer::remove(MixSource& source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
 }
 
+bool SoundMixer::idle() {
+  std::lock_guard guard(mutex_);
+  return sources_.empty();
+}
+
 void SoundMixer::mix(std::int16_t* out, std::size_t frames) {
   std::lock_guard guard(mutex_);
   sum_.assign(frames * kMixChannels, 0);

@@ -22,6 +22,8 @@ class SoundMixer {
   void remove(MixSource& source);
   // The next `frames` frames of the output, left and right interleaved.
   void mix(std::int16_t* out, std::size_t frames);
+  // True while no source is there to mix: the output is silence.
+  bool idle();
 
  private:
   std::mutex mutex_;

@@ -13,6 +13,9 @@ std::uint64_t frames_at(std::uint64_t ns) {
 }
 
 constexpr std::size_t kMixChunk = 4410;
+// The recording is kept in memory until the end: its first hour (635 MB) is kept, and a longer
+// run (a script may wait for days of game time) is recorded up to there.
+constexpr std::uint64_t kMaxRecordedSamples = std::uint64_t{kMixRate} * kMixChannels * 3600;
 
 }  // namespace
 
@@ -71,10 +74,21 @@ void HeadlessSound::wait_until_all_wait(std::unique_lock<std::mutex>& lock) {
 void HeadlessSound::mix_until(std::uint64_t ns) {
   const std::uint64_t end = frames_at(ns);
   while (mixed_frames_ < end) {
+    const std::uint64_t room = recording_ && recorded_.size() < kMaxRecordedSamples
+                                   ? (kMaxRecordedSamples - recorded_.size()) / kMixChannels
+                                   : 0;
+    if (mixer().idle()) {
+      // Nothing to mix: silence, however long the clock jumps (a script may wait for days).
+      const std::uint64_t n = end - mixed_frames_;
+      recorded_.resize(recorded_.size() + static_cast<std::size_t>(std::min(n, room) * kMixChannels), 0);
+      mixed_frames_ = end;
+      return;
+    }
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(end - mixed_frames_, kMixChunk));
     scratch_.resize(n * kMixChannels);
     mixer().mix(scratch_.data(), n);
-    if (recording_) recorded_.insert(recorded_.end(), scratch_.begin(), scratch_.end());
+    const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(n, room)) * kMixChannels;
+    recorded_.insert(recorded_.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(keep));
     mixed_frames_ += n;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -68,6 +69,17 @@ TEST(SoundDevice, OutputFormatBufferAtFullVolumePassesSampleForSample) {
   ASSERT_EQ(rig.mixed().size(), 6615u * 2);
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), rig.mixed().begin()));
   EXPECT_TRUE(std::all_of(rig.mixed().begin() + 8820, rig.mixed().end(), [](std::int16_t v) { return v == 0; }));
+}
+
+// With nothing to mix, time passes without mixing: a script that waits for days of game time
+// does not keep the run busy, and the recording holds its first hour of silence.
+TEST(SoundDevice, LongSilencePassesAtOnceAndTheRecordingKeepsItsFirstHour) {
+  HeadlessPlatform platform;
+  platform.sound().set_recording(true);
+  platform.clock().advance_ms(30ull * 24 * 3600 * 1000);
+  const std::vector<std::int16_t>& recorded = platform.sound().recorded();
+  EXPECT_EQ(recorded.size(), std::size_t{44100} * 2 * 3600);
+  EXPECT_TRUE(std::all_of(recorded.begin(), recorded.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 TEST(SoundDevice, SumsSaturate) {
