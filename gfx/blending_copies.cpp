@@ -80,19 +80,12 @@ void blend_into(const RowKernels& k, Frame& source, Frame& dest, const std::arra
                 std::int64_t h, std::int32_t r) {
   if (blend_rows(k, source, dest, spots, w, h, r)) return;
   // spots[0] is the destination, spots[1] the source.
+  // Within one frame pixel by pixel, reading what was written: the plain row loops, one
+  // pixel long.
+  const RowKernels& plain = plain_row_kernels();
+  const auto ur = static_cast<std::uint32_t>(r);
   if (alpha_frame(dest) && alpha_frame(source)) {
-    for_each_pixel(spots, w, h, [&](const std::array<std::uint8_t*, 2>& p) {
-      const std::uint32_t a = load32(p[0]);
-      const std::uint32_t v = load32(p[1]);
-      const std::uint32_t s = source_weight(alpha_of(v), r);
-      const std::uint32_t d = alpha_of(a);
-      const std::uint32_t t = 255 * s + d * (255 - s);
-      if (t == 0) return;
-      std::uint32_t out = (t / 255) << 24;
-      for (int shift = 0; shift <= 16; shift += 8)
-        out |= ((channel(v, shift) * s * 255 + channel(a, shift) * d * (255 - s)) / t) << shift;
-      store32(p[0], out);
-    });
+    for_each_pixel(spots, w, h, [&](const std::array<std::uint8_t*, 2>& p) { plain.alpha_over(p[0], p[1], 1, ur); });
   } else if (alpha_frame(dest)) {
     for_each_pixel(spots, w, h, [&](const std::array<std::uint8_t*, 2>& p) {
       const std::uint32_t v = colour_at(source, p[1]);
@@ -106,16 +99,8 @@ void blend_into(const RowKernels& k, Frame& source, Frame& dest, const std::arra
       if (s > 0) put_pixel(dest, p[0], (v & 0x00FFFFFF) | (s << 24));
     });
   } else if (plain32(dest) && plain32(source)) {
-    const auto keep = product_table(static_cast<std::uint32_t>(256 - r));
-    const auto take = product_table(static_cast<std::uint32_t>(r));
     for_each_pixel(spots, w, h, [&](const std::array<std::uint8_t*, 2>& p) {
-      const std::uint32_t v = load32(p[1]);
-      if (is_blue_key(v)) return;
-      const std::uint32_t a = load32(p[0]);
-      std::uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8)
-        out |= ((keep[channel(a, shift)] + take[channel(v, shift)]) >> 8) << shift;
-      store32(p[0], out);
+      plain.mix(p[0], p[0], p[1], 1, ur, MixAlpha::Zero, true);
     });
   }
   // Any other pairing of depths draws nothing.
@@ -154,19 +139,9 @@ void crossfade(const RowKernels& k, const Frame& source1, std::int64_t x1, std::
       const std::uint8_t* pc = pixel_address(source2, x2 + i, y2 + row);
       std::uint32_t out = 0;
       if (pb && pc) {
-        const std::uint32_t bv = load32(pb);
-        const std::uint32_t cv = load32(pc);
-        const std::uint64_t b = std::uint64_t{alpha_of(bv)} * wb;
-        const std::uint64_t c = std::uint64_t{wc} * alpha_of(cv);
-        const std::uint64_t f = b + c;
-        if (f != 0) {
-          const std::uint64_t k = 16777216 / f;
-          const std::uint64_t cw = (c * k) >> 16;
-          const std::uint64_t bw = (k * b) >> 16;
-          out = static_cast<std::uint32_t>(f / 255) << 24;
-          for (int shift = 0; shift <= 16; shift += 8)
-            out |= static_cast<std::uint32_t>((cw * channel(cv, shift) + bw * channel(bv, shift)) >> 8) << shift;
-        }
+        // Both present: the plain row loop, one pixel long.
+        plain_row_kernels().crossfade(d, pb, pc, 1, wc);
+        continue;
       } else if (pc) {
         const std::uint32_t cv = load32(pc);
         out = (cv & 0x00FFFFFF) | ((wc * alpha_of(cv) / 255) << 24);

@@ -11,8 +11,15 @@
 // remainder. The crossfade's 16777216 / f is found the same way, corrected in integers.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "gfx/row_kernels.h"
+
+// The 16-bit lanes span two registers; every function here is internal and inlined, so
+// g++'s note that such values are passed differently across instruction sets does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace kobu::gfx {
 namespace {
@@ -23,7 +30,40 @@ struct Lanes {
   typedef std::uint32_t U __attribute__((vector_size(4 * N)));
   typedef std::int32_t I __attribute__((vector_size(4 * N)));
   typedef float F __attribute__((vector_size(4 * N)));
+  // The same pixels a channel to a lane: bytes, and 16-bit lanes (twice the width).
+  typedef std::uint8_t B __attribute__((vector_size(4 * N)));
+  typedef std::uint16_t W __attribute__((vector_size(8 * N)));
+  typedef std::int16_t S __attribute__((vector_size(8 * N)));
 };
+
+// Each pixel's channels widened to 16-bit lanes (blue, green, red, alpha), and back.
+template <class L>
+inline typename L::W widen(typename L::U v) {
+  return __builtin_convertvector((typename L::B)v, typename L::W);
+}
+template <class L>
+inline typename L::U narrow(typename L::W w) {
+  return (typename L::U)__builtin_convertvector(w, typename L::B);
+}
+
+// A value of 0..255 per pixel in each of its four 16-bit lanes: the byte repeated over the
+// pixel's four bytes, widened.
+template <class L>
+inline typename L::W per_channel(typename L::U byte) {
+  return widen<L>(byte * 0x01010101u);
+}
+
+// x / 255 for x ≤ 65025 in 16 bits: (x + 1 + (x >> 8)) >> 8.
+template <class L>
+inline typename L::W div255_16(typename L::W x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// The lanes that hold alpha bytes: all ones there, zero elsewhere.
+template <class L, std::size_t... J>
+inline typename L::W alpha_lane_mask(std::index_sequence<J...>) {
+  return typename L::W{static_cast<std::uint16_t>(J % 4 == 3 ? 0xFFFF : 0)...};
+}
 
 template <class L>
 inline typename L::U load(const std::uint8_t* p) {
@@ -112,18 +152,18 @@ void keyed_copy(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
 template <class L>
 void opaque_blend(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
   using U = typename L::U;
-  using I = typename L::I;
-  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* s) {
+  using W = typename L::W;
+  using S = typename L::S;
+  const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
+  rows1<L>(dst, src, n, [alpha_mask](std::uint8_t* d, const std::uint8_t* s) {
     const U v = load<L>(s), p = load<L>(d);
-    const U a = v >> 24;
-    U out = U{} + 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const I diff = (I)((v >> shift) & 0xFFu) - (I)((p >> shift) & 0xFFu);
-      const I sign = diff >> 31;
-      const U q = div255<L>(a * (U)((diff ^ sign) - sign));
-      out |= ((p >> shift & 0xFFu) + (U)(((I)q ^ sign) - sign)) << shift;
-    }
-    store<L>(d, select<L>(a == 0u, p, out));
+    const W vw = widen<L>(v), pw = widen<L>(p);
+    // a × |v − p| is at most 255 × 255, a 16-bit number; its quotient takes the sign back.
+    const S diff = (S)vw - (S)pw;
+    const S sign = diff >> 15;
+    const W q = div255_16<L>(per_channel<L>(v >> 24) * (W)((diff ^ sign) - sign));
+    const W out = (pw + (W)(((S)q ^ sign) - sign)) | alpha_mask;
+    store<L>(d, select<L>((v >> 24) == 0u, p, narrow<L>(out)));
   });
 }
 
@@ -139,16 +179,13 @@ void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
     const U t = 255u * s + keep;
     const I none = t == 0u;
     const F tf = __builtin_convertvector((I)(t | (U)(none & 1)), F);
-    const F reciprocal = 1.0f / tf;
     const U take = 255u * s;
     U out = div255<L>(t) << 24;
     for (int shift = 0; shift <= 16; shift += 8) {
       const U num = ((v >> shift) & 0xFFu) * take + ((p >> shift) & 0xFFu) * keep;
-      const F nf = __builtin_convertvector((I)num, F);
-      I q = __builtin_convertvector(nf * reciprocal, I);
-      const F rest = nf - __builtin_convertvector(q, F) * tf;
-      // The comparisons give −1 for true.
-      q = q + (rest < 0.0f) - (rest >= tf);
+      // A quotient k − ε below a whole k has ε ≥ 1 / t > half a unit of k's last place
+      // (k ≤ 255), so the rounded division never reaches k: truncating it is exact.
+      const I q = __builtin_convertvector(__builtin_convertvector((I)num, F) / tf, I);
       out |= (U)q << shift;
     }
     store<L>(d, select<L>(none, p, out));
@@ -160,16 +197,19 @@ void blend_store(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std:
                  bool skip_blue_key) {
   using U = typename L::U;
   using I = typename L::I;
-  rows1<L>(dst, src, n, [ratio, skip_blue_key](std::uint8_t* d, const std::uint8_t* sp) {
+  using W = typename L::W;
+  const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
+  rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
     const U v = load<L>(sp), p = load<L>(d);
     const U s = weight<L>(v >> 24, ratio);
-    const U rest = 255u - s;
-    U out = p & 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= div255<L>(((v >> shift) & 0xFFu) * s + ((p >> shift) & 0xFFu) * rest) << shift;
+    const W sw = per_channel<L>(s);
+    const W pw = widen<L>(p);
+    // v × s + p × (255 − s) is at most 255 × 255; the pixel keeps its alpha byte.
+    const W mixed = div255_16<L>(widen<L>(v) * sw + pw * (255 - sw));
+    const W out = (mixed & ~alpha_mask) | (pw & alpha_mask);
     I leave = s == 0u;
     if (skip_blue_key) leave |= is_blue_key<L>(v);
-    store<L>(d, select<L>(leave, p, out));
+    store<L>(d, select<L>(leave, p, narrow<L>(out)));
   });
 }
 

@@ -45,10 +45,11 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
     if (runtime.display.screen_exists()) runtime.display.present_screen();
     if (vm::ScriptContext* still = main_task(runtime)) {
       // A task is due only once the clock has passed its wake-up time, so at a difference
-      // of 0 the loop would come round again without anything to do: it yields instead
-      // (which also lets a virtual clock move on).
+      // of 0 it is due one millisecond on: the loop sleeps that millisecond rather than
+      // come round again and again meanwhile (a virtual clock moves by it either way). A
+      // task already overdue only yields.
       const std::int32_t wait = still->wake_time - runtime.diagnostics.clock_ms();
-      runtime.platform.clock().sleep(wait > 0 ? static_cast<std::uint32_t>(wait) : 0);
+      runtime.platform.clock().sleep(wait > 0 ? static_cast<std::uint32_t>(wait) : wait == 0 ? 1 : 0);
     }
     if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
     base::pump_messages(windows);

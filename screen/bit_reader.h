@@ -1,11 +1,12 @@
 #pragma once
 // The bit stream of FD and FE pictures: bits taken from each byte most significant first,
-// and the universal gamma code read through start-up tables, one look-up per byte of
-// prefix. Reads never go past the end of the buffer: a read that would sets `failed` and
-// yields zero bits.
+// and the universal gamma code. Reads never go past the end of the buffer: a read that
+// would sets `failed` and yields zero bits.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kobu::screen {
 
@@ -30,80 +31,79 @@ struct GammaTables {
   std::array<std::uint8_t, 256> unread_bits{};
 };
 
+// The reader keeps up to 64 bits of the stream in a word, the next bit at the top, and
+// refills it eight bytes at a time: a literal is one shift, a gamma prefix one count of
+// leading ones. (The tables above describe the same code byte by byte; the codec's
+// start-up makes them, and the tools read them.)
 class BitReader {
  public:
-  BitReader(const GammaTables& tables, const std::uint8_t* begin, const std::uint8_t* end)
-      : tables_(tables), next_(begin), end_(end) {}
+  BitReader(const GammaTables&, const std::uint8_t* begin, const std::uint8_t* end) : next_(begin), end_(end) {}
 
-  std::uint32_t read_bit() {
-    if (state_ == kUsedUp) {
-      const std::uint32_t b = fetch();
-      state_ = static_cast<std::uint8_t>((b << 1) | 1);
-      return b >> 7;
-    }
-    const std::uint32_t bit = state_ >> 7;
-    state_ = static_cast<std::uint8_t>(state_ << 1);
-    return bit;
-  }
+  std::uint32_t read_bit() { return read_bits(1); }
 
-  // n bits (0 to 24), the first one read the most significant.
+  // n bits (0 to 24), the first one read the most significant; 0, and `failed`, when the
+  // stream has fewer left.
   std::uint32_t read_bits(std::uint32_t n) {
-    const std::uint32_t k = tables_.unread_bits[state_];
-    if (n <= k) {
-      const std::uint32_t v = n ? std::uint32_t{state_} >> (8 - n) : 0;
-      state_ = static_cast<std::uint8_t>(std::uint32_t{state_} << n);
-      return v;
+    if (n == 0) return 0;
+    if (count_ < n) {
+      refill();
+      if (count_ < n) return fail();
     }
-    std::uint32_t v = k ? std::uint32_t{state_} >> (8 - k) : 0;
-    n -= k;
-    state_ = kUsedUp;
-    for (; n >= 8; n -= 8) v = (v << 8) | fetch();
-    if (n > 0) {
-      const std::uint32_t b = fetch();
-      v = (v << n) | (b >> (8 - n));
-      state_ = static_cast<std::uint8_t>((b << n) | (1u << (n - 1)));
-    }
+    const auto v = static_cast<std::uint32_t>(buffer_ >> (64 - n));
+    buffer_ <<= n;
+    count_ -= n;
     return v;
   }
 
   // A gamma value (>= 2): u 1 bits and a 0, then n = u + 1 bits; the value is 2^n plus
-  // those bits. 0, and `failed`, when the prefix is longer than the format allows.
+  // those bits. 0, and `failed`, when the prefix is longer than the format allows or the
+  // stream ends inside the code.
   std::uint32_t read_gamma() {
-    std::uint32_t u = tables_.state_ones[state_];
-    std::uint8_t after = tables_.state_after[state_];
-    while (after == 0) {
-      const std::uint32_t b = fetch();
-      u += tables_.fresh_ones[b];
-      after = tables_.fresh_after[b];
-      if (u > kMaxGammaPrefix || failed_) {
-        failed_ = true;
-        return 0;
-      }
-    }
-    state_ = after;
-    if (u > kMaxGammaPrefix) {
-      failed_ = true;
-      return 0;
-    }
+    // The longest code, 2 × 22 + 2 bits, fits in what a refill leaves.
+    if (count_ < 2 * kMaxGammaPrefix + 2) refill();
+    // Below count_ the word holds the stream's next bits or zeros past its end, so the
+    // ones counted are the stream's own.
+    const auto u = static_cast<std::uint32_t>(std::countl_one(buffer_));
     const std::uint32_t n = u + 1;
-    return (1u << n) + read_bits(n);
+    if (u > kMaxGammaPrefix || u + 1 + n > count_) return fail();
+    buffer_ <<= u + 1;
+    const auto v = static_cast<std::uint32_t>(buffer_ >> (64 - n));
+    buffer_ <<= n;
+    count_ -= u + 1 + n;
+    return (1u << n) + v;
   }
 
   bool failed() const { return failed_; }
 
  private:
-  std::uint32_t fetch() {
-    if (next_ == end_) {
-      failed_ = true;
-      return 0;
+  // Tops the word up to at least 57 bits while the stream lasts.
+  void refill() {
+    if (end_ - next_ >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, next_, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      buffer_ |= word >> count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
     }
-    return *next_++;
+    while (count_ <= 56 && next_ != end_) {
+      buffer_ |= std::uint64_t{*next_++} << (56 - count_);
+      count_ += 8;
+    }
   }
 
-  const GammaTables& tables_;
+  std::uint32_t fail() {
+    failed_ = true;
+    return 0;
+  }
+
   const std::uint8_t* next_;
   const std::uint8_t* end_;
-  std::uint8_t state_ = kUsedUp;
+  // The next count_ bits of the stream from the top; below them the bits that follow in the
+  // stream (a refill writes them again where they are) or zeros past its end.
+  std::uint64_t buffer_ = 0;
+  std::uint32_t count_ = 0;
   bool failed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "screen/picture_stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "base/copy_block.h"
@@ -41,7 +43,19 @@ void copy_entries(std::uint32_t* array, std::int64_t dest, std::int64_t source, 
     base::copy_block(array + dest, array + source, static_cast<std::size_t>(count) * 4, use_mmx);
     return;
   }
-  for (std::int64_t j = 0; j < count; ++j) array[dest + j] = array[source + j];
+  // A source d entries back repeats its first d entries: once they are in place, each
+  // block copy doubles the part done, from what is already there.
+  const std::int64_t d = dest - source;
+  if (d <= 0) {
+    for (std::int64_t j = 0; j < count; ++j) array[dest + j] = array[source + j];
+    return;
+  }
+  std::memcpy(array + dest, array + source, static_cast<std::size_t>(d) * 4);
+  for (std::int64_t done = d; done < count;) {
+    const std::int64_t n = std::min(done - done % d, count - done);
+    std::memcpy(array + dest + done, array + dest, static_cast<std::size_t>(n) * 4);
+    done += n;
+  }
 }
 
 }  // namespace kobu::screen

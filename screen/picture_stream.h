@@ -15,7 +15,7 @@ namespace kobu::screen {
 DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size);
 
 // A source index: two gamma values give the row distance dy and the column offset dx.
-inline std::int64_t read_position(BitReader& in, std::int64_t i, std::int64_t width) {
+[[gnu::always_inline]] inline std::int64_t read_position(BitReader& in, std::int64_t i, std::int64_t width) {
   const std::uint32_t g1 = in.read_gamma();
   const std::uint32_t g2 = in.read_gamma();
   std::int64_t dy, dx;
@@ -31,7 +31,7 @@ inline std::int64_t read_position(BitReader& in, std::int64_t i, std::int64_t wi
 
 // p plus three coded channel differences, as one 32-bit sum: borrows and carries cross
 // the channels, into the top byte too.
-inline std::uint32_t apply_delta(BitReader& in, std::uint32_t p) {
+[[gnu::always_inline]] inline std::uint32_t apply_delta(BitReader& in, std::uint32_t p) {
   const auto dr = static_cast<std::uint32_t>(zigzag(in.read_gamma()));
   const auto dg = static_cast<std::uint32_t>(zigzag(in.read_gamma()));
   const auto db = static_cast<std::uint32_t>(zigzag(in.read_gamma()));

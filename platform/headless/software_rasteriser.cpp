@@ -173,15 +173,26 @@ Channels run_stages(const RasterState& state, const StagePlan& plan, const Trian
   return values.current;
 }
 
+// The composer's usual pair, source alpha and its inverse: each channel, alpha too,
+// (s × a + d × (255 − a) + 127) / 255, the division by 255 a multiplication and a shift
+// (exact up to 65535). An opaque source comes out as itself and a transparent one leaves
+// the destination, as the formula gives.
+[[gnu::always_inline]] inline std::uint32_t blend_over(const Channels& s, std::uint32_t destination) {
+  const auto a = static_cast<std::uint32_t>(s.a);
+  if (a == 255) return pack(s);
+  if (a == 0) return destination;
+  const std::uint32_t ia = 255 - a;
+  const auto mix = [&](std::int32_t sc, int shift) {
+    return ((static_cast<std::uint32_t>(sc) * a + ((destination >> shift) & 0xFF) * ia + 127) * 0x8081u) >> 23;
+  };
+  return (mix(s.a, 24) << 24) | (mix(s.r, 16) << 16) | (mix(s.g, 8) << 8) | mix(s.b, 0);
+}
+
 std::uint32_t blend(const RasterState& state, const Channels& s, std::uint32_t destination) {
   if (!state.alpha_blend) return pack(s);
+  if (state.source == GpuBlendFactor::SourceAlpha && state.destination == GpuBlendFactor::InverseSourceAlpha)
+    return blend_over(s, destination);
   const Channels d = unpack(destination);
-  // The composer's two usual pairs, written out; the same arithmetic as the general case.
-  if (state.source == GpuBlendFactor::SourceAlpha && state.destination == GpuBlendFactor::InverseSourceAlpha) {
-    const std::int32_t a = s.a, ia = 255 - s.a;
-    return pack({(s.r * a + d.r * ia + 127) / 255, (s.g * a + d.g * ia + 127) / 255, (s.b * a + d.b * ia + 127) / 255,
-                 (s.a * a + d.a * ia + 127) / 255});
-  }
   auto one = [&](std::int32_t sc, std::int32_t dc) {
     return blend_channel(sc, blend_factor(state.source, s.a, dc), dc, blend_factor(state.destination, s.a, dc));
   };
@@ -219,6 +230,9 @@ struct ModulatedTexture {
   // One texel a pixel along both axes, without turning: a row then walks the texels one by
   // one once its first pixel falls on a texel centre.
   bool unit_steps = false;
+  // Every product is the texel's own channel: a white diffuse (or an alpha taken from the
+  // texture alone).
+  bool white = false;
   std::array<std::array<std::int32_t, 256>, 4> product{};  // r, g, b, a
 };
 
@@ -257,10 +271,13 @@ std::optional<ModulatedTexture> modulated_texture(const RasterState& state, cons
                  std::abs(dudy * image->width) < kExact && std::abs(dvdx * image->height) < kExact;
   const Channels d = unpack(t.v[0]->diffuse);
   const std::int32_t factor[4] = {d.r, d.g, d.b, alpha_modulated ? d.a : -1};
+  m.white = true;
   for (int c = 0; c < 4; ++c)
-    for (std::int32_t x = 0; x < 256; ++x)
-      m.product[static_cast<std::size_t>(c)][static_cast<std::size_t>(x)] =
-          factor[c] < 0 ? x : stage_channel(GpuStageOp::Modulate, x, factor[c]);
+    for (std::int32_t x = 0; x < 256; ++x) {
+      const std::int32_t p = factor[c] < 0 ? x : stage_channel(GpuStageOp::Modulate, x, factor[c]);
+      m.product[static_cast<std::size_t>(c)][static_cast<std::size_t>(x)] = p;
+      m.white = m.white && p == x;
+    }
   return m;
 }
 
@@ -332,6 +349,8 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
   if (left >= right || top >= bottom) return;
 
   const std::optional<ModulatedTexture> fast = modulated_texture(state, plan, t, dldx, dldy);
+  const bool over = state.alpha_blend && state.source == GpuBlendFactor::SourceAlpha &&
+                    state.destination == GpuBlendFactor::InverseSourceAlpha;
   for (std::int64_t y = top; y < bottom; ++y) {
     std::int64_t e[3];
     for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], left * kSubpixel, y * kSubpixel);
@@ -347,11 +366,34 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
                             fast->image->height - 0.5;
       const std::int32_t tx = to_texel(fx + 0.5), ty = to_texel(fy + 0.5);
       if (std::abs(fx - tx) < 1e-6 && std::abs(fy - ty) < 1e-6) {
-        for (std::int64_t k = span.first; k < span.end; ++k) {
-          const Channels x = unpack(texel(*fast->image, *fast->sampler, static_cast<std::int32_t>(tx + (k - span.first)), ty));
-          const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)], fast->product[1][static_cast<std::size_t>(x.g)],
-                                fast->product[2][static_cast<std::size_t>(x.b)], fast->product[3][static_cast<std::size_t>(x.a)]};
-          row[k] = blend(state, colour, row[k]);
+        const auto walk = [&](auto put) {
+          for (std::int64_t k = span.first; k < span.end; ++k) {
+            const Channels x =
+                unpack(texel(*fast->image, *fast->sampler, static_cast<std::int32_t>(tx + (k - span.first)), ty));
+            const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)],
+                                  fast->product[1][static_cast<std::size_t>(x.g)],
+                                  fast->product[2][static_cast<std::size_t>(x.b)],
+                                  fast->product[3][static_cast<std::size_t>(x.a)]};
+            row[k] = put(colour, row[k]);
+          }
+        };
+        const std::int64_t n = span.end - span.first;
+        if (over && fast->white && ty >= 0 && ty < fast->image->height && tx >= 0 &&
+            tx + n <= fast->image->width) {
+          // A white diffuse leaves each texel as it is: the texels of the row go over the
+          // pixels straight from the image, an opaque one replacing the pixel.
+          const std::uint32_t* source = fast->image->pixels.data() + std::int64_t{ty} * fast->image->width + tx;
+          std::uint32_t* out = row + span.first;
+          for (std::int64_t k = 0; k < n; ++k) {
+            const std::uint32_t texel_argb = source[k];
+            const std::uint32_t a = texel_argb >> 24;
+            if (a == 255) out[k] = texel_argb;
+            else if (a != 0) out[k] = blend_over(unpack(texel_argb), out[k]);
+          }
+        } else if (over) {
+          walk([](const Channels& colour, std::uint32_t d) { return blend_over(colour, d); });
+        } else {
+          walk([&](const Channels& colour, std::uint32_t d) { return blend(state, colour, d); });
         }
         continue;
       }
@@ -364,7 +406,7 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
         const Channels x = unpack(sample(fast->image, *fast->sampler, fast->minify, u, v));
         const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)], fast->product[1][static_cast<std::size_t>(x.g)],
                               fast->product[2][static_cast<std::size_t>(x.b)], fast->product[3][static_cast<std::size_t>(x.a)]};
-        row[k] = blend(state, colour, row[k]);
+        row[k] = over ? blend_over(colour, row[k]) : blend(state, colour, row[k]);
         for (int i = 0; i < 3; ++i) e[i] += step_x[i];
       }
       continue;

@@ -158,52 +158,36 @@ struct OperationCase {
   Operation run;
 };
 
+// A copy of a random rectangle between random places, and the same with a random ratio.
+using Copy = void (*)(const DrawContext&, Frame&, std::int32_t, std::int32_t, Frame&, std::int32_t, std::int32_t,
+                      std::int32_t, std::int32_t);
+using Blend = void (*)(const DrawContext&, Frame&, std::int32_t, std::int32_t, Frame&, std::int32_t, std::int32_t,
+                       std::int32_t, std::int32_t, std::int32_t);
+Operation random_copy(Copy op) {
+  return [op](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
+    const std::int32_t sx = coordinate(g), sy = coordinate(g), dx = coordinate(g), dy = coordinate(g);
+    const std::int32_t w = coordinate(g) + 20, h = coordinate(g) + 20;
+    op(ctx, s, sx, sy, d, dx, dy, w, h);
+  };
+}
+Operation random_blend(Blend op) {
+  return [op](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
+    const std::int32_t sx = coordinate(g), sy = coordinate(g), dx = coordinate(g), dy = coordinate(g);
+    const std::int32_t w = coordinate(g) + 20, h = coordinate(g) + 20;
+    op(ctx, s, sx, sy, d, dx, dy, w, h, static_cast<std::int32_t>(random_ratio(g)));
+  };
+}
+
 const OperationCase kOperations[] = {
-    {"copy", false, false, false,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       copy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-            coordinate(g) + 20);
-     }},
-    {"copy_into_alpha", false, false, true,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       copy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-            coordinate(g) + 20);
-     }},
-    {"ccopy_keyed", false, false, false,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       ccopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-             coordinate(g) + 20);
-     }},
-    {"ccopy_alpha_over", true, false, true,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       ccopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-             coordinate(g) + 20);
-     }},
-    {"ccopy_alpha_opaque", true, false, false,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       ccopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-             coordinate(g) + 20);
-     }},
-    {"blendcopy_plain", false, false, false,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       blendcopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-                 coordinate(g) + 20, static_cast<std::int32_t>(random_ratio(g)));
-     }},
-    {"blendcopy_alpha", true, false, true,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       blendcopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-                 coordinate(g) + 20, static_cast<std::int32_t>(random_ratio(g)));
-     }},
-    {"blendcopy_alpha_opaque", true, false, false,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       blendcopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-                 coordinate(g) + 20, static_cast<std::int32_t>(random_ratio(g)));
-     }},
-    {"blendcopy_into_alpha", false, false, true,
-     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       blendcopy(ctx, s, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g), coordinate(g) + 20,
-                 coordinate(g) + 20, static_cast<std::int32_t>(random_ratio(g)));
-     }},
+    {"copy", false, false, false, random_copy(&copy)},
+    {"copy_into_alpha", false, false, true, random_copy(&copy)},
+    {"ccopy_keyed", false, false, false, random_copy(&ccopy)},
+    {"ccopy_alpha_over", true, false, true, random_copy(&ccopy)},
+    {"ccopy_alpha_opaque", true, false, false, random_copy(&ccopy)},
+    {"blendcopy_plain", false, false, false, random_blend(&blendcopy)},
+    {"blendcopy_alpha", true, false, true, random_blend(&blendcopy)},
+    {"blendcopy_alpha_opaque", true, false, false, random_blend(&blendcopy)},
+    {"blendcopy_into_alpha", false, false, true, random_blend(&blendcopy)},
     {"acopy", false, false, false,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) {
        acopy(ctx, s, coordinate(g), coordinate(g), t, coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The table of docs/performance.md: every measure beside its anchor, in one run.
+#   bench/measure_table.sh [BUILD_DIR] [REPETITIONS]
+# BUILD_DIR (default build/release) holds bench/*_bench, host/kobu and games/ (sample, demo).
+# Benchmarks run on one core (taskset, core $KOBU_BENCH_CORE, default 3), each
+# REPETITIONS times (default 5); a figure is the median of the repetitions, with the
+# smallest and largest beside it. The idle and start-up rows need a display (DISPLAY set,
+# for instance Xvfb) and are left out without one.
+set -euo pipefail
+build="${1:-build/release}"
+reps="${2:-5}"
+core="${KOBU_BENCH_CORE:-3}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+# name,time in ms for every repetition of the benchmarks of `binary` matching `filter`.
+times() {
+  local binary="$1" filter="$2"
+  taskset -c "$core" "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+    --benchmark_format=csv 2>/dev/null |
+    awk -F, 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
+      gsub(/"/, "", $1); sub(/\/real_time$/, "", $1)
+      t = $3; u = $5
+      if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
+      print $1 "," t }'
+}
+
+# median min max of the values on standard input, one a line
+stats() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "- - -"; exit }
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    print m, v[1], v[NR] }'
+}
+
+# The repetitions' times of one benchmark.
+of() { awk -F, -v n="$1" '$1 == n { print $2 }' "$out/times.csv"; }
+
+# A rate from times in ms: k / t, median and range.
+rate() {
+  local name="$1" k="$2" unit="$3"
+  of "$name" | awk -v k="$k" '{ print k / $1 }' | stats | awk -v u="$unit" '{ printf "%.4g %s (%.4g–%.4g)", $1, u, $2, $3 }'
+}
+
+# ours beside an anchor: speed of ours ÷ speed of the anchor, from the medians.
+ratio() {
+  local ours anchor
+  ours="$(of "$1" | stats | cut -d' ' -f1)"
+  anchor="$(of "$2" | stats | cut -d' ' -f1)"
+  awk -v o="$ours" -v a="$anchor" 'BEGIN { if (o == "-" || a == "-") print "-"; else printf "%.2f×", a / o }'
+}
+
+row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
+
+{
+  times compose_bench 'software_composer|direct3d_software_device'
+  times pixman_compare_bench '^(memcpy|copy/|ccopy_alpha|blendcopy|acopy)'
+  times gfx_bench '^decode/'
+  times machine_loops_bench '.'
+} > "$out/times.csv"
+
+px=0.3072  # megapixels of a 640 × 480 frame
+echo "| measure | ours | anchor | ours ÷ anchor |"
+echo "|---|--:|--:|--:|"
+row "software composition, 640 × 480, 32 sprites" "$(rate software_composer 1000 frames/s)" "" ""
+row "copy beside memcpy of the same bytes" "$(rate copy/ours $px Gpx/s)" "$(rate memcpy $px Gpx/s)" "$(ratio copy/ours memcpy)"
+for pair in ccopy_alpha_over/ours:ccopy_alpha_over/pixman_OVER \
+            ccopy_alpha_opaque/ours:ccopy_alpha_opaque/pixman_OVER \
+            blendcopy_plain/ours:blendcopy_plain/pixman_OVER_solid_mask \
+            blendcopy_alpha/ours:blendcopy_alpha/pixman_OVER_solid_mask \
+            blendcopy_alpha_opaque/ours:blendcopy_alpha_opaque/pixman_OVER_solid_mask \
+            acopy/ours:acopy/pixman_OVER_solid_mask acopy/ours_mmx:acopy/pixman_OVER_solid_mask \
+            acopy_crossfade/ours:acopy_crossfade/pixman_OVER_solid_mask; do
+  o="${pair%%:*}" a="${pair##*:}"
+  row "$o beside ${a#*/}" "$(rate "$o" $px Gpx/s)" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")"
+done
+for pair in fd_title:png_title fe_title:png_title fd_photograph:png_photograph fe_photograph:png_photograph; do
+  o="decode/${pair%%:*}" a="decode/${pair##*:}"
+  row "$o beside libpng" "$(rate "$o" $px Gpx/s)" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")"
+done
+# 10 000 rounds a run: millions of rounds a second are 10 / t(ms).
+row "the machine, sum loop (17 instructions a round), beside Lua 5.4" "$(rate machine_sum 10 "M rounds/s")" \
+  "$(rate lua54_sum 10 "M rounds/s")" "$(ratio machine_sum lua54_sum)"
+row "the machine, call loop (14 instructions a round), beside Lua 5.4" "$(rate machine_call 10 "M rounds/s")" \
+  "$(rate lua54_call 10 "M rounds/s")" "$(ratio machine_call lua54_call)"
+row "headless software GPU device, the same scene" "$(rate direct3d_software_device 1000 frames/s)" "" ""
+
+if [ -z "${DISPLAY:-}" ]; then
+  row "idle and start-up" "need a display" "" ""
+  exit 0
+fi
+
+game="$build/games/sample"  # one task waiting 16 ms a round, for ever
+demo="$build/games/demo"    # opens its screen and draws at once
+# CPU of one core taken by the game from 2 s after exec, over 5 s, in per cent.
+idle() {
+  local backend="$1" dir pid a b hz
+  dir="$(mktemp -d)"
+  hz="$(getconf CLK_TCK)"
+  SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
+    --run-for 9000 "$game" >/dev/null 2>&1 &
+  pid=$!
+  sleep 2
+  a="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  sleep 5
+  b="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  wait "$pid" || true
+  rm -rf "$dir"
+  awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { print 100 * (b - a) / hz / 5 }'
+}
+# Milliseconds from exec to the end of a run of 1 ms of game time: the first frame is
+# presented within it.
+first_frame() {
+  local backend="$1" dir s e
+  dir="$(mktemp -d)"
+  s="$(date +%s%N)"
+  SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
+    --run-for 1 "$demo" >/dev/null 2>&1 || true
+  e="$(date +%s%N)"
+  rm -rf "$dir"
+  echo $(((e - s) / 1000000))
+}
+for backend in gdi ddraw d3d; do
+  figure="$(for _ in $(seq "$reps"); do idle "$backend"; done | stats | awk '{ printf "%.2f %% (%.2f–%.2f)", $1, $2, $3 }')"
+  row "a game in a wait 16 loop, CPU of one core ($backend)" "$figure" "" ""
+done
+for backend in gdi ddraw d3d; do
+  figure="$(for _ in $(seq "$reps"); do first_frame "$backend"; done | stats | awk '{ printf "%d ms (%d–%d)", $1, $2, $3 }')"
+  row "exec to the end of the first 1 ms of game time ($backend)" "$figure" "" ""
+done
