@@ -41,7 +41,7 @@ MidiSynth::MidiSynth(std::unique_ptr<Library> library) : library_(std::move(libr
 
 MidiSynth::~MidiSynth() { halt(); }
 
-bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick) {
+bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames) {
   halt();
   fluid_player_t* player = new_fluid_player(library_->synth);
   if (!player) return false;
@@ -52,6 +52,7 @@ bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick)
     return false;
   }
   player_ = player;
+  frames_left_ = frames;
   return true;
 }
 
@@ -65,6 +66,8 @@ void MidiSynth::halt() {
 
 void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
   if (!player_) return;
+  frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_left_));
+  frames_left_ -= frames;
   left_.resize(frames);
   right_.resize(frames);
   fluid_synth_write_float(library_->synth, static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
@@ -72,7 +75,7 @@ void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
     sum[2 * i] += static_cast<std::int32_t>(std::lrint(std::clamp(left_[i], -1.0f, 1.0f) * 32767.0f));
     sum[2 * i + 1] += static_cast<std::int32_t>(std::lrint(std::clamp(right_[i], -1.0f, 1.0f) * 32767.0f));
   }
-  if (fluid_player_get_status(as_player(player_)) == FLUID_PLAYER_DONE) {
+  if (frames_left_ == 0 || fluid_player_get_status(as_player(player_)) == FLUID_PLAYER_DONE) {
     halt();
     if (on_end_) on_end_();
   }

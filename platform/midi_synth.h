@@ -21,9 +21,10 @@ class MidiSynth final : public MixSource {
   MidiSynth& operator=(const MidiSynth&) = delete;
 
   // The rest under the mixer's lock.
-  // Plays `file` (a Standard MIDI File) from `tick`, silencing what sounded before; false
-  // when the player refuses it.
-  bool start(const std::vector<std::uint8_t>& file, std::uint64_t tick);
+  // Plays `file` (a Standard MIDI File) from `tick` for `frames` frames, the time to its
+  // last event, silencing what sounded before; false when the player refuses it. The end
+  // is the file's last event, not the library's own (which waits for held notes).
+  bool start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames);
   void halt();
   bool playing() const { return player_ != nullptr; }
   // Called, under the lock, when the file has played to its end.
@@ -37,6 +38,7 @@ class MidiSynth final : public MixSource {
   explicit MidiSynth(std::unique_ptr<Library> library);
   std::unique_ptr<Library> library_;
   void* player_ = nullptr;  // fluid_player_t
+  std::uint64_t frames_left_ = 0;
   std::function<void()> on_end_;
   std::vector<float> left_, right_;
 };

@@ -156,7 +156,8 @@ bool SoftwareMci::play_sequencer(MciDeviceId id, Device& d, const MciPlayRequest
   if (tick > d.info.last_tick) return false;
   std::lock_guard guard(mixer_.lock());
   notify_locked(id, d, MCI_NOTIFY_SUPERSEDED);
-  if (!synth_->start(d.file, tick)) return false;
+  const std::uint64_t us = midi_us_at_tick(d.info, d.info.last_tick) - midi_us_at_tick(d.info, tick);
+  if (!synth_->start(d.file, tick, us * kMixRate / 1'000'000)) return false;
   d.notify = request.notify;
   return true;
 }
