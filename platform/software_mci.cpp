@@ -204,13 +204,15 @@ bool SoftwareMci::close(MciDeviceId id) {
   return true;
 }
 
-void SoftwareMci::deliver_notifications(WindowSystem& windows) {
+std::vector<Message> SoftwareMci::take_notifications() {
   std::vector<Message> due;
-  {
-    std::lock_guard guard(mixer_.lock());
-    due.swap(pending_);
-  }
-  for (const Message& m : due) windows.post_message(m);
+  std::lock_guard guard(mixer_.lock());
+  due.swap(pending_);
+  return due;
+}
+
+void SoftwareMci::deliver_notifications(WindowSystem& windows) {
+  for (const Message& m : take_notifications()) windows.post_message(m);
 }
 
 }  // namespace kobu::platform

@@ -37,6 +37,7 @@ class SoftwareMci final : public Mci {
 
   // Posts the notifications that are due; the platform calls it before messages are read.
   void deliver_notifications(WindowSystem& windows);
+  std::vector<Message> take_notifications();
   void set_soundfonts(std::vector<std::string> soundfonts) { soundfonts_ = std::move(soundfonts); }
 
  private:
