@@ -40,7 +40,7 @@ std::uint32_t disc_track_number(const std::string& file_name) {
     if (c < '0' || c > '9') return 0;
     n = n * 10 + static_cast<std::uint32_t>(c - '0');
   }
-  return n;
+  return n;  // track0 is no track: discs count from 1
 }
 
 std::map<std::uint32_t, std::string> find_disc_tracks(const std::string& disc_disk_path) {
