@@ -181,6 +181,21 @@ TEST(CdAudio, EveryFormatOfTheDiscPlays) {
   }
 }
 
+TEST(CdAudio, AnMp3TrackPlays) {
+  REQUIRE_FILE(std::string(kAlsaSounds) + "Side_Left.wav");
+  MediaRig rig;
+  rig.dir.write("disc/Music/.keep", "");
+  transcode(std::string(kAlsaSounds) + "Side_Left.wav", rig.dir / "disc/Music/TRACK01.MP3",
+            SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+  rig.use_disc();
+  rig.call(1289, {1, 0});
+  EXPECT_NE(rig.runtime.media.cd_device(), 0u);
+  const double length = seconds_of(std::string(kAlsaSounds) + "Side_Left.wav");
+  rig.run(static_cast<std::uint32_t>(length * 1000) + 500);
+  EXPECT_EQ(rig.runtime.media.cd_device(), 0u);
+  EXPECT_GT(rig.sounding(0, rig.mixed_frames()), frames_of(length) / 4);
+}
+
 TEST(CdAudio, APlayWhileATrackPlaysStopsItFirst) {
   REQUIRE_FILE(std::string(kAlsaSounds) + "Front_Left.wav");
   MediaRig rig;
