@@ -188,18 +188,15 @@ bool SoftwareMci::stop(MciDeviceId id) {
 }
 
 bool SoftwareMci::close(MciDeviceId id) {
+  if (!stop(id)) return false;
   Device* d = find(id);
-  if (!d) return false;
-  {
+  if (d->sequencer) {
     std::lock_guard guard(mixer_.lock());
-    notify_locked(id, *d, MCI_NOTIFY_ABORTED);
-    halt_locked(*d);
-    if (d->sequencer) synth_->set_end_handler(nullptr);
-  }
-  if (d->sequencer)
+    synth_->set_end_handler(nullptr);
     synth_owner_ = kNoMciDevice;
-  else
+  } else {
     mixer_.remove(*d->player);
+  }
   devices_.erase(id);
   return true;
 }

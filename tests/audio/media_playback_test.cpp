@@ -115,6 +115,14 @@ void make_disc(MediaRig& rig) {
 #define REQUIRE_FILE(path) \
   if (!have(path)) GTEST_SKIP() << (path) << " is missing: ./dev setup installs it"
 
+// The soundfont and a real MIDI file, given to the game as `name`.mid; the test skips when
+// either is missing.
+#define GIVE_MIDI(rig, folder, name)                        \
+  REQUIRE_FILE(kSoundfont);                                 \
+  const std::string path = std::string(folder) + name + ".mid"; \
+  REQUIRE_FILE(path);                                       \
+  (rig).file(std::string(name) + ".mid", bytes_of(path))
+
 TEST(MixerVolume, LinesAndCodes) {
   MediaRig rig;
   struct Case {
@@ -265,11 +273,8 @@ TEST(Midi, RealFilesPlayForTheirLengthAndThenTheDeviceCloses) {
 }
 
 TEST(Midi, LoopOneStartsAgainAtTheEnd) {
-  REQUIRE_FILE(kSoundfont);
-  const std::string path = std::string(kDinkSounds) + "dance.mid";
-  REQUIRE_FILE(path);
   MediaRig rig;
-  rig.file("dance.mid", bytes_of(path));
+  GIVE_MIDI(rig, kDinkSounds, "dance");
   rig.call(1280, {std::string("dance"), 1});
   const platform::MciDeviceId device = rig.runtime.media.midi_device();
   const double length = midi_seconds(path);
@@ -283,11 +288,8 @@ TEST(Midi, LoopOneStartsAgainAtTheEnd) {
 }
 
 TEST(Midi, ARequestWhileTheSwitchIsOffStartsWhenItIsTurnedOn) {
-  REQUIRE_FILE(kSoundfont);
-  const std::string path = std::string(kDinkSounds) + "dance.mid";
-  REQUIRE_FILE(path);
   MediaRig rig;
-  rig.file("dance.mid", bytes_of(path));
+  GIVE_MIDI(rig, kDinkSounds, "dance");
   EXPECT_EQ(rig.integer(1287, {0}), 0);
   rig.call(1280, {std::string("dance"), 0});
   EXPECT_EQ(rig.runtime.media.midi_device(), 0u);
@@ -342,11 +344,8 @@ TEST(Midi, TheFileIsFoundUnderTheDisc) {
 }
 
 TEST(Midi, TheSynthesizerLineMutesAndSoundsAgain) {
-  REQUIRE_FILE(kSoundfont);
-  const std::string path = std::string(kBlupiMusic) + "music001.mid";
-  REQUIRE_FILE(path);
   MediaRig rig;
-  rig.file("music001.mid", bytes_of(path));
+  GIVE_MIDI(rig, kBlupiMusic, "music001");
   rig.call(1280, {std::string("music001"), 1});
   rig.run(3000);
   EXPECT_GT(rig.sounding(0, rig.mixed_frames()), frames_of(1.0));
