@@ -95,7 +95,7 @@ void DiscPlayer::mix_into(std::int32_t* sum, std::size_t frames) {
       // This file is over: on to the next, or the end of playback.
       if (!open_next(0)) {
         halt();
-        if (on_end_) on_end_();
+        ended();
         return;
       }
       continue;

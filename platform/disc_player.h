@@ -2,17 +2,16 @@
 // Disc audio for the CD player: a run of track files decoded with libsndfile (Ogg Vorbis,
 // FLAC, WAVE, MP3), brought to the mixer's rate and played on the CD line.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/mix_source.h"
+#include "platform/ending_source.h"
 #include "platform/rate_converter.h"
 
 namespace kobu::platform {
 
-class DiscPlayer final : public MixSource {
+class DiscPlayer final : public EndingSource {
  public:
   DiscPlayer();
   ~DiscPlayer() override;
@@ -24,8 +23,6 @@ class DiscPlayer final : public MixSource {
   bool start(std::vector<std::string> disk_paths, std::uint64_t skip_ms);
   void halt();
   bool playing() const { return file_ != nullptr; }
-  // Called, under the lock, when the last file has played to its end.
-  void set_end_handler(std::function<void()> handler) { on_end_ = std::move(handler); }
 
   void mix_into(std::int32_t* sum, std::size_t frames) override;
   MixLine line() const override { return MixLine::CompactDisc; }
@@ -44,7 +41,6 @@ class DiscPlayer final : public MixSource {
   std::vector<float> input_, stereo_, ready_;  // ready_: 44100 Hz stereo
   std::size_t ready_at_ = 0;
   bool ended_ = false;  // the current file has no more input
-  std::function<void()> on_end_;
 };
 
 }  // namespace kobu::platform

@@ -77,7 +77,7 @@ void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
   }
   if (frames_left_ == 0 || fluid_player_get_status(as_player(player_)) == FLUID_PLAYER_DONE) {
     halt();
-    if (on_end_) on_end_();
+    ended();
   }
 }
 

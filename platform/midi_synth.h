@@ -3,16 +3,15 @@
 // MIDI file into the mixer on the synthesizer line. The file's events are timed by the
 // samples rendered, so a headless run renders the same sound on every run.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/mix_source.h"
+#include "platform/ending_source.h"
 
 namespace kobu::platform {
 
-class MidiSynth final : public MixSource {
+class MidiSynth final : public EndingSource {
  public:
   // Nothing when the soundfont does not load.
   static std::unique_ptr<MidiSynth> create(const std::string& soundfont_disk_path);
@@ -27,8 +26,6 @@ class MidiSynth final : public MixSource {
   bool start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames);
   void halt();
   bool playing() const { return player_ != nullptr; }
-  // Called, under the lock, when the file has played to its end.
-  void set_end_handler(std::function<void()> handler) { on_end_ = std::move(handler); }
 
   void mix_into(std::int32_t* sum, std::size_t frames) override;
   MixLine line() const override { return MixLine::Synthesizer; }
@@ -39,7 +36,6 @@ class MidiSynth final : public MixSource {
   std::unique_ptr<Library> library_;
   void* player_ = nullptr;  // fluid_player_t
   std::uint64_t frames_left_ = 0;
-  std::function<void()> on_end_;
   std::vector<float> left_, right_;
 };
 
