@@ -2,6 +2,7 @@
 // The one object that owns every process-wide table of the running program. Subsystems
 // get references to what they need when they are built; tests build as many runtimes as
 // they like, each on its own platform.
+#include "audio/media_playback.h"
 #include "audio/sound_system.h"
 #include "base/diagnostics.h"
 #include "base/host_state.h"
@@ -38,6 +39,7 @@ class Runtime {
         display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
         images(resources, frames, settings),
         sound(platform.sound(), platform.dialogs(), state, diagnostics, resources),
+        media(platform, settings, state, resources),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
@@ -86,6 +88,8 @@ class Runtime {
   // The sound channels, the background music and the device; their streaming threads are
   // joined when it goes.
   audio::SoundSystem sound;
+  // MIDI, disc tracks and the mixer's line volumes.
+  audio::MediaPlayback media;
   // The coverage blocks of the glyphs text was drawn with.
   screen::GlyphBlockCache glyph_blocks;
   // Built before the machine and gone after it, so the machine never holds a dangling

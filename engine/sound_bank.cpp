@@ -51,22 +51,50 @@ bool is_string(const PoppedValue& p) { return p.present && p.type == vm::ValueTy
 
 void push_void(ScriptContext& ctx) { vm::push_new(ctx, vm::Value{vm::ValueType::Void, 0}); }
 
-// --- MIDI, disc and movies: their arguments are taken so that scripts stay in step ---
+// --- MIDI, disc tracks and the mixer ------------------------------------------------------
 
+// 1280: name (without its extension), loop.
 void midi_play(ScriptContext& ctx, std::int32_t) {
-  vm::ngetint(ctx);  // loop
-  pop_value(ctx);    // name
+  sound_of(ctx);
+  const std::int32_t loop = vm::ngetint(ctx);
+  const PoppedValue name = pop_value(ctx);
+  ctx.runtime().media.play_midi_command(name.text, loop);
 }
+
+void midi_stop(ScriptContext& ctx, std::int32_t) {
+  sound_of(ctx);
+  ctx.runtime().media.stop_midi_command();
+}
+
+// 1287: the MIDI switch.
+void midi_switch(ScriptContext& ctx, std::int32_t) {
+  sound_of(ctx);
+  const std::int32_t n = vm::ngetint(ctx);
+  vm::push_integer(ctx, ctx.runtime().media.midi_switch_command(n));
+}
+
+// 1289: track, loop.
+void cd_play(ScriptContext& ctx, std::int32_t) {
+  sound_of(ctx);
+  const auto [track, loop] = pop_ints<2>(ctx);
+  ctx.runtime().media.cd_play(track, loop);
+}
+
+void cd_stop(ScriptContext& ctx, std::int32_t) {
+  sound_of(ctx);
+  ctx.runtime().media.cd_stop();
+}
+
+// 1293: line, value → the volume, −1 when muted, −2 for a line that is not there.
+void mixer_volume(ScriptContext& ctx, std::int32_t) {
+  sound_of(ctx);
+  const auto [line, value] = pop_ints<2>(ctx);
+  vm::push_integer(ctx, ctx.runtime().media.mixer_volume(line, value));
+}
+
+// --- Movies: their arguments are taken so that scripts stay in step ------------------------
 
 void no_arguments(ScriptContext& ctx, std::int32_t) { sound_of(ctx); }
-
-// 1287: the MIDI switch. The remembered request is replayed once MIDI playback exists.
-void midi_switch(ScriptContext& ctx, std::int32_t) {
-  base::Settings& settings = ctx.runtime().settings;
-  const std::int32_t n = vm::ngetint(ctx);
-  if (n == 0 || n == 1) settings.midi_switch = n;
-  vm::push_integer(ctx, settings.midi_switch);
-}
 
 void no_function(ScriptContext& ctx, std::int32_t) {
   vm::ngetint(ctx);
@@ -78,12 +106,6 @@ void two_integers(ScriptContext& ctx, std::int32_t) { pop_ints<2>(ctx); }
 void movie_play(ScriptContext& ctx, std::int32_t) {
   pop_ints<5>(ctx);  // x, y, width, height, volume
   pop_value(ctx);
-}
-
-// 1293: no mixer line is reachable yet: the code of a line not found.
-void mixer_volume(ScriptContext& ctx, std::int32_t) {
-  pop_ints<2>(ctx);
-  vm::push_integer(ctx, -2);
 }
 
 void movie_mode(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, ctx.runtime().settings.movie_mode); }
@@ -185,7 +207,7 @@ void play_raw_samples(ScriptContext& ctx, std::int32_t) {
 
 constexpr vm::CommandEntry kSoundCommands[] = {
     {1280, "midiplay", midi_play},
-    {1281, "midistop", no_arguments},
+    {1281, "midistop", midi_stop},
     {1282, "bgmplay", background_music},
     {1283, "sndcreate", create_channel},
     {1284, "sndplay", play_channel},
@@ -193,8 +215,8 @@ constexpr vm::CommandEntry kSoundCommands[] = {
     {1286, "snddelete", delete_channel},
     {1287, "midiswitch", midi_switch},
     {1288, "sndnone", no_function},
-    {1289, "cdplay", two_integers},
-    {1290, "cdstop", no_arguments},
+    {1289, "cdplay", cd_play},
+    {1290, "cdstop", cd_stop},
     {1291, "movieplay", movie_play},
     {1292, "bgmtime", bgm_time_left},
     {1293, "mixvolume", mixer_volume},

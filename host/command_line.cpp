@@ -52,6 +52,7 @@ std::string kobu_usage() {
          "  --run-for MS         stop after MS milliseconds of game time\n"
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
          "  --audio-out FILE     headless: write everything mixed as a 44100 Hz 16-bit stereo WAVE file\n"
+         "  --soundfont FILE     the General MIDI soundfont MIDI music is played with\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -90,6 +91,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.screenshot_path);
     } else if (a == "--audio-out") {
       value(cl.platform.audio_out_path);
+    } else if (a == "--soundfont") {
+      value(cl.platform.soundfont_path);
     } else if (a == "--input") {
       value(cl.input_file);
     } else if (a == "--answer") {

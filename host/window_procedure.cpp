@@ -80,6 +80,8 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
       return 0;
     case WM_DESTROY:
     case WM_ENDSESSION:
+      runtime.media.midi_stop();
+      runtime.media.cd_stop();
       release_all(runtime);
       if (m.window == runtime.state.main_window) runtime.state.main_window = kNoWindow;
       return windows.default_window_procedure(m);
@@ -153,6 +155,9 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
     case WM_MBUTTONUP:
       input.middle_down = 0;
       return windows.default_window_procedure(m);
+    case MM_MCINOTIFY:
+      runtime.media.mci_notify(static_cast<std::uint32_t>(m.wparam), static_cast<MciDeviceId>(m.lparam));
+      return 0;
     case WM_MOUSEWHEEL:
       input.wheel_total += static_cast<std::int16_t>(high_word(m.wparam));
       return 0;

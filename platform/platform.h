@@ -12,6 +12,7 @@
 #include "platform/glyphs.h"
 #include "platform/gpu_device.h"
 #include "platform/input.h"
+#include "platform/mci.h"
 #include "platform/sound.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -37,6 +38,8 @@ class Platform {
   virtual GpuSystem* gpu() { return nullptr; }
   // The DirectSound-like device, its mixer and the streaming threads' timers.
   virtual Sound& sound() = 0;
+  // The MIDI sequencer and the CD player; null when the platform has none.
+  virtual Mci* mci() { return nullptr; }
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }

@@ -21,6 +21,14 @@ class SoftwareSound : public Sound {
   SoundResult create_device(std::unique_ptr<SoundDevice>& device) override;
   void add_source(MixSource& source) override { mixer_.add(source); }
   void remove_source(MixSource& source) override { mixer_.remove(source); }
+  bool mix_line(MixLine line, MixLineSetting& setting) override {
+    setting = mixer_.line_setting(line);
+    return true;
+  }
+  bool set_mix_line(MixLine line, const MixLineSetting& setting) override {
+    mixer_.set_line_setting(line, setting);
+    return true;
+  }
 
   SoundMixer& mixer() { return mixer_; }
   // Another program has taken the output (true) or given it back (false). Taking it loses

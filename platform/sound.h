@@ -6,11 +6,10 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/mix_source.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
-
-class MixSource;
 
 // Result of every device call: DS_OK or one of the DSERR_ codes. The numbers are ours;
 // only the names mean anything outside this layer.
@@ -151,6 +150,10 @@ class Sound {
   // mixed from the call until it is removed, and must outlive that.
   virtual void add_source(MixSource& source) = 0;
   virtual void remove_source(MixSource& source) = 0;
+  // The mixer's line controls (master, wave, synthesizer, CD); false when the output has
+  // no mixer.
+  virtual bool mix_line(MixLine /*line*/, MixLineSetting& /*setting*/) { return false; }
+  virtual bool set_mix_line(MixLine /*line*/, const MixLineSetting& /*setting*/) { return false; }
 };
 
 }  // namespace kobu::platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -12,8 +13,9 @@ inline constexpr std::uint32_t kMixRate = 44100;
 inline constexpr std::uint32_t kMixChannels = 2;
 
 // The one mixer of both platforms: sums its sources into 44100 Hz 16-bit stereo,
-// saturating. Its lock is the one lock of the sound output: the sources' own state is
-// kept under it too, so that a mixing pass sees every source whole.
+// saturating, each source line scaled by its own setting and the master line's. Its lock is
+// the one lock of the sound output: the sources' own state is kept under it too, so that a
+// mixing pass sees every source whole.
 class SoundMixer {
  public:
   std::mutex& lock() { return mutex_; }
@@ -25,10 +27,15 @@ class SoundMixer {
   // True while no source is there to mix: the output is silence.
   bool idle();
 
+  MixLineSetting line_setting(MixLine line);
+  void set_line_setting(MixLine line, MixLineSetting setting);
+
  private:
   std::mutex mutex_;
   std::vector<MixSource*> sources_;
-  std::vector<std::int32_t> sum_;
+  std::array<MixLineSetting, kMixLines> lines_{};
+  // One sum per source line.
+  std::array<std::vector<std::int32_t>, kMixLines> sums_;
 };
 
 }  // namespace kobu::platform

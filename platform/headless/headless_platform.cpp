@@ -28,9 +28,15 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     : clock_(options),
       dialogs_(options.answer),
       files_(options.app_data_dir),
-      system_(options.config_dir, options.disc_folder, clock_) {
+      system_(options.config_dir, options.disc_folder, clock_),
+      mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
   sound_.set_recording(!options.audio_out_path.empty());
   clock_.set_follower(&sound_);
+  // What finished playing while time moved is told before the next message is read.
+  windows_.set_before_peek([this] {
+    mci_.deliver_notifications(windows_);
+    deliver_due_input();
+  });
 }
 
 HeadlessPlatform::~HeadlessPlatform() { clock_.set_follower(nullptr); }
@@ -47,7 +53,6 @@ void HeadlessPlatform::set_input_script(InputScript script) {
   next_input_ = 0;
   due_ms_.assign(pending_input_.size(), 0);
   window_since_ms_.reset();
-  windows_.set_before_peek([this] { deliver_due_input(); });
 }
 
 void HeadlessPlatform::deliver_due_input() {

@@ -17,6 +17,7 @@
 #include "platform/platform_options.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
+#include "platform/software_mci.h"
 
 namespace kobu::platform {
 
@@ -76,6 +77,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessDisplay& display() override { return display_; }
   SoftwareGpuSystem* gpu() override { return &gpu_; }
   HeadlessSound& sound() override { return sound_; }
+  SoftwareMci* mci() override { return &mci_; }
   bool write_audio_output(const std::string& disk_path) override { return sound_.write_recording(disk_path); }
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
@@ -122,6 +124,8 @@ class HeadlessPlatform final : public Platform {
   HeadlessFonts fonts_;
   // Every face is drawn from the one file, so pictures are the same on every machine.
   FreeTypeGlyphs glyphs_{[](std::string_view) { return std::optional<FontFile>(FontFile{kHeadlessFaceFile, 0}); }};
+  // Plays into the sound output's mixer: made after it and gone before it.
+  SoftwareMci mci_;
   bool directx_known_ = true;
   std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;

@@ -7,6 +7,7 @@
 #include "platform/freetype_glyphs.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
+#include "platform/software_mci.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/key_state_table.h"
@@ -31,7 +32,11 @@ class SdlPlatform final : public Platform {
         input_(keys_, windows_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
-        system_(options.config_dir, options.disc_folder) {}
+        system_(options.config_dir, options.disc_folder),
+        mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
+    // Playback that ended in the audio callback is told to the game from the main thread.
+    windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
+  }
 
   std::string_view name() const override { return "sdl"; }
   Clock& clock() override { return clock_; }
@@ -45,6 +50,7 @@ class SdlPlatform final : public Platform {
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
   Sound& sound() override { return sound_; }
+  Mci* mci() override { return &mci_; }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   Size desktop_size() override {
@@ -73,6 +79,8 @@ class SdlPlatform final : public Platform {
   PosixSystemServices system_;
   // The audio subsystem goes before the session quits SDL.
   SdlSound sound_;
+  // Plays into the sound output's mixer: made after it and gone before it.
+  SoftwareMci mci_;
 };
 
 }  // namespace

@@ -228,6 +228,7 @@ void SdlWindowSystem::invalidate(WindowHandle handle) {
 
 bool SdlWindowSystem::peek_message(Message& message) {
   gather_events();
+  if (before_peek_) before_peek_();
   if (queue_.empty()) return false;
   message = queue_.front();
   queue_.pop_front();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class SdlWindowSystem final : public WindowSystem {
   // Whether the input method is composing text for the window (SDL's text-editing
   // events), text the game has not been handed yet.
   bool composing(WindowHandle window);
+  // Runs before each look at the queue, after SDL's events are gathered (messages other
+  // parts of the platform have waiting).
+  void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
 
  private:
   struct Window {
@@ -100,6 +104,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::map<std::string, std::shared_ptr<const WindowClass>> classes_;
   std::map<WindowHandle, Window> windows_;  // ordered: the first window is the main one
   std::deque<Message> queue_;
+  std::function<void()> before_peek_;
   WindowHandle next_handle_ = 1;
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus

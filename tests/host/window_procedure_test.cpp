@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/message_pump.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
@@ -112,6 +114,38 @@ TEST(WindowProcedure, SystemKeysAndHitTest) {
   f.runtime.input.cursor_visibility = -1;
   f.send(WM_NCHITTEST);
   EXPECT_GE(f.platform.input().cursor_count(), 0);
+}
+
+// The end of a disc track that repeats plays it again; WM_DESTROY closes the devices.
+TEST(WindowProcedure, AnEndedTrackThatRepeatsPlaysAgainAndDestroyClosesTheDevices) {
+  const std::string voice = "/usr/share/sounds/alsa/Front_Center.wav";
+  if (!std::filesystem::exists(voice)) GTEST_SKIP() << voice << " is missing: ./dev setup installs it";
+  const std::filesystem::path disc = std::filesystem::temp_directory_path() / ("kobu_wp_disc_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(disc);
+  std::filesystem::copy_file(voice, disc / "track01.wav", std::filesystem::copy_options::overwrite_existing);
+  {
+    Fixture f;
+    f.runtime.resources.set_media_root(f.platform.files().engine_path(disc.string()) + "\\");
+    f.runtime.media.cd_play(1, 1);
+    const MciDeviceId device = f.runtime.media.cd_device();
+    ASSERT_NE(device, 0u);
+    // A notification of a device that is not ours changes nothing; an aborted one stops.
+    f.send(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, static_cast<std::intptr_t>(device + 100));
+    EXPECT_EQ(f.runtime.media.cd_device(), device);
+    // The track (1.4 s) ends: the notification reaches the procedure, which plays it again.
+    for (int ms = 0; ms < 3000; ms += 10) {
+      f.platform.clock().advance_ms(10);
+      f.pump();
+    }
+    EXPECT_EQ(f.runtime.media.cd_device(), device);
+    EXPECT_EQ(f.send(MM_MCINOTIFY, MCI_NOTIFY_ABORTED, static_cast<std::intptr_t>(device)), 0);
+    EXPECT_EQ(f.runtime.media.cd_device(), 0u);
+    f.runtime.media.cd_play(1, 1);
+    f.send(WM_DESTROY);
+    EXPECT_EQ(f.runtime.media.cd_device(), 0u);
+    EXPECT_FALSE(f.platform.mci()->stop(device + 1));  // closed
+  }
+  std::filesystem::remove_all(disc);
 }
 
 }  // namespace
