@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/text_encoding.h"
 
@@ -228,7 +229,13 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   glyph->metrics.black_box_y = static_cast<std::uint32_t>(h);
   glyph->metrics.origin_x = static_cast<std::int32_t>(left);
   glyph->metrics.origin_y = static_cast<std::int32_t>(top);
-  glyph->bits.assign(glyph->row_bytes() * glyph->metrics.black_box_y, 0);
+  try {
+    glyph->bits.assign(glyph->row_bytes() * glyph->metrics.black_box_y, 0);
+  } catch (const std::bad_alloc&) {
+    // No memory for the bitmap: no glyph, as for one too large to draw.
+    FT_Outline_Done(library_of(library_), &outline);
+    return nullptr;
+  }
 
   FT_Outline_Translate(&outline, -left * 64, -bottom * 64);
   FT_Bitmap bitmap{};

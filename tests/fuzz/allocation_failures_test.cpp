@@ -82,6 +82,22 @@ TEST(AllocationFailures, ADeviceWithoutMemoryForItsBackBufferFailsItsReset) {
   EXPECT_EQ(device->read_back_buffer().pixels.size(), 64u);
 }
 
+TEST(AllocationFailures, AGlyphWithoutMemoryForItsBitmapIsNotDrawn) {
+  platform::FreeTypeGlyphs glyphs([](std::string_view) {
+    return std::optional<platform::FontFile>(platform::FontFile{platform::kHeadlessFaceFile, 0});
+  });
+  // The face is read before the cap; a cell of 3000 pixels makes a bitmap of about a megabyte.
+  ASSERT_NE(glyphs.glyph_outline({24, 0, "x"}, 'W', {}), nullptr);
+  const platform::FontRequest huge{3000, 0, "x"};
+  {
+    const AllocationCap cap(std::size_t{64} << 10);
+    EXPECT_EQ(glyphs.glyph_outline(huge, 'W', {}), nullptr);
+  }
+  const std::shared_ptr<const platform::RasterGlyph> drawn = glyphs.glyph_outline(huge, 'W', {});
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_GT(drawn->bits.size(), std::size_t{64} << 10);
+}
+
 TEST(AllocationFailures, TheCapFailsOnlyWhatIsOverIt) {
   const AllocationCap cap(1000);
   EXPECT_THROW(static_cast<void>(::operator new(1001)), std::bad_alloc);
