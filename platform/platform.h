@@ -1,6 +1,7 @@
 #pragma once
 // The operating-system layer. Engine code reaches the system only through these services.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "platform/glyphs.h"
 #include "platform/gpu_device.h"
 #include "platform/input.h"
+#include "platform/movie_player.h"
 #include "platform/sound.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -37,6 +39,8 @@ class Platform {
   virtual GpuSystem* gpu() { return nullptr; }
   // The DirectSound-like device, its mixer and the streaming threads' timers.
   virtual Sound& sound() = 0;
+  // A movie player with its video area; null when the platform plays no movies.
+  virtual std::unique_ptr<MoviePlayer> create_movie_player() { return nullptr; }
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }
