@@ -20,6 +20,7 @@
 #include "screen/display_control.h"
 #include "screen/glyph_block_cache.h"
 #include "screen/image_loader.h"
+#include "screen/movie_playback.h"
 #include "screen/scene.h"
 #include "vm/machine.h"
 
@@ -38,6 +39,7 @@ class Runtime {
         display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
         images(resources, frames, settings),
         sound(platform.sound(), platform.dialogs(), state, diagnostics, resources),
+        movie(platform, state, devices, display, scene),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
@@ -86,6 +88,8 @@ class Runtime {
   // The sound channels, the background music and the device; their streaming threads are
   // joined when it goes.
   audio::SoundSystem sound;
+  // The movie and its video window over the game screen; gone before the display.
+  screen::MoviePlayback movie;
   // The coverage blocks of the glyphs text was drawn with.
   screen::GlyphBlockCache glyph_blocks;
   // Built before the machine and gone after it, so the machine never holds a dangling

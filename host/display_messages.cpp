@@ -9,6 +9,7 @@ using namespace platform;
 std::intptr_t on_paint(engine::Runtime& runtime, const Message& m) {
   const bool showable =
       runtime.display.screen_exists() && runtime.state.quit_flag == 0 && !runtime.diagnostics.dialog_shown();
+  // The movie's rectangle is left to the video window over it, which draws itself.
   if (showable && m.window == runtime.state.main_window) runtime.display.paint();
   // The default processing validates what was to be painted.
   return runtime.platform.windows().default_window_procedure(m);
@@ -27,7 +28,9 @@ std::intptr_t on_display_change(engine::Runtime& runtime, const Message& m) {
 
 std::intptr_t on_alt_enter(engine::Runtime& runtime, const Message& m) {
   screen::Display& display = runtime.display;
-  if (display.fullscreen() == 1) {
+  // Window-mode requests wait until the movie is gone.
+  if (runtime.movie.movie_playing()) {
+  } else if (display.fullscreen() == 1) {
     display.set_fullscreen(0);
   } else {
     // Maximising switches to full screen through the size message.
@@ -39,6 +42,7 @@ std::intptr_t on_alt_enter(engine::Runtime& runtime, const Message& m) {
 
 std::intptr_t on_system_command(engine::Runtime& runtime, const Message& m) {
   if ((m.wparam & 0xFFF0) == SC_MAXIMIZE) {
+    if (runtime.movie.movie_playing()) return 0;
     runtime.platform.windows().show_window(m.window, SW_SHOWMAXIMIZED);
     runtime.display.refresh_fullscreen_offsets();
   }
