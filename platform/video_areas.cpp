@@ -8,9 +8,13 @@ void VideoAreas::remove(MoviePlayer& player) { std::erase(players_, &player); }
 
 void VideoAreas::draw_over(std::vector<std::uint32_t>& picture, Size size) {
   if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return;
+  for_each_visible([&](const PixelRect& area, const MovieFrame& frame) { draw_scaled(frame, area, picture.data(), size); });
+}
+
+void VideoAreas::for_each_visible(const std::function<void(const PixelRect& area, const MovieFrame& frame)>& draw) {
   MovieFrame frame;
   for (MoviePlayer* p : players_)
-    if (p->visible() && p->current_frame(frame)) draw_scaled(frame, p->window_position(), picture.data(), size);
+    if (p->visible() && p->current_frame(frame)) draw(p->window_position(), frame);
 }
 
 void draw_scaled(const MovieFrame& frame, const PixelRect& area, std::uint32_t* picture, Size size) {

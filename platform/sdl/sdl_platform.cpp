@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/ffmpeg_movie_player.h"
 #include "platform/freetype_glyphs.h"
 #include "platform/posix_file_system.h"
+#include "platform/video_areas.h"
 #include "platform/posix_system_services.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
@@ -31,7 +33,10 @@ class SdlPlatform final : public Platform {
         input_(keys_, windows_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
-        system_(options.config_dir, options.disc_folder) {}
+        system_(options.config_dir, options.disc_folder) {
+    display_.set_video_areas(&video_areas_);
+  }
+  ~SdlPlatform() override { display_.set_video_areas(nullptr); }
 
   std::string_view name() const override { return "sdl"; }
   Clock& clock() override { return clock_; }
@@ -45,6 +50,10 @@ class SdlPlatform final : public Platform {
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
   Sound& sound() override { return sound_; }
+  // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
+  std::unique_ptr<MoviePlayer> create_movie_player() override {
+    return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
+  }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   Size desktop_size() override {
@@ -73,6 +82,7 @@ class SdlPlatform final : public Platform {
   PosixSystemServices system_;
   // The audio subsystem goes before the session quits SDL.
   SdlSound sound_;
+  VideoAreas video_areas_;
 };
 
 }  // namespace
