@@ -69,6 +69,34 @@ struct MovieDecoders {
   }
 };
 
+namespace {
+
+// How far the packets reach, read through once (the decoders start again from the
+// beginning afterwards).
+std::int64_t packet_span_ns(MovieDecoders& d) {
+  std::int64_t end = 0;
+  std::int64_t next_video = 0;
+  const std::int64_t interval = d.video ? to_ns(1, d.frame_interval) : 0;
+  while (av_read_frame(d.format, d.packet) >= 0) {
+    const AVStream* s = d.format->streams[d.packet->stream_index];
+    if (d.packet->stream_index == d.video_index || d.packet->stream_index == d.audio_index) {
+      const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+      std::int64_t at = ts != AV_NOPTS_VALUE ? to_ns(ts, s->time_base) : -1;
+      std::int64_t length = d.packet->duration > 0 ? to_ns(d.packet->duration, s->time_base) : 0;
+      if (d.packet->stream_index == d.video_index) {
+        if (at < 0) at = next_video;
+        if (length == 0) length = interval;
+        next_video = at + length;
+      }
+      if (at >= 0) end = std::max(end, at + length);
+    }
+    av_packet_unref(d.packet);
+  }
+  return end;
+}
+
+}  // namespace
+
 MovieStream::MovieStream(bool exact) : exact_(exact) {}
 
 MovieStream::~MovieStream() { stop_thread(); }
@@ -101,6 +129,10 @@ bool MovieStream::open(const std::string& disk_path) {
   }
   audio_ = d->audio != nullptr;
   duration_ns_ = d->format->duration > 0 ? d->format->duration * 1000 : 0;
+  // A length guessed from the bit rate can be far off (an MPEG stream without time codes):
+  // the packets' own times say how long it is.
+  if (d->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || duration_ns_ == 0)
+    duration_ns_ = std::max<std::int64_t>(packet_span_ns(*d), 0);
   decoders_ = std::move(d);
   return true;
 }

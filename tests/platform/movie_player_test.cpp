@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/movie_probe.h"
 #include "platform/movie_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,35 +160,55 @@ TEST_F(MoviePlayerTest, TheVideoAreaCoversTheWindowPicture) {
   areas.remove(*player);
 }
 
-// Movies of the codecs of old games, made by others: every picture decodes at its size.
+// Movies of the codecs of old games, made by others: every picture decodes, at its size,
+// and the player shows them.
 struct RealMovie {
   const char* path;
+  const char* container;
+  const char* video_codec;
+  const char* audio_codec;
   int width, height;
+  std::int64_t pictures;
 };
 constexpr RealMovie kRealMovies[] = {
-    {"/usr/share/planetblupi/movie/history2.mkv", 320, 240},
-    {"/usr/share/gem/examples/data/homer.avi", 160, 120},
-    {"/usr/share/gem/examples/data/alea.mpg", 320, 240},
+    {"/usr/share/planetblupi/movie/history2.mkv", "matroska,webm", "cinepak", "vorbis", 320, 240, 144},
+    {"/usr/share/planetblupi/movie/play101.mkv", "matroska,webm", "msvideo1", "vorbis", 320, 240, 79},
+    {"/usr/share/gem/examples/data/homer.avi", "avi", "indeo3", "", 160, 120, 86},
+    {"/usr/share/gem/examples/data/alea.mpg", "mpegvideo", "mpeg1video", "", 320, 240, 162},
 };
 
-TEST(RealMovies, OpenAtTheirSize) {
+TEST(RealMovies, DecodeWholeAtTheirSize) {
   for (const RealMovie& m : kRealMovies) {
+    SCOPED_TRACE(m.path);
     if (!std::filesystem::exists(m.path)) {
       std::printf("skipped: %s is not installed\n", m.path);
       continue;
     }
+    const MovieFacts facts = probe_movie(m.path);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.container, m.container);
+    EXPECT_EQ(facts.video_codec, m.video_codec);
+    EXPECT_EQ(facts.audio_codec, m.audio_codec);
+    EXPECT_EQ(facts.width, m.width);
+    EXPECT_EQ(facts.height, m.height);
+    EXPECT_EQ(facts.pictures, m.pictures);
+
     HeadlessPlatform platform;
     std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
-    ASSERT_EQ(player->render_file(m.path), kMovieOk) << m.path;
+    ASSERT_EQ(player->render_file(m.path), kMovieOk);
     int w = 0, h = 0;
-    ASSERT_EQ(player->native_video_size(w, h), kMovieOk) << m.path;
-    EXPECT_EQ(w, m.width) << m.path;
-    EXPECT_EQ(h, m.height) << m.path;
+    ASSERT_EQ(player->native_video_size(w, h), kMovieOk);
+    EXPECT_EQ(w, m.width);
+    EXPECT_EQ(h, m.height);
     ASSERT_EQ(player->run(), kMovieOk);
     platform.clock().sleep(500);
     MovieFrame f;
-    ASSERT_TRUE(player->current_frame(f)) << m.path;
+    ASSERT_TRUE(player->current_frame(f));
     EXPECT_EQ(f.width, w);
+    EXPECT_EQ(f.height, h);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+    platform.clock().sleep(60'000);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
   }
 }
 
