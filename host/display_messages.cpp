@@ -1,14 +1,36 @@
 #include "host/display_messages.h"
 
+#include <algorithm>
+
 #include "engine/runtime.h"
+#include "host/program_backdrop.h"
 
 namespace kobu::host {
 
 using namespace platform;
 
+namespace {
+
+// The backdrop where the window asks to be painted, at the same coordinates (the whole
+// client area: the system validates what it asked for).
+void paint_backdrop(engine::Runtime& runtime, WindowHandle window) {
+  const ProgramPicture picture = program_backdrop();
+  const Size client = runtime.platform.windows().client_size(window);
+  const PixelRect area{0, 0, std::min(client.width, picture.width), std::min(client.height, picture.height)};
+  if (area.width <= 0 || area.height <= 0) return;
+  runtime.platform.display().transfer(window, {picture.pixels.data(), picture.width, picture.width, picture.height},
+                                      area, area);
+}
+
+}  // namespace
+
 std::intptr_t on_paint(engine::Runtime& runtime, const Message& m) {
   const bool showable =
       runtime.display.screen_exists() && runtime.state.quit_flag == 0 && !runtime.diagnostics.dialog_shown();
+  if (!showable) {
+    paint_backdrop(runtime, m.window);
+    return runtime.platform.windows().default_window_procedure(m);
+  }
   // The movie's rectangle is left to the video window over it, which draws itself.
   if (showable && m.window == runtime.state.main_window) runtime.display.paint();
   // The default processing validates what was to be painted.

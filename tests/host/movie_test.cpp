@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/program_backdrop.h"
 #include "platform/movie_writer.h"
 #include "platform/virtual_keys.h"
 #include "tests/screen/display_testing.h"
@@ -164,6 +165,24 @@ TEST(Movie, TheWindowShowsThePictureOfTheMomentOverTheScreen) {
     EXPECT_EQ(at(39, 30), 0xFF000000u | screen::testing::pattern(39, 30));
     EXPECT_EQ(at(104, 78), 0xFF000000u | screen::testing::pattern(104, 78));
   }
+}
+
+// Without a game screen to show the window paints the program's backdrop, picture 120.
+TEST(Movie, WithoutAScreenThePaintIsTheBackdrop) {
+  DisplayFixture f(Backend::Gdi);
+  f.platform.windows().invalidate(f.window);
+  f.pump();
+  const ProgramPicture backdrop = program_backdrop();
+  EXPECT_EQ(backdrop.resource, 120);
+  ASSERT_EQ(backdrop.pixels.size(), 640u * 480u);
+  const Size client = f.platform.windows().client_size(f.window);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{5, 7}})
+    if (x < client.width && y < client.height) {
+      EXPECT_EQ(f.window_pixel(x, y), backdrop.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)]);
+    }
+  // Deep blue above the horizon, the folds darker.
+  EXPECT_EQ(backdrop.pixels[3], 0xFF080C28u);
+  EXPECT_EQ(backdrop.pixels[0], 0xFF06091Eu);
 }
 
 }  // namespace
