@@ -75,4 +75,8 @@ MovieFacts probe_movie(const std::string& disk_path) {
   return facts;
 }
 
+bool has_movie_decoder(const std::string& name) { return avcodec_find_decoder_by_name(name.c_str()) != nullptr; }
+
+bool has_movie_container(const std::string& name) { return av_find_input_format(name.c_str()) != nullptr; }
+
 }  // namespace kobu::platform

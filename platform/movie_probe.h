@@ -18,4 +18,9 @@ struct MovieFacts {
 
 MovieFacts probe_movie(const std::string& disk_path);
 
+// Whether the installed FFmpeg has a decoder and a file reader of these names ("cinepak",
+// "avi").
+bool has_movie_decoder(const std::string& name);
+bool has_movie_container(const std::string& name);
+
 }  // namespace kobu::platform

@@ -212,5 +212,14 @@ TEST(RealMovies, DecodeWholeAtTheirSize) {
   }
 }
 
+// The pictures, sound and files of the games' time all have their decoders.
+TEST(MovieCodecs, OldGamesCodecsAreThere) {
+  for (const char* name : {"msvideo1", "cinepak", "indeo3", "indeo4", "indeo5", "mpeg1video", "mjpeg", "wmv1", "wmv2",
+                           "pcm_s16le", "pcm_u8", "adpcm_ms", "adpcm_ima_wav", "mp3", "wmav1", "wmav2"})
+    EXPECT_TRUE(has_movie_decoder(name)) << name;
+  for (const char* name : {"avi", "mpeg", "asf"}) EXPECT_TRUE(has_movie_container(name)) << name;
+  EXPECT_FALSE(has_movie_decoder("no such codec"));
+}
+
 }  // namespace
 }  // namespace kobu::platform
