@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/movie_writer.h"
+#include "tests/e2e/golden.h"
 #include "tests/e2e/kobu_runner.h"
 #include "tests/support/sound_files.h"
 #include "tests/support/temp_dir.h"
@@ -52,7 +53,6 @@ const Case kCases[] = {
 };
 
 TEST(MovieGolden, TheMovieShowsOverTheScreenAtItsTime) {
-  const bool update = std::getenv("KOBU_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.golden);
     TempDir dir;
@@ -63,12 +63,7 @@ TEST(MovieGolden, TheMovieShowsOverTheScreenAtItsTime) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string shot = read_file(dir / "shot.png");
     ASSERT_FALSE(shot.empty());
-    const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/" + c.golden;
-    if (update) {
-      std::ofstream(golden_path, std::ios::binary) << shot;
-      continue;
-    }
-    EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
+    kobu::testing::expect_golden(shot, c.golden);
   }
 }
 

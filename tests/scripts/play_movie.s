@@ -1,51 +1,7 @@
 # A 160 x 120 screen of coloured bands with movie.avi playing over (40, 30), 64 x 48.
 # The state is polled every 16 ms; once the movie has finished the script waits until the
 # run ends, leaving the finished movie's window where it is.
-    push $kind
-    push 160
-    push 120
-    push 0
-    push 8
-    call screen
-    op =
-    op ;
-
-    # The background: four bands of 30 rows.
-    push $bg
-    push 160
-    push 120
-    push 32
-    push 0
-    call frame
-    op =
-    op ;
-    push $bg
-    push 0
-    push 0
-    push 160
-    push 30
-    push 0x203060
-    call full
-    push $bg
-    push 0
-    push 30
-    push 160
-    push 30
-    push 0x605030
-    call full
-    push $bg
-    push 0
-    push 60
-    push 160
-    push 30
-    push 0x306020
-    call full
-    push $bg
-    push 0
-    push 90
-    push 160
-    push 30
-    push 0x803080
+.include "include/band_screen.s"
     # Sprite 0 at the back: the background.
     push $s0
     call spget
