@@ -12,8 +12,11 @@ using namespace platform;
 namespace {
 
 // The backdrop where the window asks to be painted, at the same coordinates (the whole
-// client area: the system validates what it asked for).
+// client area: the system validates what it asked for). A window the DirectDraw- or
+// Direct3D-like presenter draws into is theirs alone: a GDI-like copy into it would take it
+// from them on the desktop, so the backdrop is for GDI windows.
 void paint_backdrop(engine::Runtime& runtime, WindowHandle window) {
+  if (runtime.display.kind() != screen::DisplayKind::Gdi) return;
   const ProgramPicture picture = program_backdrop();
   const Size client = runtime.platform.windows().client_size(window);
   const PixelRect area{0, 0, std::min(client.width, picture.width), std::min(client.height, picture.height)};

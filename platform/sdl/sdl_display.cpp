@@ -223,6 +223,8 @@ void SdlDisplay::keep_window_picture(WindowHandle window) {
   if (sdl_window == nullptr || !surface_windows_.contains(sdl_window)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
   if (surface == nullptr) return;
+  // The movie's picture of the moment is part of what the window shows.
+  draw_video_areas(sdl_window, surface);
   kept_size_ = {surface->w, surface->h};
   kept_picture_.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
   SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,

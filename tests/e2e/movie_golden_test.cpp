@@ -58,7 +58,7 @@ TEST(MovieGolden, TheMovieShowsOverTheScreenAtItsTime) {
     TempDir dir;
     make_game(dir);
     const kobu::testing::KobuResult r =
-        run_kobu(std::string("--headless -w --backend ") + c.backend + " --run-for 1750 --config-dir " +
+        run_kobu(std::string("--headless -w --backend ") + c.backend + " --run-for 450 --config-dir " +
                  dir / "config" + " --appdata " + dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Game");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string shot = read_file(dir / "shot.png");

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "host/program_backdrop.h"
 #include "platform/text_encoding.h"
 #include "screen/display_transfer.h"
 #include "screen/window_placement.h"
@@ -95,8 +94,7 @@ TEST(DisplayStartUp, ADeviceThatCannotBeMadeIsReportedInAPlainBox) {
   EXPECT_TRUE(f.display.state().transfer_failed);
   EXPECT_EQ(f.runtime.state.quit_flag, 1);
   f.present_region(0, 0, 63, 31);  // nothing to present with
-  // Ending, the window paints with the program's backdrop instead of the screen.
-  EXPECT_EQ(f.window_pixel(1, 1), host::program_backdrop().pixels[641]);
+  EXPECT_EQ(f.window_pixel(1, 1), 0xFF000000u);
 }
 
 // --- Window placement --------------------------------------------------------------
