@@ -2,6 +2,7 @@
 // messages while it is there, and the picture it shows in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,6 +165,27 @@ TEST(Movie, TheWindowShowsThePictureOfTheMomentOverTheScreen) {
     EXPECT_EQ(at(103, 77), 0xFF000000u | colour_of(3));
     EXPECT_EQ(at(39, 30), 0xFF000000u | screen::testing::pattern(39, 30));
     EXPECT_EQ(at(104, 78), 0xFF000000u | screen::testing::pattern(104, 78));
+  }
+}
+
+// The DirectDraw- and Direct3D-like back ends leave the video window's rectangle alone and
+// present the parts around it.
+TEST(Movie, TheSurfaceAndDeviceBackEndsPresentAroundTheMovie) {
+  for (const Backend backend : {Backend::DirectDraw, Backend::Direct3D}) {
+    testing::TempDir dir;
+    DisplayFixture f(backend);
+    f.make_screen(160, 120);
+    f.show_pattern();
+    f.runtime.movie.movie_play(write_movie(dir, 32, 24), 40, 30, 64, 48, 0);
+    std::vector<std::uint32_t>& window = f.window_record().picture;
+    std::fill(window.begin(), window.end(), 0xFF123456u);
+    f.runtime.scene.mark_whole_screen(160, 120);
+    f.runtime.state.present_request = 1;
+    f.display.present_screen();
+    EXPECT_EQ(f.window_pixel(40, 30), 0xFF123456u);
+    EXPECT_EQ(f.window_pixel(103, 77), 0xFF123456u);
+    for (const auto& [x, y] : {std::pair{39, 30}, std::pair{104, 77}, std::pair{40, 29}, std::pair{40, 78}})
+      EXPECT_EQ(f.window_pixel(x, y), 0xFF000000u | screen::testing::pattern(x, y)) << x << "," << y;
   }
 }
 
