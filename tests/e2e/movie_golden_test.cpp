@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/movie_writer.h"
+#include "tests/e2e/scene_movie.h"
 #include "tests/e2e/golden.h"
 #include "tests/e2e/kobu_runner.h"
 #include "tests/support/sound_files.h"
@@ -21,20 +22,7 @@ using kobu::testing::read_file;
 using kobu::testing::run_kobu;
 using kobu::testing::TempDir;
 
-// Ten pictures in a second, each a colour of its own, and a second of a steady sound.
-kobu::platform::TestMovie movie() {
-  kobu::platform::TestMovie m;
-  m.width = 32;
-  m.height = 24;
-  for (std::uint32_t i = 0; i < 10; ++i) m.colours.push_back((0x18u * (i + 1)) << 16 | 0x4000u | (0xF0u - 0x10u * i));
-  m.sample_rate = 44100;
-  m.samples.assign(44100 * 2, 0);
-  for (std::size_t i = 0; i < m.samples.size(); i += 2) {
-    m.samples[i] = static_cast<std::int16_t>(1000 + i / 2 % 500);
-    m.samples[i + 1] = -2000;
-  }
-  return m;
-}
+kobu::platform::TestMovie movie() { return kobu::testing::scene_movie(true); }
 
 void make_game(const TempDir& dir) {
   dir.write("Game/save/.keep", "");

@@ -10,6 +10,7 @@
 #include "platform/movie_writer.h"
 #include "tests/e2e/golden.h"
 #include "tests/e2e/kobu_runner.h"
+#include "tests/e2e/scene_movie.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::testing {
@@ -20,11 +21,7 @@ TEST(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
   TempDir dir;
   dir.write("Game/save/.keep", "");
   dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/play_movie.o"));
-  platform::TestMovie m;
-  m.width = 32;
-  m.height = 24;
-  for (std::uint32_t i = 0; i < 10; ++i) m.colours.push_back((0x18u * (i + 1)) << 16 | 0x4000u | (0xF0u - 0x10u * i));
-  ASSERT_TRUE(platform::write_test_movie(dir / "Game/movie.avi", m));
+  ASSERT_TRUE(platform::write_test_movie(dir / "Game/movie.avi", scene_movie(false)));
   // Leak checking is off for the run: Mesa keeps allocations past its own unloading.
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(KOBU_BINARY) +
                               " --backend gdi -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
