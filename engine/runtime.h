@@ -21,6 +21,7 @@
 #include "screen/display_control.h"
 #include "screen/glyph_block_cache.h"
 #include "screen/image_loader.h"
+#include "screen/movie_playback.h"
 #include "screen/scene.h"
 #include "vm/machine.h"
 
@@ -40,6 +41,7 @@ class Runtime {
         images(resources, frames, settings),
         sound(platform.sound(), platform.dialogs(), state, diagnostics, resources),
         media(platform, settings, state, resources),
+        movie(platform, state, devices, display, scene),
         vm_services(*this),
         // The one place where the machine learns how to read data files: by name, loose
         // or from an archive.
@@ -90,6 +92,8 @@ class Runtime {
   audio::SoundSystem sound;
   // MIDI, disc tracks and the mixer's line volumes.
   audio::MediaPlayback media;
+  // The movie and its video window over the game screen; gone before the display.
+  screen::MoviePlayback movie;
   // The coverage blocks of the glyphs text was drawn with.
   screen::GlyphBlockCache glyph_blocks;
   // Built before the machine and gone after it, so the machine never holds a dangling

@@ -103,17 +103,35 @@ void no_function(ScriptContext& ctx, std::int32_t) {
 
 void two_integers(ScriptContext& ctx, std::int32_t) { pop_ints<2>(ctx); }
 
+// 1291: file, x, y, width, height, volume. Movies are played from the disk, never from
+// archives: the install folder first, then the media folder.
 void movie_play(ScriptContext& ctx, std::int32_t) {
-  pop_ints<5>(ctx);  // x, y, width, height, volume
-  pop_value(ctx);
+  Runtime& r = ctx.runtime();
+  sound_of(ctx);
+  const auto [x, y, width, height, volume] = pop_ints<5>(ctx);
+  const PoppedValue file = pop_value(ctx);
+  if (!is_string(file)) return;
+  platform::FileSystem& files = r.platform.files();
+  std::string path = file.text;
+  if (files.file_attributes(path) == platform::INVALID_FILE_ATTRIBUTES) {
+    path = r.resources.media_root() + file.text;
+    if (files.file_attributes(path) == platform::INVALID_FILE_ATTRIBUTES) return;
+  }
+  r.movie.movie_play(path, x, y, width, height, volume);
 }
 
 void movie_mode(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, ctx.runtime().settings.movie_mode); }
 
-// 1297: no movie runs.
-void movie_state(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, -1); }
+void movie_state(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, ctx.runtime().movie.movie_state()); }
 
-void movie_volume(ScriptContext& ctx, std::int32_t) { vm::ngetint(ctx); }
+void movie_stop(ScriptContext& ctx, std::int32_t) { ctx.runtime().movie.movie_stop(); }
+
+void movie_seek(ScriptContext& ctx, std::int32_t) {
+  const auto [start, stop] = pop_ints<2>(ctx);
+  ctx.runtime().movie.movie_seek(start, stop);
+}
+
+void movie_volume(ScriptContext& ctx, std::int32_t) { ctx.runtime().movie.movie_volume(vm::ngetint(ctx)); }
 
 // --- Channels ----------------------------------------------------------------------------
 
@@ -224,8 +242,8 @@ constexpr vm::CommandEntry kSoundCommands[] = {
     {1295, "sndtime", channel_time_left},
     {1296, "moviemode", movie_mode},
     {1297, "moviestate", movie_state},
-    {1298, "moviestop", no_arguments},
-    {1299, "movieseek", two_integers},
+    {1298, "moviestop", movie_stop},
+    {1299, "movieseek", movie_seek},
     {1300, "movievolume", movie_volume},
 };
 

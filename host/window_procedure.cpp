@@ -20,6 +20,8 @@ Point screen_point(engine::Runtime& runtime, const Message& m) {
 }
 
 std::intptr_t on_size(engine::Runtime& runtime, const Message& m) {
+  // The video window keeps its place over the screen: no resizing while it is there.
+  if (runtime.movie.movie_playing()) return 0;
   WindowSystem& windows = runtime.platform.windows();
   switch (m.wparam) {
     case SIZE_MINIMIZED:

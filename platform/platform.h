@@ -1,6 +1,7 @@
 #pragma once
 // The operating-system layer. Engine code reaches the system only through these services.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "platform/gpu_device.h"
 #include "platform/input.h"
 #include "platform/mci.h"
+#include "platform/movie_player.h"
 #include "platform/sound.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -40,6 +42,8 @@ class Platform {
   virtual Sound& sound() = 0;
   // The MIDI sequencer and the CD player; null when the platform has none.
   virtual Mci* mci() { return nullptr; }
+  // A movie player with its video area; null when the platform plays no movies.
+  virtual std::unique_ptr<MoviePlayer> create_movie_player() { return nullptr; }
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/host_state.h"
@@ -28,6 +29,8 @@
 #include "screen/direct3d_composer.h"
 #include "screen/display_control.h"
 #include "screen/display_state.h"
+#include "screen/display_transfer.h"
+#include "screen/movie_window.h"
 #include "screen/scene.h"
 #include "screen/screen_record.h"
 #include "screen/sprite.h"
@@ -68,6 +71,14 @@ class Display final : public DisplayControl {
 
   // The presentation cycle (after every main-loop round and when the window paints).
   void present_screen();
+  // The movie's video window, while there is a movie player (null otherwise).
+  void set_movie_window(MovieWindow* movie) { movie_ = movie; }
+  // Where the video window of a movie goes in the client area: `requested` (x < 0 for the
+  // movie's `native` size, centred in the display or the game screen).
+  platform::PixelRect movie_area(const platform::PixelRect& requested, platform::Size native);
+  // Before a movie runs: the Direct3D back end rebuilds its surfaces.
+  void prepare_for_movie();
+  bool movie_in_window() const;
   // The window procedure's repaint: the whole screen again.
   void paint();
   void place_window();
@@ -129,6 +140,11 @@ class Display final : public DisplayControl {
   void transfer_direct3d();
   void transfer_direct_draw(const UpdateRegion& region);
   void transfer_gdi(const UpdateRegion& region);
+  // With a movie in the window: the back buffer's parts around it (otherwise none, which
+  // presents it whole).
+  std::vector<platform::GpuRect> window_bands();
+  // The video window's rectangle moved by `origin`.
+  platform::PixelRect video_area_at(platform::Point origin) const;
 
   platform::Platform& platform_;
   platform::GpuSystem* const gpu_system_;
@@ -152,6 +168,15 @@ class Display final : public DisplayControl {
   platform::WindowStyles saved_styles_;
   bool released_ = false;
   bool focus_lost_ = false;
+  MovieWindow* movie_ = nullptr;
 };
+
+// The parts of a width × height area around `movie` (above, below, left, right), each
+// clipped to the area; empty parts are left out.
+std::vector<platform::PixelRect> movie_bands(const platform::PixelRect& movie, std::int32_t width,
+                                             std::int32_t height);
+// The parts of the transfer `at` (its destination magnified `scale` times) outside `movie`
+// (in the destination's coordinates).
+std::vector<TransferRects> around(const TransferRects& at, const platform::PixelRect& movie, std::int32_t scale);
 
 }  // namespace kobu::screen

@@ -38,6 +38,7 @@ void Display::place_window() {
   if (released_) return;
   update_placement();
   if (window() != platform::kNoWindow) platform_display().move_window(window(), window_rect());
+  if (movie_in_window()) movie_->movie_layout();
 }
 
 void Display::refresh_fullscreen_offsets() {

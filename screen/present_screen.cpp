@@ -26,6 +26,8 @@ bool region_empty(const UpdateRegion& r) { return r.max_x < r.min_x || r.max_y <
 
 void Display::present_screen() {
   if (!screen_ || released_) return;
+  // A movie at its own size, centred, covers the game: nothing is presented under it.
+  if (movie_in_window() && movie_->movie_rect().x < 0) return;
   // What loader threads drew since the last presentation joins the update region here, on
   // the main thread; while this presentation reads frames, no loader writes one.
   frames_.deliver_loader_marks();
@@ -68,7 +70,10 @@ void Display::paint() {
   host_.present_request = 1;
   if (state_.fullscreen == 1) blacken_window();
   present_screen();
-  scene_.mark_whole_screen(state_.screen_width, state_.screen_height);
+  if (movie_in_window())
+    movie_->movie_layout();
+  else
+    scene_.mark_whole_screen(state_.screen_width, state_.screen_height);
 }
 
 void Display::transfer(const UpdateRegion& region) {
@@ -96,7 +101,7 @@ void Display::transfer_direct3d() {
   composer_.compose(scene_, frames_, *device_, place.left, place.top);
   const platform::GpuResult shown = state_.fullscreen == 1
                                         ? device_->present_enlarged(place, state_.scale, place.left, place.top)
-                                        : device_->present({});
+                                        : device_->present(window_bands());
   if (shown != platform::GpuResult::DeviceLost) return;
   // A lost device is made anew once the system lets it be reset.
   if (device_->test_cooperative_level() == platform::GpuResult::DeviceLost) return;
@@ -106,7 +111,7 @@ void Display::transfer_direct3d() {
 
 void Display::transfer_direct_draw(const UpdateRegion& region) {
   Screen& s = *screen_;
-  if (platform_.input().ime_open(window())) direct_draw_->flip_to_gdi_surface();
+  if (platform_.input().ime_open(window()) || movie_in_window()) direct_draw_->flip_to_gdi_surface();
   if (!s.primary || !s.back || region_empty(region)) return;
   platform::SurfaceLock lock;
   if (s.back->lock(lock) != platform::kDrawOk) return;
@@ -117,7 +122,17 @@ void Display::transfer_direct_draw(const UpdateRegion& region) {
   const platform::Point origin = platform_display().client_origin(window());
   const TransferRects at =
       gdi_transfer_rects(region, state_.screen_height, origin.x + state_.centre_x, origin.y + state_.centre_y, k);
-  const platform::DrawResult result = s.primary->blit(*s.back, at.source, at.destination, window());
+  platform::DrawResult result = platform::kDrawOk;
+  if (movie_in_window()) {
+    // The video window shows over its rectangle: only the parts around it are copied.
+    const platform::PixelRect movie = video_area_at(origin);
+    for (const TransferRects& part : around(at, movie, k)) {
+      result = s.primary->blit(*s.back, part.source, part.destination, window());
+      if (result != platform::kDrawOk) break;
+    }
+  } else {
+    result = s.primary->blit(*s.back, at.source, at.destination, window());
+  }
   if (result == platform::kDrawNotImplemented && !state_.transfer_failed) {
     warn(platform::sjis("DirectXの画面転送に失敗しました\n色数設定を変えるか、DirectXを使用しない設定にして\n"
                         "立ち上げ直してください"),

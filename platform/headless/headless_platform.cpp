@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ffmpeg_movie_player.h"
 #include "platform/png_writer.h"
 #include "platform/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -41,9 +42,19 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
 
 HeadlessPlatform::~HeadlessPlatform() { clock_.set_follower(nullptr); }
 
+std::unique_ptr<MoviePlayer> HeadlessPlatform::create_movie_player() {
+  return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, true);
+}
+
+std::vector<std::uint32_t> HeadlessPlatform::window_picture(Size& size) {
+  std::vector<std::uint32_t> picture = windows_.last_picture(size);
+  video_areas_.draw_over(picture, size);
+  return picture;
+}
+
 bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
   Size size;
-  const std::vector<std::uint32_t>& picture = windows_.last_picture(size);
+  const std::vector<std::uint32_t> picture = window_picture(size);
   if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return false;
   return write_png_rgb(disk_path, size.width, size.height, picture.data(), size.width);
 }

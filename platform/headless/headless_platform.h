@@ -18,6 +18,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_system_services.h"
 #include "platform/software_mci.h"
+#include "platform/video_areas.h"
 
 namespace kobu::platform {
 
@@ -82,6 +83,11 @@ class HeadlessPlatform final : public Platform {
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
   bool write_screenshot(const std::string& disk_path) override;
+  // Movies decode in step with the virtual clock: a picture asked for at a movie time waits
+  // for the decoder, so it is the same on every run.
+  std::unique_ptr<MoviePlayer> create_movie_player() override;
+  // The window's picture with the visible video areas over it, as a screenshot shows it.
+  std::vector<std::uint32_t> window_picture(Size& size);
   bool directx_version(std::uint32_t& version, std::uint32_t& revision) override {
     if (!directx_known_) return false;
     version = directx_version_;
@@ -126,6 +132,7 @@ class HeadlessPlatform final : public Platform {
   FreeTypeGlyphs glyphs_{[](std::string_view) { return std::optional<FontFile>(FontFile{kHeadlessFaceFile, 0}); }};
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
+  VideoAreas video_areas_;
   bool directx_known_ = true;
   std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;

@@ -181,6 +181,25 @@ void SdlDisplay::transfer(WindowHandle window, const PictureView& picture, const
   SDL_FreeSurface(region);
   SDL_Rect whole{0, 0, target->w, target->h};
   if (SDL_IntersectRect(&to, &whole, &to)) SDL_UpdateWindowSurfaceRects(sdl_window, &to, 1);
+  draw_video_areas(sdl_window, target);
+}
+
+// A video area is a child window over the client area: it shows its picture of the moment
+// whatever was drawn under it.
+void SdlDisplay::draw_video_areas(SDL_Window* window, SDL_Surface* target) {
+  if (!video_areas_) return;
+  video_areas_->for_each_visible([&](const PixelRect& area, const MovieFrame& frame) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels.data()),
+                                                              frame.width, frame.height, 32, frame.width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (picture == nullptr) return;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_Rect to{area.x, area.y, area.width, area.height};
+    SDL_BlitScaled(picture, nullptr, target, &to);
+    SDL_FreeSurface(picture);
+    SDL_Rect whole{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&to, &whole, &to)) SDL_UpdateWindowSurfaceRects(window, &to, 1);
+  });
 }
 
 SDL_Surface* SdlDisplay::window_surface(SDL_Window* window) {
@@ -204,6 +223,8 @@ void SdlDisplay::keep_window_picture(WindowHandle window) {
   if (sdl_window == nullptr || !surface_windows_.contains(sdl_window)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
   if (surface == nullptr) return;
+  // The movie's picture of the moment is part of what the window shows.
+  draw_video_areas(sdl_window, surface);
   kept_size_ = {surface->w, surface->h};
   kept_picture_.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
   SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,

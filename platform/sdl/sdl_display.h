@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/video_areas.h"
 #include "platform/sdl/sdl_window_system.h"
 
 namespace kobu::platform::sdl {
@@ -45,6 +46,8 @@ class SdlDisplay final : public Display {
 
   // Writes the picture kept last as a PNG; false when none was kept.
   bool write_kept_picture(const std::string& disk_path) const;
+  // The movies' video areas, drawn over the window after each transfer (null for none).
+  void set_video_areas(VideoAreas* areas) { video_areas_ = areas; }
   // The picture kept last (top-down 0xAARRGGBB rows) and its size.
   const std::vector<std::uint32_t>& kept_picture(Size& size) const {
     size = kept_size_;
@@ -57,6 +60,8 @@ class SdlDisplay final : public Display {
   SdlDirectDraw* direct_draw() const { return direct_draw_; }
 
  private:
+  void draw_video_areas(SDL_Window* window, SDL_Surface* target);
+  VideoAreas* video_areas_ = nullptr;
   // The window's surface for the GDI-like calls (SDL makes it on first use).
   SDL_Surface* window_surface(SDL_Window* window);
 

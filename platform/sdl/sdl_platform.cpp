@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/ffmpeg_movie_player.h"
 #include "platform/freetype_glyphs.h"
 #include "platform/posix_file_system.h"
+#include "platform/video_areas.h"
 #include "platform/posix_system_services.h"
 #include "platform/software_mci.h"
 #include "platform/sdl/fontconfig_fonts.h"
@@ -36,7 +38,9 @@ class SdlPlatform final : public Platform {
         mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
+    display_.set_video_areas(&video_areas_);
   }
+  ~SdlPlatform() override { display_.set_video_areas(nullptr); }
 
   std::string_view name() const override { return "sdl"; }
   Clock& clock() override { return clock_; }
@@ -51,6 +55,10 @@ class SdlPlatform final : public Platform {
   GpuSystem* gpu() override { return &gpu_; }
   Sound& sound() override { return sound_; }
   Mci* mci() override { return &mci_; }
+  // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
+  std::unique_ptr<MoviePlayer> create_movie_player() override {
+    return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
+  }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   Size desktop_size() override {
@@ -81,6 +89,7 @@ class SdlPlatform final : public Platform {
   SdlSound sound_;
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
+  VideoAreas video_areas_;
 };
 
 }  // namespace

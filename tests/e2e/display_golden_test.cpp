@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/golden.h"
 #include "tests/e2e/kobu_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,6 @@ const Case kCases[] = {
 };
 
 TEST(DisplayGolden, EachBackEndShowsTheSceneAsItsPicture) {
-  const bool update = std::getenv("KOBU_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.golden);
     TempDir dir;
@@ -55,12 +55,7 @@ TEST(DisplayGolden, EachBackEndShowsTheSceneAsItsPicture) {
     EXPECT_EQ(r.output, "");
     const std::string shot = read_file(dir / "shot.png");
     ASSERT_FALSE(shot.empty());
-    const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/" + c.golden;
-    if (update) {
-      std::ofstream(golden_path, std::ios::binary) << shot;
-      continue;
-    }
-    EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
+    kobu::testing::expect_golden(shot, c.golden);
   }
 }
 

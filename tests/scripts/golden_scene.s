@@ -2,52 +2,7 @@
 # coloured bands (the head sprite), a sprite whose green key lets the background through,
 # a half-transparent sprite, and one moved by the offset of its layer. It stays until
 # Escape ends the main task; the window's picture then is what the screenshot keeps.
-    push $kind
-    push 160
-    push 120
-    push 0
-    push 8
-    call screen
-    op =
-    op ;
-
-    # The background: four bands of 30 rows.
-    push $bg
-    push 160
-    push 120
-    push 32
-    push 0
-    call frame
-    op =
-    op ;
-    push $bg
-    push 0
-    push 0
-    push 160
-    push 30
-    push 0x203060
-    call full
-    push $bg
-    push 0
-    push 30
-    push 160
-    push 30
-    push 0x605030
-    call full
-    push $bg
-    push 0
-    push 60
-    push 160
-    push 30
-    push 0x306020
-    call full
-    push $bg
-    push 0
-    push 90
-    push 160
-    push 30
-    push 0x803080
-    call full
+.include "include/band_screen.s"
 
     # A yellow square inside a frame of key green.
     push $key

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/movie_probe.h"
+#include "platform/movie_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::platform {
+namespace {
+
+// Ten pictures at 10 per second, each its own colour, and a second of sound whose left
+// channel counts up.
+TestMovie counting_movie() {
+  TestMovie m;
+  for (std::uint32_t i = 0; i < 10; ++i) m.colours.push_back(0x100000u * (i + 1) + 0x0000FFu - i);
+  m.sample_rate = 44100;
+  for (int i = 0; i < 44100; ++i) {
+    m.samples.push_back(static_cast<std::int16_t>(i % 30000));
+    m.samples.push_back(static_cast<std::int16_t>(-1000));
+  }
+  return m;
+}
+
+struct MoviePlayerTest : ::testing::Test {
+  testing::TempDir dir;
+  HeadlessPlatform platform;
+  std::string path = dir / "count.avi";
+  std::unique_ptr<MoviePlayer> player;
+
+  void SetUp() override {
+    ASSERT_TRUE(write_test_movie(path, counting_movie()));
+    player = platform.create_movie_player();
+    ASSERT_NE(player, nullptr);
+  }
+  std::uint32_t colour_now() {
+    MovieFrame f;
+    if (!player->current_frame(f)) return 0;
+    return f.pixels.at(0) & 0xFFFFFFu;
+  }
+};
+
+TEST_F(MoviePlayerTest, RendersAndReportsTheVideoSizeAndRange) {
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  int w = 0, h = 0;
+  ASSERT_EQ(player->native_video_size(w, h), kMovieOk);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
+  std::int64_t earliest = -1, latest = -1;
+  ASSERT_EQ(player->get_available(earliest, latest), kMovieOk);
+  EXPECT_EQ(earliest, 0);
+  EXPECT_EQ(latest, 10'000'000);
+}
+
+TEST_F(MoviePlayerTest, AFileThatIsNoMovieCannotBeRendered) {
+  const std::string junk = dir.write("junk.avi", "RIFF not a movie at all");
+  EXPECT_EQ(player->render_file(junk), kMovieCannotRender);
+  EXPECT_EQ(player->render_file(dir / "missing.avi"), kMovieCannotRender);
+  EXPECT_EQ(player->run(), kMovieWrongState);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieWrongState);
+}
+
+// The picture shown follows the virtual clock exactly: picture i from i/10 s on.
+TEST_F(MoviePlayerTest, ShowsEachPictureAtItsTime) {
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->run(), kMovieOk);
+  const TestMovie m = counting_movie();
+  struct Step {
+    std::uint32_t sleep_ms;
+    std::size_t picture;
+  };
+  const Step steps[] = {{1, 0}, {98, 0}, {1, 1}, {150, 2}, {449, 6}, {1, 7}, {200, 9}};
+  for (const Step& s : steps) {
+    platform.clock().sleep(s.sleep_ms);
+    EXPECT_EQ(colour_now(), m.colours[s.picture]) << "picture " << s.picture;
+  }
+}
+
+TEST_F(MoviePlayerTest, CompletesAtItsEndAndNotBefore) {
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->run(), kMovieOk);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+  platform.clock().sleep(999);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+  platform.clock().sleep(1);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
+  MovieRunState state = MovieRunState::Stopped;
+  EXPECT_EQ(player->get_state(0, state), kMovieOk);
+  EXPECT_EQ(state, MovieRunState::Running);
+}
+
+TEST_F(MoviePlayerTest, SeekingBackPlaysFromTheStartAgain) {
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(1200);
+  ASSERT_EQ(player->wait_for_completion(0), kMovieOk);
+  std::int64_t earliest = 0, latest = 0;
+  ASSERT_EQ(player->get_available(earliest, latest), kMovieOk);
+  ASSERT_EQ(player->set_positions(earliest, latest), kMovieOk);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+  EXPECT_EQ(colour_now(), counting_movie().colours[0]);
+  platform.clock().sleep(550);
+  EXPECT_EQ(colour_now(), counting_movie().colours[5]);
+  ASSERT_EQ(player->set_positions(3'000'000, latest), kMovieOk);
+  EXPECT_EQ(colour_now(), counting_movie().colours[3]);
+}
+
+// The sound goes into the mixer at 44100 Hz, from the moment the movie runs, at its volume.
+TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
+  platform.sound().set_recording(true);
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->set_volume(-600), kMovieOk);
+  std::int32_t volume = 0;
+  ASSERT_EQ(player->get_volume(volume), kMovieOk);
+  EXPECT_EQ(volume, -600);
+  ASSERT_EQ(player->set_volume(0), kMovieOk);
+  const std::size_t before = platform.sound().recorded().size();
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(500);
+  const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+  ASSERT_GE(mixed.size(), before + 2 * 22050);
+  for (std::size_t i = 0; i < 22050; ++i) {
+    ASSERT_EQ(mixed[before + 2 * i], static_cast<std::int16_t>(i % 30000)) << i;
+    ASSERT_EQ(mixed[before + 2 * i + 1], -1000) << i;
+  }
+}
+
+TEST_F(MoviePlayerTest, VolumeScalesTheSound) {
+  platform.sound().set_recording(true);
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->set_volume(-10000), kMovieOk);
+  const std::size_t before = platform.sound().recorded().size();
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(100);
+  const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+  ASSERT_GT(mixed.size(), before + 200);
+  for (std::size_t i = before; i < before + 200; ++i) EXPECT_EQ(mixed[i], 0);
+}
+
+TEST_F(MoviePlayerTest, TheVideoAreaCoversTheWindowPicture) {
+  ASSERT_EQ(player->render_file(path), kMovieOk);
+  player->set_window_position({10, 20, 128, 96});
+  player->set_visible(true);
+  ASSERT_EQ(player->run(), kMovieOk);
+  std::vector<std::uint32_t> picture(320 * 240, 0xFF000000u);
+  VideoAreas areas;
+  areas.add(*player);
+  platform.clock().sleep(250);
+  areas.draw_over(picture, {320, 240});
+  const std::uint32_t c = counting_movie().colours[2];
+  EXPECT_EQ(picture[20 * 320 + 10] & 0xFFFFFFu, c);
+  EXPECT_EQ(picture[(20 + 95) * 320 + 10 + 127] & 0xFFFFFFu, c);
+  EXPECT_EQ(picture[20 * 320 + 9], 0xFF000000u);
+  EXPECT_EQ(picture[(20 + 96) * 320 + 10], 0xFF000000u);
+  areas.remove(*player);
+}
+
+// Movies of the codecs of old games, made by others: every picture decodes, at its size,
+// and the player shows them.
+struct RealMovie {
+  const char* path;
+  const char* container;
+  const char* video_codec;
+  const char* audio_codec;
+  int width, height;
+  std::int64_t pictures;
+};
+constexpr RealMovie kRealMovies[] = {
+    {"/usr/share/planetblupi/movie/history2.mkv", "matroska,webm", "cinepak", "vorbis", 320, 240, 144},
+    {"/usr/share/planetblupi/movie/play101.mkv", "matroska,webm", "msvideo1", "vorbis", 320, 240, 79},
+    {"/usr/share/gem/examples/data/homer.avi", "avi", "indeo3", "", 160, 120, 86},
+    {"/usr/share/gem/examples/data/alea.mpg", "mpegvideo", "mpeg1video", "", 320, 240, 162},
+};
+
+TEST(RealMovies, DecodeWholeAtTheirSize) {
+  for (const RealMovie& m : kRealMovies) {
+    SCOPED_TRACE(m.path);
+    if (!std::filesystem::exists(m.path)) {
+      std::printf("skipped: %s is not installed\n", m.path);
+      continue;
+    }
+    const MovieFacts facts = probe_movie(m.path);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.container, m.container);
+    EXPECT_EQ(facts.video_codec, m.video_codec);
+    EXPECT_EQ(facts.audio_codec, m.audio_codec);
+    EXPECT_EQ(facts.width, m.width);
+    EXPECT_EQ(facts.height, m.height);
+    EXPECT_EQ(facts.pictures, m.pictures);
+
+    HeadlessPlatform platform;
+    std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+    ASSERT_EQ(player->render_file(m.path), kMovieOk);
+    int w = 0, h = 0;
+    ASSERT_EQ(player->native_video_size(w, h), kMovieOk);
+    EXPECT_EQ(w, m.width);
+    EXPECT_EQ(h, m.height);
+    ASSERT_EQ(player->run(), kMovieOk);
+    platform.clock().sleep(500);
+    MovieFrame f;
+    ASSERT_TRUE(player->current_frame(f));
+    EXPECT_EQ(f.width, w);
+    EXPECT_EQ(f.height, h);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+    platform.clock().sleep(60'000);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
+  }
+}
+
+// The pictures, sound and files of the games' time all have their decoders.
+TEST(MovieCodecs, OldGamesCodecsAreThere) {
+  for (const char* name : {"msvideo1", "cinepak", "indeo3", "indeo4", "indeo5", "mpeg1video", "mjpeg", "wmv1", "wmv2",
+                           "pcm_s16le", "pcm_u8", "adpcm_ms", "adpcm_ima_wav", "mp3", "wmav1", "wmav2"})
+    EXPECT_TRUE(has_movie_decoder(name)) << name;
+  for (const char* name : {"avi", "mpeg", "asf"}) EXPECT_TRUE(has_movie_container(name)) << name;
+  EXPECT_FALSE(has_movie_decoder("no such codec"));
+}
+
+}  // namespace
+}  // namespace kobu::platform
