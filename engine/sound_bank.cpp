@@ -92,16 +92,12 @@ void mixer_volume(ScriptContext& ctx, std::int32_t) {
   vm::push_integer(ctx, ctx.runtime().media.mixer_volume(line, value));
 }
 
-// --- Movies: their arguments are taken so that scripts stay in step ------------------------
-
-void no_arguments(ScriptContext& ctx, std::int32_t) { sound_of(ctx); }
-
+// 1288: a number the bank has no function for; its argument is taken so that scripts stay in
+// step.
 void no_function(ScriptContext& ctx, std::int32_t) {
   vm::ngetint(ctx);
   vm::push_integer(ctx, -1);
 }
-
-void two_integers(ScriptContext& ctx, std::int32_t) { pop_ints<2>(ctx); }
 
 // 1291: file, x, y, width, height, volume. Movies are played from the disk, never from
 // archives: the install folder first, then the media folder.
