@@ -134,7 +134,12 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::glyph_outline(const FontReque
   const bool vertical = !font.face.empty() && font.face[0] == '@';
   Face* face = face_for(std::string_view(font.face).substr(vertical ? 1 : 0));
   if (!face) return nullptr;
-  std::shared_ptr<const RasterGlyph> glyph = render(*face, vertical, font, code, matrix);
+  std::shared_ptr<const RasterGlyph> glyph;
+  try {
+    glyph = render(*face, vertical, font, code, matrix);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // no memory for it: no glyph, as for one too large to draw
+  }
   if (!glyph || !keep_glyphs_) return glyph;
   if (kept_bytes_ + glyph->bits.size() > kKeptBytes) {
     glyphs_.clear();
@@ -208,6 +213,12 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   FT_Outline outline{};
   if (FT_Outline_New(library_of(library_), static_cast<FT_UInt>(source.n_points), source.n_contours, &outline) != 0)
     return nullptr;
+  // The outline goes back to FreeType on every way out, an allocation failure's among them.
+  struct OutlineRelease {
+    FT_Library library;
+    FT_Outline* outline;
+    ~OutlineRelease() { FT_Outline_Done(library, outline); }
+  } release{library_of(library_), &outline};
   FT_Outline_Copy(&source, &outline);
   for (int i = 0; i < outline.n_points; ++i) {
     double x, y;
@@ -222,7 +233,6 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   const double w = static_cast<double>(right - left), h = static_cast<double>(top - bottom);
   if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide ||
       (w + 31) / 32 * 4 * h > static_cast<double>(kLargestBitmap)) {
-    FT_Outline_Done(library_of(library_), &outline);
     return w <= 0 || h <= 0 ? glyph : nullptr;
   }
   glyph->metrics.black_box_x = static_cast<std::uint32_t>(w);
@@ -233,7 +243,6 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
     glyph->bits.assign(glyph->row_bytes() * glyph->metrics.black_box_y, 0);
   } catch (const std::bad_alloc&) {
     // No memory for the bitmap: no glyph, as for one too large to draw.
-    FT_Outline_Done(library_of(library_), &outline);
     return nullptr;
   }
 
@@ -246,7 +255,6 @@ std::shared_ptr<const RasterGlyph> FreeTypeGlyphs::render(Face& face, bool verti
   bitmap.num_grays = 2;
   bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
   FT_Outline_Get_Bitmap(library_of(library_), &outline, &bitmap);
-  FT_Outline_Done(library_of(library_), &outline);
   return glyph;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/text_encoding.h"
@@ -89,18 +90,22 @@ void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, st
         spot.offset_y = -m.origin_y;
       }
       const gfx::StartupTables& tables = context.draw.tables;
-      if (one_bit) {
-        draw_glyph_one_bit(frame, *glyph, spot, style.colour);
-      } else {
-        const BlockPlacement at = block_placement(spot);
-        CoverageBlocks made;
-        const CoverageBlocks& blocks = context.blocks ? context.blocks->blocks(glyph, at.shift_x, at.shift_y)
-                                                      : (made = coverage_blocks(*glyph, at.shift_x, at.shift_y));
-        if (style.renderer == kRendererAntiAliased)
-          draw_blocks_anti_aliased(frame, tables, blocks, at.x, at.y, style.colour, style.background);
-        else
-          draw_blocks_outlined(frame, tables, blocks, at.x, at.y, style.colour, style.colour2, style.background,
-                               static_cast<std::uint32_t>(style.renderer));
+      try {
+        if (one_bit) {
+          draw_glyph_one_bit(frame, *glyph, spot, style.colour);
+        } else {
+          const BlockPlacement at = block_placement(spot);
+          CoverageBlocks made;
+          const CoverageBlocks& blocks = context.blocks ? context.blocks->blocks(glyph, at.shift_x, at.shift_y)
+                                                        : (made = coverage_blocks(*glyph, at.shift_x, at.shift_y));
+          if (style.renderer == kRendererAntiAliased)
+            draw_blocks_anti_aliased(frame, tables, blocks, at.x, at.y, style.colour, style.background);
+          else
+            draw_blocks_outlined(frame, tables, blocks, at.x, at.y, style.colour, style.colour2, style.background,
+                                 static_cast<std::uint32_t>(style.renderer));
+        }
+      } catch (const std::bad_alloc&) {
+        // No memory for the glyph's coverage: the character is left undrawn, the text goes on.
       }
     }
     context.draw.mark(frame, pen_x, pen_y);
