@@ -16,8 +16,11 @@
 #include "gfx/row_kernels.h"
 
 // The 16-bit lanes span two registers; every function here is internal and inlined, so
-// g++'s note that such values are passed differently across instruction sets does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+// the compilers' note that such values are passed differently across instruction sets does
+// not apply.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

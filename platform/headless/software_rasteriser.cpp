@@ -399,11 +399,15 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
       }
     }
     if (fast) {
+      // The filter is the same for the whole triangle: bilinear samples are taken in the loop.
+      const bool linear = (fast->minify ? fast->sampler->minification : fast->sampler->magnification) !=
+                          GpuFilter::Point;
       for (std::int64_t k = span.first; k < span.end; ++k) {
         const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
         const double u = e0 * t.scaled[fast->u][0] + e1 * t.scaled[fast->u][1] + e2 * t.scaled[fast->u][2];
         const double v = e0 * t.scaled[fast->v][0] + e1 * t.scaled[fast->v][1] + e2 * t.scaled[fast->v][2];
-        const Channels x = unpack(sample(fast->image, *fast->sampler, fast->minify, u, v));
+        const Channels x = unpack(linear ? sample_linear(*fast->image, *fast->sampler, u, v)
+                                         : sample(fast->image, *fast->sampler, fast->minify, u, v));
         const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)], fast->product[1][static_cast<std::size_t>(x.g)],
                               fast->product[2][static_cast<std::size_t>(x.b)], fast->product[3][static_cast<std::size_t>(x.a)]};
         row[k] = over ? blend_over(colour, row[k]) : blend(state, colour, row[k]);
