@@ -83,8 +83,12 @@ bool write_test_movie(const std::string& disk_path, const TestMovie& movie) {
   // Sound first, in pieces of a picture's length, so that the file interleaves them.
   const std::size_t per_picture = static_cast<std::size_t>(movie.sample_rate / movie.frames_per_second);
   const std::size_t sample_frames = movie.samples.size() / 2;
+  const std::size_t picture_count = movie.pictures.empty() ? movie.colours.size() : movie.pictures.size();
+  const std::size_t picture_size = static_cast<std::size_t>(movie.width) * static_cast<std::size_t>(movie.height);
+  for (const std::vector<std::uint32_t>& picture : movie.pictures)
+    if (picture.size() != picture_size) return false;
   std::size_t written = 0;
-  for (std::size_t i = 0; i < movie.colours.size() || written < sample_frames; ++i) {
+  for (std::size_t i = 0; i < picture_count || written < sample_frames; ++i) {
     if (w.audio && written < sample_frames) {
       const std::size_t n = std::min(per_picture, sample_frames - written);
       av_frame_unref(w.frame);
@@ -98,7 +102,7 @@ bool write_test_movie(const std::string& disk_path, const TestMovie& movie) {
       written += n;
       if (!w.send(w.audio, w.audio_stream, w.frame)) return false;
     }
-    if (i < movie.colours.size()) {
+    if (i < picture_count) {
       av_frame_unref(w.frame);
       w.frame->format = AV_PIX_FMT_BGR0;
       w.frame->width = movie.width;
@@ -106,7 +110,11 @@ bool write_test_movie(const std::string& disk_path, const TestMovie& movie) {
       if (av_frame_get_buffer(w.frame, 0) < 0) return false;
       for (int y = 0; y < movie.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(w.frame->data[0] + static_cast<std::ptrdiff_t>(y) * w.frame->linesize[0]);
-        std::fill_n(row, movie.width, movie.colours[i] & 0xFFFFFFu);
+        if (movie.pictures.empty())
+          std::fill_n(row, movie.width, movie.colours[i] & 0xFFFFFFu);
+        else
+          for (int x = 0; x < movie.width; ++x)
+            row[x] = movie.pictures[i][static_cast<std::size_t>(y) * movie.width + x] & 0xFFFFFFu;
       }
       w.frame->pts = static_cast<std::int64_t>(i);
       if (!w.send(w.video, w.video_stream, w.frame)) return false;

@@ -1,5 +1,6 @@
 #pragma once
-// Small movie files of known pictures and sound, for the tests and benchmarks of playback.
+// Small movie files of known pictures and sound, for the tests and benchmarks of playback
+// and for the demo game's movie.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ struct TestMovie {
   int frames_per_second = 10;
   // One solid 0xRRGGBB colour per picture, in order.
   std::vector<std::uint32_t> colours;
+  // Or whole pictures, width × height 0xRRGGBB pixels each with rows top-down; when there
+  // are any they are the movie's pictures instead of the colours.
+  std::vector<std::vector<std::uint32_t>> pictures;
   // Interleaved stereo 16-bit samples at `sample_rate`; none for a silent movie.
   std::vector<std::int16_t> samples;
   int sample_rate = 22050;

@@ -5,6 +5,8 @@
 //   orb.bmp      48×48   glowing orb with alpha (32-bit, later encoded as FE with alpha)
 //   banner.bmp  320×64   "START" panel          (32-bit with alpha, FE with alpha)
 //   wipe.bmp    640×480  transition mask        (8-bit grey, kept as a bitmap)
+//   girl.bmp    140×250  the girl on the hill   (32-bit with alpha, FE with alpha)
+//   window.bmp  600×120  the text window        (32-bit with alpha, FE with alpha)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -190,6 +192,111 @@ Picture wipe() {
   return p;
 }
 
+// Shapes drawn with 4×4 samples a pixel, each sample taking the colour of the last shape
+// over it, so that every edge of the figure is smooth and its outline is soft alpha.
+struct Shape {
+  std::uint32_t colour;
+  bool (*inside)(double x, double y, const double* p);
+  double p[6];
+};
+
+bool in_ellipse(double x, double y, const double* p) {
+  const double dx = (x - p[0]) / p[2], dy = (y - p[1]) / p[3];
+  return dx * dx + dy * dy <= 1;
+}
+
+// A stroke of width p[4] from (p[0], p[1]) to (p[2], p[3]), with round ends.
+bool in_capsule(double x, double y, const double* p) {
+  const double vx = p[2] - p[0], vy = p[3] - p[1];
+  const double t = std::clamp(((x - p[0]) * vx + (y - p[1]) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+  return std::hypot(x - p[0] - t * vx, y - p[1] - t * vy) <= p[4] / 2;
+}
+
+// A trapezoid: top edge at y = p[1] from p[0] − p[2] to p[0] + p[2], bottom edge at y = p[3]
+// half as wide as p[4].
+bool in_trapezoid(double x, double y, const double* p) {
+  if (y < p[1] || y > p[3]) return false;
+  const double half = mix(p[2], p[4], (y - p[1]) / (p[3] - p[1]));
+  return std::abs(x - p[0]) <= half;
+}
+
+Picture draw_shapes(int w, int h, const std::vector<Shape>& shapes) {
+  Picture p = blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int s = 0; s < 16; ++s) {
+        const double sx = x + (s % 4 + 0.5) / 4, sy = y + (s / 4 + 0.5) / 4;
+        const Shape* top = nullptr;
+        for (const Shape& shape : shapes)
+          if (shape.inside(sx, sy, shape.p)) top = &shape;
+        if (!top) continue;
+        r += top->colour >> 16 & 0xFF, g += top->colour >> 8 & 0xFF, b += top->colour & 0xFF, a += 1;
+      }
+      if (a > 0) p.at(x, y) = rgb(r / a, g / a, b / a, 255 * a / 16);
+    }
+  return p;
+}
+
+// The girl who watches the stars: long dark hair with a red ribbon, a pale blue dress, her
+// hands together in front of her.
+Picture girl() {
+  constexpr std::uint32_t hair = 0x2A2440, hair_light = 0x463A66, skin = 0xFCE2CC, cheek = 0xF6B8B0;
+  constexpr std::uint32_t dress = 0xB8D4F0, dress_dark = 0x7C9CC8, ribbon = 0xD83A56, eye = 0x3A2A50;
+  const std::vector<Shape> shapes = {
+      {hair, in_ellipse, {70, 92, 47, 78}},                  // the hair behind her, to the waist
+      {eye, in_capsule, {58, 205, 57, 240, 13}},             // legs in dark stockings
+      {eye, in_capsule, {82, 205, 83, 240, 13}},
+      {ribbon, in_ellipse, {55, 243, 10, 6}},                // shoes
+      {ribbon, in_ellipse, {85, 243, 10, 6}},
+      {dress, in_trapezoid, {70, 108, 22, 214, 46}},         // the dress, widening to its hem
+      {dress_dark, in_trapezoid, {70, 146, 24, 153, 26}},    // its sash
+      {dress_dark, in_trapezoid, {70, 205, 43, 214, 46}},    // its hem
+      {skin, in_capsule, {42, 128, 62, 168, 12}},            // arms, bent towards her hands
+      {skin, in_capsule, {98, 128, 78, 168, 12}},
+      {dress, in_capsule, {48, 114, 40, 138, 17}},           // puffed sleeves
+      {dress, in_capsule, {92, 114, 100, 138, 17}},
+      {skin, in_ellipse, {70, 172, 12, 9}},                  // hands held together
+      {skin, in_capsule, {70, 90, 70, 110, 14}},             // neck
+      {hair, in_ellipse, {70, 56, 44, 44}},                  // the crown of the head
+      {skin, in_ellipse, {70, 66, 34, 34}},                  // face
+      {hair, in_ellipse, {52, 36, 24, 16}},                  // fringe
+      {hair, in_ellipse, {88, 36, 24, 16}},
+      {hair, in_ellipse, {70, 30, 30, 14}},
+      {hair_light, in_capsule, {50, 24, 66, 18, 4}},             // a shine on the hair
+      {eye, in_ellipse, {56, 68, 5.5, 8}},                   // eyes with a highlight
+      {eye, in_ellipse, {84, 68, 5.5, 8}},
+      {0xFFFFFF, in_ellipse, {57.5, 65, 2, 2.5}},
+      {0xFFFFFF, in_ellipse, {85.5, 65, 2, 2.5}},
+      {cheek, in_ellipse, {48, 82, 6, 3.5}},                 // cheeks
+      {cheek, in_ellipse, {92, 82, 6, 3.5}},
+      {0xC06070, in_capsule, {66, 86, 74, 86, 2.5}},         // a small smile
+      {ribbon, in_ellipse, {96, 24, 11, 8}},                 // the ribbon's two loops and knot
+      {ribbon, in_ellipse, {116, 20, 11, 8}},
+      {0xA82840, in_ellipse, {106, 22, 5, 5}},
+  };
+  return draw_shapes(140, 250, shapes);
+}
+
+// The text window: a rounded panel of deep blue, clearer towards its top, with a fine light
+// rim and an inner line.
+Picture text_window() {
+  Picture p = blank(600, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const double dx = std::max({0.0, 14.0 - x, x - 585.0}), dy = std::max({0.0, 14.0 - y, y - 105.0});
+      const double d = std::hypot(dx, dy);
+      if (d > 14.5) continue;
+      const double edge = std::clamp(14.5 - d, 0.0, 1.0);
+      const double t = y / 119.0;
+      double r = mix(30, 12, t), g = mix(40, 18, t), b = mix(96, 52, t), a = mix(190, 226, t);
+      if (d > 12) r = 230, g = 236, b = 255, a = 240;  // the rim
+      else if (d > 9 && d <= 10) r = mix(r, 160, 0.6), g = mix(g, 176, 0.6), b = mix(b, 230, 0.6);
+      p.at(x, y) = rgb(r, g, b, a * edge);
+    }
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,7 +307,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const bool ok = write_bmp(dir + "/title.bmp", landscape(false), 24) &&
                   write_bmp(dir + "/night.bmp", landscape(true), 24) && write_bmp(dir + "/orb.bmp", orb(), 32) &&
-                  write_bmp(dir + "/banner.bmp", banner(), 32) && write_bmp(dir + "/wipe.bmp", wipe(), 8);
+                  write_bmp(dir + "/banner.bmp", banner(), 32) && write_bmp(dir + "/wipe.bmp", wipe(), 8) &&
+                  write_bmp(dir + "/girl.bmp", girl(), 32) && write_bmp(dir + "/window.bmp", text_window(), 32);
   if (!ok) std::fprintf(stderr, "make_demo_pictures: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

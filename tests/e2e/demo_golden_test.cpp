@@ -1,22 +1,20 @@
-// The demo game played headless for a few seconds of game time, as CI plays it: its
-// screenshot at three moments (the day scene with its banner, the mask wipe under way, the
-// night with its wave) must be the checked-in picture, for the software-composed and the
-// GPU-composed back ends. KOBU_UPDATE_GOLDEN=1 writes the pictures instead.
+// The demo game played headless from timed input, as CI plays it: its screenshots at moments
+// of each scene (the title by day, the wipe to the night, the question being typed, the
+// answers, the shooting star's movie, the ending the answer chose) must be the checked-in
+// pictures, for the software-composed and the GPU-composed back ends. KOBU_UPDATE_GOLDEN=1
+// writes the pictures instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "tests/e2e/kobu_runner.h"
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/demo_game.h"
+#include "tests/e2e/golden.h"
 
 namespace {
 
-using kobu::testing::read_file;
-using kobu::testing::run_kobu;
-using kobu::testing::TempDir;
+using kobu::testing::DemoRun;
+using kobu::testing::expect_golden;
 
 struct Moment {
   const char* backend;
@@ -24,60 +22,23 @@ struct Moment {
   const char* golden;
 };
 
-// The click comes at 2510 ms of clock time; the start-up's processor measurement takes the
-// first second.
+// The keyboard's way through (kDemoKeys): the title's click, the wipe, the girl and her
+// question, Down to the second answer, Enter, the movie, the ending.
 const Moment kMoments[] = {
-    {"gdi", 1200, "demo_day_gdi.png"},   {"gdi", 2000, "demo_wipe_gdi.png"},   {"gdi", 2900, "demo_night_gdi.png"},
-    {"d3d", 1200, "demo_day_d3d.png"},   {"d3d", 2000, "demo_wipe_d3d.png"},   {"d3d", 2900, "demo_night_d3d.png"},
+    {"gdi", 1200, "demo_day_gdi.png"},    {"gdi", 2000, "demo_wipe_gdi.png"},
+    {"gdi", 3300, "demo_typing_gdi.png"}, {"gdi", 4200, "demo_choice_gdi.png"},
+    {"gdi", 5600, "demo_movie_gdi.png"},  {"gdi", 9000, "demo_ending_gdi.png"},
+    {"d3d", 1200, "demo_day_d3d.png"},    {"d3d", 2000, "demo_wipe_d3d.png"},
+    {"d3d", 3300, "demo_typing_d3d.png"}, {"d3d", 4200, "demo_choice_d3d.png"},
+    {"d3d", 5600, "demo_movie_d3d.png"},  {"d3d", 9000, "demo_ending_d3d.png"},
 };
 
 class DemoGolden : public ::testing::TestWithParam<Moment> {};
 
 TEST_P(DemoGolden, ScreenshotIsThePicture) {
   const Moment& m = GetParam();
-  TempDir dir;
-  // A copy of the game, so that its log and saves stay out of the build's game folder.
-  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
-  dir.write("input.txt", "2500 move 300 200\n2510 click left\n");
-  const kobu::testing::KobuResult r =
-      run_kobu(std::string("--headless -w --backend ") + m.backend + " --run-for " + std::to_string(m.run_for_ms) +
-               " --input " + dir / "input.txt" + " --config-dir " + dir / "config" + " --appdata " +
-               dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Demo");
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(r.output, "");
-  const std::string shot = read_file(dir / "shot.png");
-  ASSERT_FALSE(shot.empty());
-  const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/" + m.golden;
-  if (std::getenv("KOBU_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path, std::ios::binary) << shot;
-    return;
-  }
-  EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
-}
-
-// The click that ends the night keeps the counts of days and nights in the save folder;
-// the next start's title reads them back.
-TEST(DemoSave, TheNextStartShowsTheCountsOfTheLast) {
-  TempDir dir;
-  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
-  dir.write("input.txt", "2500 move 300 200\n2510 click left\n4000 click left\n");
-  const std::string common = " --config-dir " + dir / "config" + " --appdata " + dir / "appdata" + " ";
-  kobu::testing::KobuResult r = run_kobu("--headless -w --backend gdi --run-for 5000 --input " + dir / "input.txt" +
-                                         common + dir / "Demo");
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_FALSE(read_file(dir / "appdata/Pellorin/KOBUDEMO/demo.sav").empty());
-  r = run_kobu("--headless -w --backend gdi --run-for 1200 --screenshot " + dir / "shot.png" + common + dir / "Demo");
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  const std::string shot = read_file(dir / "shot.png");
-  ASSERT_FALSE(shot.empty());
-  const std::string golden_path = std::string(KOBU_GOLDEN_DIR) + "/demo_day_saved_gdi.png";
-  if (std::getenv("KOBU_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path, std::ios::binary) << shot;
-    return;
-  }
-  EXPECT_TRUE(shot == read_file(golden_path)) << "differs from " << golden_path;
-  // The fresh game's day says 0 and 0; this one does not.
-  EXPECT_FALSE(shot == read_file(std::string(KOBU_GOLDEN_DIR) + "/demo_day_gdi.png"));
+  DemoRun demo;
+  expect_golden(demo.screenshot(m.backend, m.run_for_ms, kobu::testing::kDemoKeys), m.golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DemoGolden, ::testing::ValuesIn(kMoments),
@@ -88,5 +49,35 @@ INSTANTIATE_TEST_SUITE_P(Moments, DemoGolden, ::testing::ValuesIn(kMoments),
                              if (c == '_') c = 'X';
                            return name;
                          });
+
+// The mouse's way: it points at the second answer, then clicks the first, whose ending
+// differs from the keyboard's.
+TEST(DemoChoice, AClickOnAnAnswerChoosesIt) {
+  DemoRun demo;
+  const std::string shot = demo.screenshot("gdi", 9000, kobu::testing::kDemoMouse);
+  expect_golden(shot, "demo_ending_mouse_gdi.png");
+  DemoRun keys;
+  EXPECT_FALSE(shot == keys.screenshot("gdi", 9000, kobu::testing::kDemoKeys));
+}
+
+// The answer is kept in the save folder as soon as it is given; the next start's title
+// says where the story goes on, and after the wipe it goes on at the shooting star.
+TEST(DemoSave, AnAnsweredQuestionGoesOnAtTheShootingStar) {
+  DemoRun demo;
+  demo.screenshot("gdi", 5000, kobu::testing::kDemoKeys);
+  EXPECT_FALSE(kobu::testing::read_file(demo.save_file()).empty());
+  expect_golden(demo.screenshot("gdi", 1200, ""), "demo_day_saved_gdi.png");
+  expect_golden(demo.screenshot("gdi", 3200, "2500 move 300 200\n2510 click left\n"), "demo_resumed_gdi.png");
+}
+
+// The click that closes the ending starts the story anew and counts the ending.
+TEST(DemoSave, AnEndingSeenStartsAgainFromTheBeginning) {
+  DemoRun demo;
+  demo.screenshot("gdi", 10000, std::string(kobu::testing::kDemoKeys) + "10300 click left\n");
+  const std::string shot = demo.screenshot("gdi", 1200, "");
+  expect_golden(shot, "demo_day_ended_gdi.png");
+  DemoRun fresh;
+  EXPECT_FALSE(shot == fresh.screenshot("gdi", 1200, ""));
+}
 
 }  // namespace

@@ -81,6 +81,34 @@ TEST_F(MoviePlayerTest, ShowsEachPictureAtItsTime) {
   }
 }
 
+// Whole pictures instead of colours: every pixel comes back as it was written (the codec is
+// lossless), and a picture of the wrong size writes no movie.
+TEST(MovieWriter, WholePicturesComeBackPixelForPixel) {
+  testing::TempDir dir;
+  TestMovie m;
+  m.width = 8;
+  m.height = 4;
+  for (std::uint32_t p = 0; p < 2; ++p) {
+    std::vector<std::uint32_t> picture;
+    for (std::uint32_t i = 0; i < 32; ++i) picture.push_back((p * 0x800000u) | (i * 0x070503u));
+    m.pictures.push_back(picture);
+  }
+  ASSERT_TRUE(write_test_movie(dir / "pictures.avi", m));
+  HeadlessPlatform platform;
+  std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_EQ(player->render_file(dir / "pictures.avi"), kMovieOk);
+  ASSERT_EQ(player->run(), kMovieOk);
+  for (std::size_t p = 0; p < 2; ++p) {
+    platform.clock().sleep(p == 0 ? 1 : 100);
+    MovieFrame f;
+    ASSERT_TRUE(player->current_frame(f));
+    ASSERT_EQ(f.pixels.size(), 32u);
+    for (std::size_t i = 0; i < 32; ++i) EXPECT_EQ(f.pixels[i] & 0xFFFFFFu, m.pictures[p][i]) << p << " " << i;
+  }
+  m.pictures[1].pop_back();
+  EXPECT_FALSE(write_test_movie(dir / "short.avi", m));
+}
+
 TEST_F(MoviePlayerTest, CompletesAtItsEndAndNotBefore) {
   ASSERT_EQ(player->render_file(path), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);

@@ -1,0 +1,58 @@
+#pragma once
+// The demo game played headless from timed input in a copy of its folder, so that its log
+// and saves stay out of the build's game folder. The copy's disc folder is the game disc,
+// and every run of one DemoRun shares the same settings and save folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/kobu_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::testing {
+
+// Times are those of the input file: the start-up takes the first second of them. The
+// keyboard's way: a click on the title, Down to the second answer once the question is
+// typed, and Enter.
+inline constexpr const char* kDemoKeys =
+    "2500 move 300 200\n2510 click left\n"
+    "5000 key down DOWN\n5050 key up DOWN\n"
+    "5500 key down RETURN\n5550 key up RETURN\n";
+// The mouse's way: it points at the second answer, then clicks the first.
+inline constexpr const char* kDemoMouse =
+    "2500 move 300 200\n2510 click left\n"
+    "5000 move 300 220\n"
+    "5500 move 300 180\n5510 click left\n";
+
+class DemoRun {
+ public:
+  DemoRun() { std::filesystem::copy(KOBU_DEMO_GAME, dir_ / "Demo", std::filesystem::copy_options::recursive); }
+
+  // The window's picture after `run_for_ms` of game time with the timed `input`.
+  std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input) {
+    run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png");
+    return read_file(dir_ / "shot.png");
+  }
+  // Everything the run mixed, as a WAVE file.
+  std::string audio(int run_for_ms, const std::string& input) {
+    run("gdi", run_for_ms, input, " --audio-out " + dir_ / "out.wav");
+    return read_file(dir_ / "out.wav");
+  }
+  std::string save_file() const { return dir_ / "appdata/Pellorin/KOBUDEMO/demo.sav"; }
+
+ private:
+  void run(const std::string& backend, int run_for_ms, const std::string& input, const std::string& output) {
+    std::filesystem::remove(dir_ / "shot.png");
+    dir_.write("input.txt", input);
+    const KobuResult r = run_kobu("--headless -w --backend " + backend + " --run-for " + std::to_string(run_for_ms) +
+                                  " --input " + dir_ / "input.txt" + " --cd " + dir_ / "Demo/disc" + " --config-dir " +
+                                  dir_ / "config" + " --appdata " + dir_ / "appdata" + output + " " + dir_ / "Demo");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace kobu::testing
