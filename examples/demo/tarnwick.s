@@ -367,19 +367,15 @@ wipe_done:
     op =
     op ;
 girl_frame:
-    push 13
+    push $fl
     push 8                      # own alpha in bits 8..15
     push $alpha
     push 256
     op *
     op +
-    push 452
-    push 168
-    push 0
-    push 0
-    push 12
-    push 0.0
-    call spmove
+    op =
+    op ;
+    gosub show_girl
     gosub move_orbs
     gosub next_frame
     push girl_done
@@ -404,15 +400,11 @@ girl_ok:
     push girl_frame
     goto
 girl_done:
-    push 13                     # from now on the picture's own alpha alone
+    push $fl                    # from now on the picture's own alpha alone
     push 0
-    push 452
-    push 168
-    push 0
-    push 0
-    push 12
-    push 0.0
-    call spmove
+    op =
+    op ;
+    gosub show_girl
     gosub show_window
     push scene3                 # a save that had reached the third scene goes on there
     push $place
@@ -465,16 +457,7 @@ scene3:
     op =
     op ;
     gosub hide
-    push $h
-    push 10
-    op =
-    op ;
-    gosub hide
-    push $h
-    push 11
-    op =
-    op ;
-    gosub hide
+    gosub hide_window
     push "star.avi"             # over the sky, twice its own size, at full volume
     push 100
     push 40
@@ -537,16 +520,7 @@ ending_frame:
     gosub write_save
     call cdstop
     gosub make_title
-    push $h
-    push 10
-    op =
-    op ;
-    gosub hide
-    push $h
-    push 11
-    op =
-    op ;
-    gosub hide
+    gosub hide_window
 
 # ---- Crossfade back to the day. -------------------------------------------------------
     push 1
@@ -574,7 +548,7 @@ fade_frame:
     push 5
     push 0.0
     call spmove
-    push 13                     # the girl goes as the day comes
+    push $fl                    # the girl goes as the day comes
     push 8
     push 255
     push $alpha
@@ -582,13 +556,9 @@ fade_frame:
     push 256
     op *
     op +
-    push 452
-    push 168
-    push 0
-    push 0
-    push 12
-    push 0.0
-    call spmove
+    op =
+    op ;
+    gosub show_girl
     gosub move_orbs
     gosub next_frame
     push $alpha
@@ -723,6 +693,27 @@ hide:
     call spmove
     return
 
+# The girl on the near hill, with the flags in $fl.
+show_girl:
+    push $h
+    push 13
+    op =
+    op ;
+    push $px
+    push 452
+    op =
+    op ;
+    push $py
+    push 168
+    op =
+    op ;
+    push $pri
+    push 12
+    op =
+    op ;
+    gosub place
+    return
+
 # The text window at the foot of the screen and the clear frame its text is written into.
 show_window:
     push $h
@@ -763,6 +754,18 @@ show_window:
     op =
     op ;
     gosub place
+    return
+hide_window:
+    push $h
+    push 10
+    op =
+    op ;
+    gosub hide
+    push $h
+    push 11
+    op =
+    op ;
+    gosub hide
     return
 clear_text:
     push $textframe
