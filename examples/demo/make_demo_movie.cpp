@@ -21,7 +21,7 @@ std::uint32_t pixel(double r, double g, double b) {
 
 // Stars at fixed places: a few bright ones from a small integer hash.
 double star_light(int x, int y) {
-  std::uint32_t v = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663);
+  std::uint32_t v = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
   v ^= v >> 13;
   v *= 0x5BD1E995;
   v ^= v >> 15;
