@@ -31,12 +31,13 @@ long find_frames(const std::vector<std::int16_t>& all, const std::vector<std::in
   return at == all.end() ? -1 : static_cast<long>((at - all.begin()) / 2);
 }
 
-// The whole frequency (1 Hz steps from 100 to 3000 Hz) with the most energy in a second of the
-// mix from `frame` on, by the Goertzel filter.
+// The whole frequency with the most energy in a second of the mix from `frame` on, by the
+// Goertzel filter in 1 Hz steps from 200 to 2000 Hz: the melody's range, two octaves around
+// it, and above the pad's low strings.
 int dominant_frequency(const std::vector<std::int16_t>& stereo, long frame) {
   int best = 0;
   double best_power = -1;
-  for (int f = 100; f <= 3000; ++f) {
+  for (int f = 200; f <= 2000; ++f) {
     const double k = 2 * std::cos(2 * kobu::demo::kPi * f / kRate);
     double s1 = 0, s2 = 0;
     for (long i = frame; i < frame + kRate; ++i) {
