@@ -46,7 +46,6 @@ constexpr int kPadProgram = 48;  // string ensemble
 constexpr int kPadVelocity = 36;
 
 inline double key_frequency(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
-constexpr double eighths_to_seconds(double eighths) { return eighths * 30.0 / kTempoBpm; }
 
 // --- Disc tracks: a music box ------------------------------------------------------------
 
