@@ -54,8 +54,19 @@ struct SoftwareMci::Device {
   std::unique_ptr<DiscPlayer> player;
 };
 
+SoftwareMci::SoftwareMci(SoftwareSound& sound, FileSystem& files, std::vector<std::string> soundfonts)
+    : sound_(&sound), mixer_(sound.mixer()), files_(files), soundfonts_(std::move(soundfonts)) {}
+
 SoftwareMci::SoftwareMci(SoundMixer& mixer, FileSystem& files, std::vector<std::string> soundfonts)
     : mixer_(mixer), files_(files), soundfonts_(std::move(soundfonts)) {}
+
+void SoftwareMci::hold_output() {
+  if (sound_) sound_->hold_output();
+}
+
+void SoftwareMci::release_output() {
+  if (sound_) sound_->release_output();
+}
 
 SoftwareMci::~SoftwareMci() {
   while (!devices_.empty()) close(devices_.begin()->first);
@@ -98,6 +109,7 @@ bool SoftwareMci::open_sequencer(const std::string& engine_path, MciDeviceId& id
   }
   devices_.emplace(id, std::move(device));
   synth_owner_ = id;
+  hold_output();
   return true;
 }
 
@@ -112,6 +124,7 @@ bool SoftwareMci::open_cd_audio(const std::string& disc_root, MciDeviceId& id) {
   device->player->set_end_handler([this, id, d] { notify_locked(id, *d, MCI_NOTIFY_SUCCESSFUL); });
   mixer_.add(*device->player);
   devices_.emplace(id, std::move(device));
+  hold_output();
   return true;
 }
 
@@ -198,6 +211,7 @@ bool SoftwareMci::close(MciDeviceId id) {
     mixer_.remove(*d->player);
   }
   devices_.erase(id);
+  release_output();
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/mci.h"
+#include "platform/software_sound.h"
 #include "platform/sound_mixer.h"
 
 namespace kobu::platform {
@@ -23,7 +24,10 @@ std::vector<std::string> soundfont_candidates(const std::string& chosen);
 
 class SoftwareMci final : public Mci {
  public:
-  // `soundfonts`: disk paths, the first that loads is the synthesizer's.
+  // `soundfonts`: disk paths, the first that loads is the synthesizer's. An open device
+  // holds `sound`'s output open.
+  SoftwareMci(SoftwareSound& sound, FileSystem& files, std::vector<std::string> soundfonts);
+  // Into a mixer without an output, which its owner mixes by hand.
   SoftwareMci(SoundMixer& mixer, FileSystem& files, std::vector<std::string> soundfonts);
   ~SoftwareMci() override;
 
@@ -49,6 +53,10 @@ class SoftwareMci final : public Mci {
   bool play_disc(MciDeviceId id, Device& device, const MciPlayRequest& request);
   void halt_locked(Device& device);
 
+  void hold_output();
+  void release_output();
+
+  SoftwareSound* sound_ = nullptr;  // null without an output
   SoundMixer& mixer_;
   FileSystem& files_;
   std::vector<std::string> soundfonts_;

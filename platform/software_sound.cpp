@@ -74,17 +74,31 @@ SoftwareSound::~SoftwareSound() = default;
 
 SoundResult SoftwareSound::create_device(std::unique_ptr<SoundDevice>& device) {
   device.reset();
-  if (devices_ == 0) {
+  if (!output_open_) {
     const SoundResult opened = open_output();
     if (opened != DS_OK) return opened;
+    output_open_ = true;
   }
   ++devices_;
+  ++holders_;
   device = std::make_unique<SoftwareDevice>(*this);
   return DS_OK;
 }
 
 void SoftwareSound::device_gone() {
-  if (--devices_ == 0) close_output();
+  --devices_;
+  release_output();
+}
+
+void SoftwareSound::hold_output() {
+  if (!output_open_) output_open_ = open_output() == DS_OK;
+  ++holders_;
+}
+
+void SoftwareSound::release_output() {
+  if (--holders_ > 0 || !output_open_) return;
+  close_output();
+  output_open_ = false;
 }
 
 int SoftwareSound::open_devices() { return devices_; }

@@ -19,8 +19,15 @@ class SoftwareSound : public Sound {
   ~SoftwareSound() override;
 
   SoundResult create_device(std::unique_ptr<SoundDevice>& device) override;
-  void add_source(MixSource& source) override { mixer_.add(source); }
-  void remove_source(MixSource& source) override { mixer_.remove(source); }
+  // A source (a movie's sound) keeps the output open while it is in the mixer.
+  void add_source(MixSource& source) override {
+    hold_output();
+    mixer_.add(source);
+  }
+  void remove_source(MixSource& source) override {
+    mixer_.remove(source);
+    release_output();
+  }
   bool mix_line(MixLine line, MixLineSetting& setting) override {
     setting = mixer_.line_setting(line);
     return true;
@@ -36,9 +43,16 @@ class SoftwareSound : public Sound {
   void set_output_taken(bool taken);
   // Devices open now.
   int open_devices();
+  // Media that play into the mixer without a device of their own (MIDI, disc tracks, a
+  // movie's sound) hold the output open while they are there, as the system's own players
+  // sound without DirectSound. Opening may fail (no sound here): they then play unheard.
+  void hold_output();
+  void release_output();
+  bool output_open() const { return output_open_; }
 
  protected:
-  // The platform's output: opened with the first device, closed with the last one.
+  // The platform's output: opened with the first device or held medium, closed with the
+  // last one.
   virtual SoundResult open_output() = 0;
   virtual void close_output() = 0;
 
@@ -52,6 +66,8 @@ class SoftwareSound : public Sound {
   std::vector<SoftwareBuffer*> buffers_;
   bool output_taken_ = false;
   int devices_ = 0;
+  int holders_ = 0;  // devices and held media
+  bool output_open_ = false;
 };
 
 }  // namespace kobu::platform

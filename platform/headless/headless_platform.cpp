@@ -30,7 +30,7 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
       dialogs_(options.answer),
       files_(options.app_data_dir),
       system_(options.config_dir, options.disc_folder, clock_),
-      mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
+      mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
   sound_.set_recording(!options.audio_out_path.empty());
   clock_.set_follower(&sound_);
   // What finished playing while time moved is told before the next message is read.

@@ -35,7 +35,7 @@ class SdlPlatform final : public Platform {
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
         system_(options.config_dir, options.disc_folder),
-        mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
+        mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
     display_.set_video_areas(&video_areas_);

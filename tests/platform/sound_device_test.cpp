@@ -58,6 +58,35 @@ std::vector<std::uint8_t> le16(const std::vector<std::int16_t>& samples) {
   return out;
 }
 
+// The output is open while a device or a held medium is there, and closes with the last of
+// them; without an output to open, holding plays unheard and a device is refused.
+TEST(SoundDevice, DevicesAndHeldMediaKeepTheOutputOpen) {
+  HeadlessPlatform platform;
+  HeadlessSound& sound = platform.sound();
+  EXPECT_FALSE(sound.output_open());
+  sound.hold_output();
+  EXPECT_TRUE(sound.output_open());
+  std::unique_ptr<SoundDevice> device;
+  ASSERT_EQ(sound.create_device(device), DS_OK);
+  sound.release_output();
+  EXPECT_TRUE(sound.output_open());
+  device.reset();
+  EXPECT_FALSE(sound.output_open());
+  EXPECT_EQ(sound.open_devices(), 0);
+
+  sound.set_device_present(false);
+  sound.hold_output();
+  EXPECT_FALSE(sound.output_open());
+  EXPECT_EQ(sound.create_device(device), DSERR_NODRIVER);
+  sound.set_device_present(true);
+  EXPECT_EQ(sound.create_device(device), DS_OK);
+  EXPECT_TRUE(sound.output_open());
+  sound.release_output();
+  EXPECT_TRUE(sound.output_open());
+  device.reset();
+  EXPECT_FALSE(sound.output_open());
+}
+
 TEST(SoundDevice, OutputFormatBufferAtFullVolumePassesSampleForSample) {
   Rig rig;
   std::vector<std::int16_t> samples(4410 * 2);

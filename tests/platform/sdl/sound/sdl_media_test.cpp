@@ -39,12 +39,10 @@ std::uint32_t wait_for_end(SoftwareMci& mci, MciDeviceId id) {
   return 0;
 }
 
-// The output opens with the first device: a DirectSound device held while media play.
+// No DirectSound device: the media hold the output open themselves.
 struct Output {
   SdlSound sound;
-  std::unique_ptr<SoundDevice> device;
   PosixFileSystem files{""};
-  Output() { EXPECT_EQ(sound.create_device(device), DS_OK); }
 };
 
 TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
@@ -61,9 +59,10 @@ TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
   fs::copy_file(voice, disc / "track01.wav", fs::copy_options::overwrite_existing);
   {
     Output out;
-    SoftwareMci mci(out.sound.mixer(), out.files, {font});
+    SoftwareMci mci(out.sound, out.files, {font});
     MciDeviceId cd = kNoMciDevice;
     ASSERT_TRUE(mci.open_cd_audio(out.files.engine_path(disc.string()), cd));
+    EXPECT_TRUE(out.sound.output_open());
     ASSERT_TRUE(mci.set_time_format(cd, MciTimeFormat::Tmsf));
     MciPlayRequest play;
     play.has_from = true;
@@ -71,7 +70,6 @@ TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
     play.notify = 1;
     ASSERT_TRUE(mci.play(cd, play));
     EXPECT_EQ(wait_for_end(mci, cd), MCI_NOTIFY_SUCCESSFUL);
-    EXPECT_TRUE(mci.close(cd));
 
     MciDeviceId seq = kNoMciDevice;
     ASSERT_TRUE(mci.open_sequencer(out.files.engine_path(midi), seq));
@@ -84,6 +82,10 @@ TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
     const auto left = mci.take_notifications();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].wparam, MCI_NOTIFY_ABORTED);
+    // The disc still holds the output; with the last medium closed it closes too.
+    EXPECT_TRUE(out.sound.output_open());
+    EXPECT_TRUE(mci.close(cd));
+    EXPECT_FALSE(out.sound.output_open());
   }
   // The voice and the music were written by the callback (both sides, about 1.5 s and
   // 0.3 s at 44100 Hz).
