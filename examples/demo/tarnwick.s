@@ -405,12 +405,12 @@ girl_done:
     op =
     op ;
     gosub show_girl
-    gosub show_window
     push scene3                 # a save that had reached the third scene goes on there
     push $place
     push 3
     op ==
     call nifgoto
+    gosub show_window
     push $place
     push 2
     op =
