@@ -244,34 +244,34 @@ Picture girl() {
   constexpr std::uint32_t hair = 0x2A2440, hair_light = 0x463A66, skin = 0xFCE2CC, cheek = 0xF6B8B0;
   constexpr std::uint32_t dress = 0xB8D4F0, dress_dark = 0x7C9CC8, ribbon = 0xD83A56, eye = 0x3A2A50;
   const std::vector<Shape> shapes = {
-      {hair, in_ellipse, {70, 92, 47, 78}},                  // the hair behind her, to the waist
-      {eye, in_capsule, {58, 205, 57, 240, 13}},             // legs in dark stockings
+      {hair, in_ellipse, {70, 92, 47, 78}},       // the hair behind her, to the waist
+      {eye, in_capsule, {58, 205, 57, 240, 13}},  // legs in dark stockings
       {eye, in_capsule, {82, 205, 83, 240, 13}},
-      {ribbon, in_ellipse, {55, 243, 10, 6}},                // shoes
+      {ribbon, in_ellipse, {55, 243, 10, 6}},  // shoes
       {ribbon, in_ellipse, {85, 243, 10, 6}},
-      {dress, in_trapezoid, {70, 108, 22, 214, 46}},         // the dress, widening to its hem
-      {dress_dark, in_trapezoid, {70, 146, 24, 153, 26}},    // its sash
-      {dress_dark, in_trapezoid, {70, 205, 43, 214, 46}},    // its hem
-      {skin, in_capsule, {42, 128, 62, 168, 12}},            // arms, bent towards her hands
+      {dress, in_trapezoid, {70, 108, 22, 214, 46}},       // the dress, widening to its hem
+      {dress_dark, in_trapezoid, {70, 146, 24, 153, 26}},  // its sash
+      {dress_dark, in_trapezoid, {70, 205, 43, 214, 46}},  // its hem
+      {skin, in_capsule, {42, 128, 62, 168, 12}},          // arms, bent towards her hands
       {skin, in_capsule, {98, 128, 78, 168, 12}},
-      {dress, in_capsule, {48, 114, 40, 138, 17}},           // puffed sleeves
+      {dress, in_capsule, {48, 114, 40, 138, 17}},  // puffed sleeves
       {dress, in_capsule, {92, 114, 100, 138, 17}},
-      {skin, in_ellipse, {70, 172, 12, 9}},                  // hands held together
-      {skin, in_capsule, {70, 90, 70, 110, 14}},             // neck
-      {hair, in_ellipse, {70, 56, 44, 44}},                  // the crown of the head
-      {skin, in_ellipse, {70, 66, 34, 34}},                  // face
-      {hair, in_ellipse, {52, 36, 24, 16}},                  // fringe
+      {skin, in_ellipse, {70, 172, 12, 9}},       // hands held together
+      {skin, in_capsule, {70, 90, 70, 110, 14}},  // neck
+      {hair, in_ellipse, {70, 56, 44, 44}},       // the crown of the head
+      {skin, in_ellipse, {70, 66, 34, 34}},       // face
+      {hair, in_ellipse, {52, 36, 24, 16}},       // fringe
       {hair, in_ellipse, {88, 36, 24, 16}},
       {hair, in_ellipse, {70, 30, 30, 14}},
-      {hair_light, in_capsule, {50, 24, 66, 18, 4}},             // a shine on the hair
-      {eye, in_ellipse, {56, 68, 5.5, 8}},                   // eyes with a highlight
+      {hair_light, in_capsule, {50, 24, 66, 18, 4}},  // a shine on the hair
+      {eye, in_ellipse, {56, 68, 5.5, 8}},            // eyes with a highlight
       {eye, in_ellipse, {84, 68, 5.5, 8}},
       {0xFFFFFF, in_ellipse, {57.5, 65, 2, 2.5}},
       {0xFFFFFF, in_ellipse, {85.5, 65, 2, 2.5}},
-      {cheek, in_ellipse, {48, 82, 6, 3.5}},                 // cheeks
+      {cheek, in_ellipse, {48, 82, 6, 3.5}},  // cheeks
       {cheek, in_ellipse, {92, 82, 6, 3.5}},
-      {0xC06070, in_capsule, {66, 86, 74, 86, 2.5}},         // a small smile
-      {ribbon, in_ellipse, {96, 24, 11, 8}},                 // the ribbon's two loops and knot
+      {0xC06070, in_capsule, {66, 86, 74, 86, 2.5}},  // a small smile
+      {ribbon, in_ellipse, {96, 24, 11, 8}},          // the ribbon's two loops and knot
       {ribbon, in_ellipse, {116, 20, 11, 8}},
       {0xA82840, in_ellipse, {106, 22, 5, 5}},
   };
@@ -290,8 +290,10 @@ Picture text_window() {
       const double edge = std::clamp(14.5 - d, 0.0, 1.0);
       const double t = y / 119.0;
       double r = mix(30, 12, t), g = mix(40, 18, t), b = mix(96, 52, t), a = mix(190, 226, t);
-      if (d > 12) r = 230, g = 236, b = 255, a = 240;  // the rim
-      else if (d > 9 && d <= 10) r = mix(r, 160, 0.6), g = mix(g, 176, 0.6), b = mix(b, 230, 0.6);
+      if (d > 12)
+        r = 230, g = 236, b = 255, a = 240;  // the rim
+      else if (d > 9 && d <= 10)
+        r = mix(r, 160, 0.6), g = mix(g, 176, 0.6), b = mix(b, 230, 0.6);
       p.at(x, y) = rgb(r, g, b, a * edge);
     }
   return p;

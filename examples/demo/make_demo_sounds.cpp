@@ -67,8 +67,10 @@ std::vector<std::uint8_t> hill_midi() {
   using namespace kobu::demo;
   std::vector<Event> events;
   const std::uint32_t us_per_quarter = 60'000'000 / kTempoBpm;
-  events.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us_per_quarter >> 16),
-                           static_cast<std::uint8_t>(us_per_quarter >> 8), static_cast<std::uint8_t>(us_per_quarter)}});
+  events.push_back({0,
+                    0,
+                    {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us_per_quarter >> 16),
+                     static_cast<std::uint8_t>(us_per_quarter >> 8), static_cast<std::uint8_t>(us_per_quarter)}});
   events.push_back({0, 0, {0xC0, kMelodyProgram}});
   events.push_back({0, 0, {0xC1, kPadProgram}});
   events.push_back({0, 0, {0xB1, 7, 80}});  // the pad a little back
@@ -76,8 +78,9 @@ std::vector<std::uint8_t> hill_midi() {
     add_note(events, 0, n.key, kMelodyVelocity, n.start * kTicksPerEighth, n.length * kTicksPerEighth - 12);
   for (int bar = 0; bar < 8; ++bar)
     for (int key : kPad[bar]) add_note(events, 1, key, kPadVelocity, bar * 8 * kTicksPerEighth, 8 * kTicksPerEighth);
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+  });
   std::vector<std::uint8_t> track;
   int now = 0;
   for (const Event& e : events) {

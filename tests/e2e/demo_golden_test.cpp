@@ -25,13 +25,18 @@ struct Moment {
 // The keyboard's way through (kDemoKeys): the title's click, the wipe, the girl and her
 // question, Down to the second answer, Enter, the movie, the ending.
 const Moment kMoments[] = {
-    {"gdi", 1200, "demo_day_gdi.png"},    {"gdi", 2000, "demo_wipe_gdi.png"},
-    {"gdi", 3300, "demo_typing_gdi.png"}, {"gdi", 4200, "demo_choice_gdi.png"},
-    {"gdi", 5600, "demo_movie_gdi.png"},  {"gdi", 9000, "demo_ending_gdi.png"},
+    {"gdi", 1200, "demo_day_gdi.png"},
+    {"gdi", 2000, "demo_wipe_gdi.png"},
+    {"gdi", 3300, "demo_typing_gdi.png"},
+    {"gdi", 4200, "demo_choice_gdi.png"},
+    {"gdi", 5600, "demo_movie_gdi.png"},
+    {"gdi", 9000, "demo_ending_gdi.png"},
     // The GPU draws the whole screen every frame, which makes its runs the longest: the
     // typing, the same composition as the answers' moment, is the software back end's only.
-    {"d3d", 1200, "demo_day_d3d.png"},    {"d3d", 2000, "demo_wipe_d3d.png"},
-    {"d3d", 4200, "demo_choice_d3d.png"}, {"d3d", 5600, "demo_movie_d3d.png"},
+    {"d3d", 1200, "demo_day_d3d.png"},
+    {"d3d", 2000, "demo_wipe_d3d.png"},
+    {"d3d", 4200, "demo_choice_d3d.png"},
+    {"d3d", 5600, "demo_movie_d3d.png"},
     {"d3d", 9000, "demo_ending_d3d.png"},
 };
 
