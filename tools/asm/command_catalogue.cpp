@@ -29,7 +29,7 @@ constexpr CommandName kCommands[] = {
     {17, "return", kPrinted, "", "", "return from the subroutine; values left on the stack travel back to the caller"},
     {18, "end", kOurs, "", "", "end the task"},
     {19, "exec", kOurs, "string script", "", "replace the task's program by the object file obj\\SCRIPT.o, started from its beginning with no local variables"},
-    {20, "spawn", kOurs, "string script, value arguments...", "int: the new task's slot, or -1", "start a new task running obj\\SCRIPT.o after this one; the arguments become its parameters"},
+    {20, "spawn", kOurs, "string script, value arguments...", "int: the new task's slot, or -1", "start a new task running obj\\SCRIPT.o after this one, with the arguments as its parameters; the value pushed before SCRIPT (the result's target) stays"},
     {21, "taskid", kOurs, "", "int", "the task's own slot"},
     {22, "lineno", kOurs, "int line", "int, only when line < 0", "set the line number shown in error captions; a negative line pushes the current one"},
     {23, "scriptname", kOurs, "value name", "string or -1, only when name is not a string", "set the script name shown in error captions; a value that is not a string queries it"},
