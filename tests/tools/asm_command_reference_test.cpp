@@ -1,7 +1,5 @@
 // The command reference and the catalogue it is made from: docs/commands.md is what the
 // generator writes now, and the catalogue names exactly the commands the runtime has.
-#include "tools/asm/command_reference.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tools/asm/command_catalogue.h"
 #include "tools/asm/command_line.h"
+#include "tools/asm/command_reference.h"
 
 namespace kobu::tools::assembly {
 namespace {
@@ -106,8 +105,10 @@ TEST(AsmCommandReference, ArgumentsInScriptOrderWithTheTypesTheyArePoppedAs) {
       {513, "int frame, int x, int y, string name, int alpha_a, int alpha_b, int mode",
        "int: the new frame, only when frame < 0 (-1 when the file is missing)"},
       {542, "int source, real sx, real sy, real sw, real sh, int dest, int dx, int dy, int w, int h, real angle", ""},
-      {544, "int source, int sl, int st, int sr, int sb, int dest, real x1, real y1, real x2, real y2, real x3, real y3, "
-            "real x4, real y4", ""},
+      {544,
+       "int source, int sl, int st, int sr, int sb, int dest, real x1, real y1, real x2, real y2, real x3, real y3, "
+       "real x4, real y4",
+       ""},
       {547, "[variable box], int frame, int what", "int, except for what 4"},
       {770, "int sprite, int flags, int x, int y, int w, int h, int priority, real angle", ""},
       {1026, "int handle, slot target, int count", ""},

@@ -54,8 +54,9 @@ TEST(AsmErrors, EachMistakeIsReportedWithItsLine) {
 }
 
 TEST(AsmErrors, EveryErrorOfAFileIsReported) {
-  EXPECT_EQ(errors_of("bad 1\npush 1\nop **\npush nowhere"),
-            "test.s:1: unknown instruction 'bad'\ntest.s:3: unknown operator '**'\ntest.s:4: undefined label 'nowhere'\n");
+  EXPECT_EQ(
+      errors_of("bad 1\npush 1\nop **\npush nowhere"),
+      "test.s:1: unknown instruction 'bad'\ntest.s:3: unknown operator '**'\ntest.s:4: undefined label 'nowhere'\n");
   EXPECT_EQ(errors_of("push a\npush b"), "test.s:1: undefined label 'a'\ntest.s:2: undefined label 'b'\n");
 }
 
@@ -74,8 +75,9 @@ TEST(AsmErrors, MistakesOfEveryKindAreReportedTogetherInLineOrder) {
   std::string far = "push.8 end\npusj 1\n";
   for (int i = 0; i < 300; ++i) far += "push 1\n";
   far += "end:\n";
-  EXPECT_EQ(errors_of(far), "test.s:1: the label 'end' is at offset 302, which does not fit in an 8-bit operand\n"
-                            "test.s:2: unknown instruction 'pusj'\n");
+  EXPECT_EQ(errors_of(far),
+            "test.s:1: the label 'end' is at offset 302, which does not fit in an 8-bit operand\n"
+            "test.s:2: unknown instruction 'pusj'\n");
 }
 
 TEST(AsmErrors, TheToolExitsWithStatus1AndWritesNothing) {
@@ -86,9 +88,9 @@ TEST(AsmErrors, TheToolExitsWithStatus1AndWritesNothing) {
   std::ostringstream out, err;
   EXPECT_EQ(run_kobu_asm({source, "-o", object}, out, err), 1);
   // The included file's errors come where it is included.
-  EXPECT_EQ(err.str(), source + ":3: unknown command 'nosuch'\n" + source + ":4: undefined label 'nowhere'\n" + included +
-                           ":1: undefined label 'there'\n" + included + ":2: unknown operator '**'\n" + source +
-                           ":6: undefined label 'away'\n");
+  EXPECT_EQ(err.str(), source + ":3: unknown command 'nosuch'\n" + source + ":4: undefined label 'nowhere'\n" +
+                           included + ":1: undefined label 'there'\n" + included + ":2: unknown operator '**'\n" +
+                           source + ":6: undefined label 'away'\n");
   EXPECT_FALSE(std::filesystem::exists(object));
 }
 

@@ -107,7 +107,8 @@ std::string bitmap(int bits) {
 
 TEST(KobuImg, InfoNamesAlphaOnlyForPicturesThatHaveIt) {
   TempDir dir;
-  const Picture opaque = testing::make_picture(4, 2, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 40 + y); });
+  const Picture opaque =
+      testing::make_picture(4, 2, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 40 + y); });
   const auto rgb = write_png(opaque, false), rgba = write_png(sample(), true);
   dir.write("rgb.png", std::string(rgb->begin(), rgb->end()));
   dir.write("rgba.png", std::string(rgba->begin(), rgba->end()));
@@ -121,10 +122,11 @@ TEST(KobuImg, InfoNamesAlphaOnlyForPicturesThatHaveIt) {
     const char* size_line;
   };
   const Case kCases[] = {
-      {"rgb.png", "  4x2\n"},          {"rgba.png", "  20x10, with alpha\n"}, {"fd.bmp", "  20x10\n"},
-      {"fd-alpha.bmp", "  20x10, with alpha\n"}, {"fe.bmp", "  20x10\n"},   {"fe-alpha.bmp", "  20x10, with alpha\n"},
-      {"b8.bmp", "  2x2\n"},           {"b16.bmp", "  2x2\n"},               {"b24.bmp", "  2x2\n"},
-      {"b32.bmp", "  2x2, with alpha\n"},
+      {"rgb.png", "  4x2\n"},  {"rgba.png", "  20x10, with alpha\n"},
+      {"fd.bmp", "  20x10\n"}, {"fd-alpha.bmp", "  20x10, with alpha\n"},
+      {"fe.bmp", "  20x10\n"}, {"fe-alpha.bmp", "  20x10, with alpha\n"},
+      {"b8.bmp", "  2x2\n"},   {"b16.bmp", "  2x2\n"},
+      {"b24.bmp", "  2x2\n"},  {"b32.bmp", "  2x2, with alpha\n"},
   };
   for (const Case& c : kCases) {
     const Result r = run({"info", dir / c.file});

@@ -57,8 +57,9 @@ std::string bank_heading(const CommandBankRange& bank) {
 std::string command_reference_markdown() {
   std::string md = kIntroduction;
   for (const ArgumentType& t : argument_types()) md += "| " + std::string(t.word) + " | " + cell(t.meaning) + " |\n";
-  md += "\n`[...]` marks an argument taken only in some cases, `...` after a name any number of\n"
-        "them; a result marked \"only when\" is pushed only then.\n";
+  md +=
+      "\n`[...]` marks an argument taken only in some cases, `...` after a name any number of\n"
+      "them; a result marked \"only when\" is pushed only then.\n";
   for (const CommandBankRange& bank : command_bank_ranges()) {
     md += "\n" + bank_heading(bank);
     for (const CommandName& c : command_catalogue()) {

@@ -101,8 +101,8 @@ int decode(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kFailure;
   }
   // Pixels a bitmap's colour key leaves undrawn stay transparent in the PNG.
-  const bool holes = std::any_of(picture->pixels.begin(), picture->pixels.end(),
-                                 [](std::uint32_t v) { return v >> 24 != 0xFF; });
+  const bool holes =
+      std::any_of(picture->pixels.begin(), picture->pixels.end(), [](std::uint32_t v) { return v >> 24 != 0xFF; });
   const bool with_alpha = picture->has_alpha || (file_kind(*bytes) == FileKind::Bitmap && holes);
   const auto png = write_png(*picture, with_alpha);
   if (!png) {
