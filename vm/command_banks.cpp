@@ -42,6 +42,20 @@ const CommandEntry* CommandRegistry::find(std::int32_t number) const {
   return it != sound_.end() && (*it)->number == number ? *it : nullptr;
 }
 
+std::vector<const CommandEntry*> CommandRegistry::entries() const {
+  std::vector<const CommandEntry*> all;
+  for (const CommandEntry* e : sound_) {
+    if (e->number < 0) all.push_back(e);
+  }
+  for (const CommandEntry* e : dense_) {
+    if (e) all.push_back(e);
+  }
+  for (const CommandEntry* e : sound_) {
+    if (e->number >= 0) all.push_back(e);
+  }
+  return all;
+}
+
 void dispatch_command(ScriptContext& ctx, std::int32_t number) {
   Machine& m = ctx.machine();
   if (const CommandEntry* e = m.commands().find(number)) return e->handler(ctx, number);

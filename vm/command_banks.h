@@ -42,6 +42,8 @@ class CommandRegistry {
   // The table must outlive the registry (banks are static tables).
   bool register_bank(CommandBank bank, std::span<const CommandEntry> table);
   const CommandEntry* find(std::int32_t number) const;
+  // Every entered command, ascending by number.
+  std::vector<const CommandEntry*> entries() const;
   bool has_bank(CommandBank bank) const { return registered_[static_cast<std::size_t>(bank)]; }
 
   // True the first time a number without a handler is seen.

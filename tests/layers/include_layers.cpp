@@ -24,7 +24,7 @@ constexpr std::array<Layer, 9> kLayers = {{{"platform", 0},
                                            {"engine", 6},
                                            {"host", 7}}};
 
-constexpr std::array<std::string_view, 5> kOutsideTheLayers = {"tools", "tests", "bench", "examples", "build"};
+constexpr std::array<std::string_view, 6> kOutsideTheLayers = {"tools", "tests", "bench", "examples", "packaging", "build"};
 
 bool is_source(const std::filesystem::path& p) {
   const std::string ext = p.extension().string();

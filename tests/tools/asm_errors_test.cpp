@@ -54,19 +54,43 @@ TEST(AsmErrors, EachMistakeIsReportedWithItsLine) {
 }
 
 TEST(AsmErrors, EveryErrorOfAFileIsReported) {
-  EXPECT_EQ(errors_of("bad 1\npush 1\nop **\npush nowhere"),
-            "test.s:1: unknown instruction 'bad'\ntest.s:3: unknown operator '**'\n");
-  // Layout errors come once the text has no mistakes.
+  EXPECT_EQ(
+      errors_of("bad 1\npush 1\nop **\npush nowhere"),
+      "test.s:1: unknown instruction 'bad'\ntest.s:3: unknown operator '**'\ntest.s:4: undefined label 'nowhere'\n");
   EXPECT_EQ(errors_of("push a\npush b"), "test.s:1: undefined label 'a'\ntest.s:2: undefined label 'b'\n");
+}
+
+// Mistakes in the text, undefined labels and operands too narrow for their values are found
+// in different passes; one run reports all of them, in line order.
+TEST(AsmErrors, MistakesOfEveryKindAreReportedTogetherInLineOrder) {
+  EXPECT_EQ(errors_of("push third\ncall nosuch\npush.8 300\nfirst:\npush second\nop **\nfirst:\npush.16 third\n"),
+            "test.s:1: undefined label 'third'\n"
+            "test.s:2: unknown command 'nosuch'\n"
+            "test.s:3: 300 does not fit in an 8-bit operand (unsigned)\n"
+            "test.s:5: undefined label 'second'\n"
+            "test.s:6: unknown operator '**'\n"
+            "test.s:7: the label 'first' is already defined at test.s:4\n"
+            "test.s:8: undefined label 'third'\n");
+  // A label beyond an operand's reach is reported beside a mistake in the text.
+  std::string far = "push.8 end\npusj 1\n";
+  for (int i = 0; i < 300; ++i) far += "push 1\n";
+  far += "end:\n";
+  EXPECT_EQ(errors_of(far),
+            "test.s:1: the label 'end' is at offset 302, which does not fit in an 8-bit operand\n"
+            "test.s:2: unknown instruction 'pusj'\n");
 }
 
 TEST(AsmErrors, TheToolExitsWithStatus1AndWritesNothing) {
   kobu::testing::TempDir dir;
-  const std::string source = dir.write("bad.s", "push 1\n\ncall nosuch\n");
+  const std::string source = dir.write("bad.s", "push 1\n\ncall nosuch\npush nowhere\n.include \"inc.s\"\npush away\n");
+  const std::string included = dir.write("inc.s", "push there\nop **\n");
   const std::string object = dir / "bad.o";
   std::ostringstream out, err;
   EXPECT_EQ(run_kobu_asm({source, "-o", object}, out, err), 1);
-  EXPECT_EQ(err.str(), source + ":3: unknown command 'nosuch'\n");
+  // The included file's errors come where it is included.
+  EXPECT_EQ(err.str(), source + ":3: unknown command 'nosuch'\n" + source + ":4: undefined label 'nowhere'\n" +
+                           included + ":1: undefined label 'there'\n" + included + ":2: unknown operator '**'\n" +
+                           source + ":6: undefined label 'away'\n");
   EXPECT_FALSE(std::filesystem::exists(object));
 }
 

@@ -84,6 +84,58 @@ TEST(KobuImg, InfoTellsTheFormatSizeAndTheSizeAgainstPng) {
   EXPECT_EQ(run({"decode", dir / "cut.bmp", dir / "cut.png"}).status, 0);
 }
 
+// A bottom-up Windows bitmap of 2 × 2 pixels of the given depth (8-bit with a grey palette).
+std::string bitmap(int bits) {
+  const int row = (2 * bits / 8 + 3) / 4 * 4, palette = bits == 8 ? 1024 : 0, offset = 54 + palette;
+  std::string b(static_cast<std::size_t>(offset + 2 * row), '\0');
+  auto put = [&b](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<std::uint32_t>(b.size()), 4);
+  put(10, static_cast<std::uint32_t>(offset), 4);
+  put(14, 40, 4);
+  put(18, 2, 4);
+  put(22, 2, 4);
+  put(26, 1, 2);
+  put(28, static_cast<std::uint32_t>(bits), 2);
+  for (int i = 0; i < palette / 4; ++i) put(54 + 4 * i, std::uint32_t(i) * 0x010101, 4);
+  for (std::size_t i = static_cast<std::size_t>(offset); i < b.size(); ++i) b[i] = static_cast<char>(0x40 + i % 64);
+  return b;
+}
+
+TEST(KobuImg, InfoNamesAlphaOnlyForPicturesThatHaveIt) {
+  TempDir dir;
+  const Picture opaque =
+      testing::make_picture(4, 2, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 40 + y); });
+  const auto rgb = write_png(opaque, false), rgba = write_png(sample(), true);
+  dir.write("rgb.png", std::string(rgb->begin(), rgb->end()));
+  dir.write("rgba.png", std::string(rgba->begin(), rgba->end()));
+  ASSERT_EQ(run({"encode", "--fd", dir / "rgba.png", dir / "fd.bmp"}).status, 0);
+  ASSERT_EQ(run({"encode", "--fd", "--alpha", dir / "rgba.png", dir / "fd-alpha.bmp"}).status, 0);
+  ASSERT_EQ(run({"encode", "--fe", dir / "rgba.png", dir / "fe.bmp"}).status, 0);
+  ASSERT_EQ(run({"encode", "--fe", "--alpha", dir / "rgba.png", dir / "fe-alpha.bmp"}).status, 0);
+  for (const int bits : {8, 16, 24, 32}) dir.write("b" + std::to_string(bits) + ".bmp", bitmap(bits));
+  struct Case {
+    const char* file;
+    const char* size_line;
+  };
+  const Case kCases[] = {
+      {"rgb.png", "  4x2\n"},  {"rgba.png", "  20x10, with alpha\n"},
+      {"fd.bmp", "  20x10\n"}, {"fd-alpha.bmp", "  20x10, with alpha\n"},
+      {"fe.bmp", "  20x10\n"}, {"fe-alpha.bmp", "  20x10, with alpha\n"},
+      {"b8.bmp", "  2x2\n"},   {"b16.bmp", "  2x2\n"},
+      {"b24.bmp", "  2x2\n"},  {"b32.bmp", "  2x2, with alpha\n"},
+  };
+  for (const Case& c : kCases) {
+    const Result r = run({"info", dir / c.file});
+    EXPECT_EQ(r.status, 0) << c.file;
+    const std::size_t first_end = r.out.find('\n') + 1;
+    EXPECT_EQ(r.out.substr(first_end, r.out.find('\n', first_end) + 1 - first_end), c.size_line) << r.out;
+  }
+}
+
 TEST(KobuImg, FailuresAndUsage) {
   TempDir dir;
   dir.write("text.bmp", "just some text");

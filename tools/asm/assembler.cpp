@@ -1,5 +1,7 @@
 #include "tools/asm/assembler.h"
 
+#include <algorithm>
+
 #include "tools/asm/assembly_program.h"
 #include "tools/asm/image_builder.h"
 #include "tools/asm/source_parser.h"
@@ -9,8 +11,13 @@ namespace {
 
 AssemblyResult finish(Program& program) {
   AssemblyResult result;
-  if (program.errors.empty()) result.image = build_image(program);
+  // The layout is checked even after mistakes in the text, so that one run reports them all.
+  result.image = build_image(program);
   if (!program.errors.empty()) result.image.clear();
+  // Mistakes in the text and in the layout are found in two passes; the report reads
+  // in the order the lines were read.
+  std::stable_sort(program.errors.begin(), program.errors.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.where.order < b.where.order; });
   result.errors = std::move(program.errors);
   result.sources = std::move(program.sources);
   return result;

@@ -16,10 +16,34 @@ struct CommandName {
   std::int32_t number;
   std::string_view name;
   bool assigned;
+  // The arguments in script order (pushed first, listed first; the command pops the last
+  // one first), "type name" each, separated by ", ". The types are those of
+  // argument_types(); "[...]" marks an argument taken only in some cases, "..." after the
+  // name any number of them. Empty when the command takes none.
+  std::string_view arguments = {};
+  // What the command pushes; empty when it pushes nothing.
+  std::string_view result = {};
+  // What it does, in one line.
+  std::string_view effect = {};
 };
+
+// How a command takes an argument off the parameter stack.
+struct ArgumentType {
+  std::string_view word;     // as written in CommandName::arguments
+  std::string_view meaning;  // one line for the reference
+};
+std::span<const ArgumentType> argument_types();
 
 // Every command of every bank, ascending by number. Numbers without a command are absent.
 std::span<const CommandName> command_catalogue();
+
+// The banks in number order: the first number, the last, and a title.
+struct CommandBankRange {
+  std::int32_t first;
+  std::int32_t last;
+  std::string_view title;
+};
+std::span<const CommandBankRange> command_bank_ranges();
 
 // The catalogue entry of a number, or null when no bank defines that number.
 const CommandName* find_command(std::int32_t number);

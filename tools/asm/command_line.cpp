@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tools/asm/assembler.h"
+#include "tools/asm/command_reference.h"
 #include "tools/asm/disassembler.h"
 #include "tools/common/output_file.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kAsmUsage =
     "Usage: kobu-asm IN.s [-o OUT.o] [-I DIR]... [--depfile FILE]\n"
+    "       kobu-asm --commands-md [-o OUT.md]\n"
     "\n"
     "Assembles a Kobu Stage Shell script (docs/assembly.md) into an object file.\n"
     "\n"
@@ -22,6 +24,8 @@ constexpr const char* kAsmUsage =
     "  -I DIR            look for .include files in DIR when they are not beside the\n"
     "                    including file (may be given several times)\n"
     "  --depfile FILE    also write the files read, as a make rule for OUT.o\n"
+    "  --commands-md     write the reference of every command (docs/commands.md) to\n"
+    "                    OUT.md or standard output instead of assembling\n"
     "  --help            show this text\n"
     "\n"
     "Errors are written as FILE:LINE: MESSAGE. Exit status: 0 on success, 1 when the\n"
@@ -63,6 +67,7 @@ struct Arguments {
   std::optional<std::string> depfile;
   std::vector<fs::path> include_dirs;
   bool help = false;
+  bool commands_md = false;
 };
 
 // nullopt after writing the reason to err.
@@ -87,6 +92,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, bool assemb
       a.include_dirs.emplace_back(*dir);
     } else if (assembler && arg.starts_with("-I") && arg.size() > 2) {
       a.include_dirs.emplace_back(arg.substr(2));
+    } else if (assembler && arg == "--commands-md") {
+      a.commands_md = true;
     } else if (assembler && arg == "--depfile") {
       if (!(a.depfile = value("--depfile"))) return std::nullopt;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -99,7 +106,11 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, bool assemb
       a.input = arg;
     }
   }
-  if (!a.help && !a.input) {
+  if (a.commands_md && a.input) {
+    err << "--commands-md takes no input file\n";
+    return std::nullopt;
+  }
+  if (!a.help && !a.commands_md && !a.input) {
     err << "no input file given\n";
     return std::nullopt;
   }
@@ -117,6 +128,14 @@ int run_kobu_asm(const std::vector<std::string>& args, std::ostream& out, std::o
   if (a->help) {
     out << kAsmUsage;
     return kExitSuccess;
+  }
+  if (a->commands_md) {
+    const std::string md = command_reference_markdown();
+    if (!a->output) {
+      out << md;
+      return kExitSuccess;
+    }
+    return write_file(*a->output, md, err) ? kExitSuccess : kExitFailure;
   }
   AssemblyOptions options;
   options.include_dirs = a->include_dirs;

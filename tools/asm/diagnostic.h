@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace kobu::tools::assembly {
@@ -7,6 +8,9 @@ namespace kobu::tools::assembly {
 struct SourceLocation {
   std::string file;
   int line = 0;
+  // The line's place in the reading order of the whole run (an included file's lines come
+  // where it is included), so that errors found in later passes can be reported in order.
+  std::size_t order = 0;
 };
 
 // One error of an assembly, shown as "file:line: message".

@@ -45,8 +45,9 @@ class Builder {
     collect_labels();
     allocate_variables();
     resolve_texts();
+    // The layout is made even after mistakes (an undefined label counts as offset 0), so
+    // that one run also reports every operand too narrow for its value.
     check_references();
-    if (!p_.errors.empty()) return {};
     choose_widths();
     return encode();
   }
@@ -140,7 +141,10 @@ class Builder {
     switch (r.kind) {
       case Reference::Kind::Number: return r.number;
       case Reference::Kind::Variable: return ids_.at(r.name);
-      case Reference::Kind::Label: return offsets_[labels_.at(r.name)];
+      case Reference::Kind::Label: {
+        const auto it = labels_.find(r.name);
+        return it == labels_.end() ? 0 : offsets_[it->second];
+      }
       case Reference::Kind::PoolString: {
         const PoolString& ps = p_.pool[r.pool];
         return segment_offsets_[ps.segment] + record_offsets_[ps.segment][pool_record_[r.pool]];

@@ -97,7 +97,7 @@ void SourceParser::parse_file(const fs::path& path) {
   std::ostringstream text;
   if (in) text << in.rdbuf();
   if (!in || in.bad()) {
-    program_.errors.push_back({{path.string(), 0}, "cannot read the file"});
+    program_.errors.push_back({{path.string(), 0, ++lines_read_}, "cannot read the file"});
     return;
   }
   std::error_code ec;
@@ -117,7 +117,7 @@ void SourceParser::parse_text(std::string_view text, const std::string& file_nam
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const SourceLocation where{file_name, line_number};
+    const SourceLocation where{file_name, line_number, ++lines_read_};
     try {
       parse_line(line, where, dir);
     } catch (const SyntaxError& e) {

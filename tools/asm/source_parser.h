@@ -34,6 +34,7 @@ class SourceParser {
   std::vector<std::filesystem::path> include_dirs_;
   std::vector<std::filesystem::path> open_files_;  // the include chain, for cycles
   std::size_t current_segment_ = 0;
+  std::size_t lines_read_ = 0;
 };
 
 }  // namespace kobu::tools::assembly

@@ -1,5 +1,6 @@
 #include "tools/img/kobu_img.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
@@ -99,14 +100,18 @@ int decode(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "kobu-img: " << args[1] << ": " << error << "\n";
     return kFailure;
   }
-  const auto png = write_png(*picture, picture->has_alpha);
+  // Pixels a bitmap's colour key leaves undrawn stay transparent in the PNG.
+  const bool holes =
+      std::any_of(picture->pixels.begin(), picture->pixels.end(), [](std::uint32_t v) { return v >> 24 != 0xFF; });
+  const bool with_alpha = picture->has_alpha || (file_kind(*bytes) == FileKind::Bitmap && holes);
+  const auto png = write_png(*picture, with_alpha);
   if (!png) {
     err << "kobu-img: " << args[1] << ": a picture without pixels has no PNG\n";
     return kFailure;
   }
   if (!write_all(args[2], *png, err)) return kFailure;
   if (!note.empty()) err << "kobu-img: " << args[1] << ": " << note << "\n";
-  out << args[2] << ": " << picture->width << "x" << picture->height << (picture->has_alpha ? " RGBA" : " RGB")
+  out << args[2] << ": " << picture->width << "x" << picture->height << (with_alpha ? " RGBA" : " RGB")
       << "\n";
   return kSuccess;
 }

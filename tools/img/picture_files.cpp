@@ -122,7 +122,9 @@ std::optional<Picture> runtime_picture(const std::vector<std::uint8_t>& bytes, s
     Picture p;
     p.width = view->width;
     p.height = view->height;
-    p.has_alpha = true;
+    // Only a 32-bit bitmap stores alpha bytes; the colour-key holes of the others are the
+    // frame's own zero pixels, not alpha of the picture.
+    p.has_alpha = view->bits == 32;
     p.pixels.resize(std::size_t(p.width) * p.height);
     for (std::int32_t y = 0; y < p.height; ++y)
       for (std::int32_t x = 0; x < p.width; ++x)
