@@ -111,6 +111,10 @@ WindowHandle HeadlessPlatform::input_target() {
 }
 
 void HeadlessPlatform::key_event(int virtual_key, bool down) {
+  if (virtual_key == kScreenshotKey) {
+    if (down && windows_.active_window() != kNoWindow) windows_.post_message({windows_.active_window(), WM_APP_SCREENSHOT, 0, 0});
+    return;
+  }
   input_.set_key(virtual_key, down);
   const bool alt = input_.key_state(VK_MENU) < 0;
   const bool system_key = alt || virtual_key == VK_F10 || virtual_key == VK_MENU || virtual_key == VK_LMENU ||
