@@ -93,6 +93,10 @@ void BM_MovieDecodeAndPresent(benchmark::State& state) {
   state.counters["cpu_share"] = (process_cpu_seconds() - cpu_before) / seconds_of_movie;
   state.SetItemsProcessed(state.iterations() * kPictures);
 }
-BENCHMARK(BM_MovieDecodeAndPresent)->DenseRange(0, std::size(kCodecs) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MovieDecodeAndPresent)
+    ->DenseRange(0, std::size(kCodecs) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

@@ -33,7 +33,8 @@ inline SwsContext* picture_converter(SwsContext* cached, int width, int height, 
   bool to_full = false;
   from = plain_pixel_format(from, from_full);
   to = plain_pixel_format(to, to_full);
-  SwsContext* c = sws_getCachedContext(cached, width, height, from, width, height, to, SWS_POINT, nullptr, nullptr, nullptr);
+  SwsContext* c =
+      sws_getCachedContext(cached, width, height, from, width, height, to, SWS_POINT, nullptr, nullptr, nullptr);
   if (!c) return nullptr;
   const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
   // RGB is always full range; only the YUV side's range is the format's.

@@ -19,14 +19,14 @@ struct NamedKey {
 
 // The first name of a key is the one written.
 constexpr NamedKey kKeyNames[] = {
-    {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK}, {"TAB", VK_TAB},         {"RETURN", VK_RETURN},
-    {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},    {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
-    {"MENU", VK_MENU},       {"ALT", VK_MENU},       {"PAUSE", VK_PAUSE},     {"CAPITAL", VK_CAPITAL},
-    {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},     {"SPACE", VK_SPACE},     {"PRIOR", VK_PRIOR},
-    {"NEXT", VK_NEXT},       {"END", VK_END},        {"HOME", VK_HOME},       {"LEFT", VK_LEFT},
-    {"UP", VK_UP},           {"RIGHT", VK_RIGHT},    {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},
-    {"DELETE", VK_DELETE},   {"SCROLL", VK_SCROLL},  {"NUMLOCK", VK_NUMLOCK}, {"LSHIFT", VK_LSHIFT},
-    {"RSHIFT", VK_RSHIFT},   {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},
+    {"BACK", VK_BACK},     {"BACKSPACE", VK_BACK},    {"TAB", VK_TAB},           {"RETURN", VK_RETURN},
+    {"ENTER", VK_RETURN},  {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL},   {"CTRL", VK_CONTROL},
+    {"MENU", VK_MENU},     {"ALT", VK_MENU},          {"PAUSE", VK_PAUSE},       {"CAPITAL", VK_CAPITAL},
+    {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE},        {"SPACE", VK_SPACE},       {"PRIOR", VK_PRIOR},
+    {"NEXT", VK_NEXT},     {"END", VK_END},           {"HOME", VK_HOME},         {"LEFT", VK_LEFT},
+    {"UP", VK_UP},         {"RIGHT", VK_RIGHT},       {"DOWN", VK_DOWN},         {"INSERT", VK_INSERT},
+    {"DELETE", VK_DELETE}, {"SCROLL", VK_SCROLL},     {"NUMLOCK", VK_NUMLOCK},   {"LSHIFT", VK_LSHIFT},
+    {"RSHIFT", VK_RSHIFT}, {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},
     {"RMENU", VK_RMENU},
 };
 
@@ -84,7 +84,8 @@ std::string virtual_key_name(int virtual_key) {
   for (const NamedKey& k : kKeyNames)
     if (k.code == virtual_key) return std::string(k.name);
   if (virtual_key >= VK_F1 && virtual_key < VK_F1 + 24) return "F" + std::to_string(virtual_key - VK_F1 + 1);
-  if (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD0 + 9) return "NUMPAD" + std::to_string(virtual_key - VK_NUMPAD0);
+  if (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD0 + 9)
+    return "NUMPAD" + std::to_string(virtual_key - VK_NUMPAD0);
   char number[8];
   std::snprintf(number, sizeof number, "0x%02X", static_cast<unsigned>(virtual_key) & 0xFFu);
   return number;
@@ -96,8 +97,7 @@ std::string format_input_event(const InputEvent& e) {
     case InputEvent::Kind::Key: return line + "key " + (e.down ? "down " : "up ") + virtual_key_name(e.code);
     case InputEvent::Kind::Type: return line + "type " + quoted(cp932_to_utf8(e.text));
     case InputEvent::Kind::Move: return line + "move " + std::to_string(e.point.x) + " " + std::to_string(e.point.y);
-    case InputEvent::Kind::Button:
-      return line + "button " + button_name(e.code) + (e.down ? " down" : " up");
+    case InputEvent::Kind::Button: return line + "button " + button_name(e.code) + (e.down ? " down" : " up");
     case InputEvent::Kind::Wheel: return line + "wheel " + std::to_string(e.code);
     case InputEvent::Kind::Close: return line + "close";
     case InputEvent::Kind::Focus: return line + (e.down ? "focus on" : "focus off");

@@ -240,8 +240,8 @@ void MovieStream::decode_loop() {
       const std::int64_t ts = f->best_effort_timestamp;
       const std::int64_t pts =
           ts == AV_NOPTS_VALUE ? next_video_ns : d.movie_ns(ts, d.video_index);
-      const std::int64_t length = f->pkt_duration > 0 ? to_ns(f->pkt_duration, d.format->streams[d.video_index]->time_base)
-                                                  : interval_ns;
+      const std::int64_t length =
+          f->pkt_duration > 0 ? to_ns(f->pkt_duration, d.format->streams[d.video_index]->time_base) : interval_ns;
       next_video_ns = pts + length;
       auto picture = std::make_shared<MovieFrame>();
       picture->width = f->width;

@@ -159,7 +159,8 @@ struct Writer {
     frame->height = movie.height;
     if (av_frame_get_buffer(frame, 0) < 0 || av_frame_make_writable(picture) < 0) return false;
     for (int y = 0; y < movie.height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0]);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0]);
       std::fill_n(row, movie.width, movie.colours[i] & 0xFFFFFFu);
     }
     sws_scale(converter, frame->data, frame->linesize, 0, movie.height, picture->data, picture->linesize);

@@ -44,7 +44,9 @@ struct Fixture {
     base::pump_messages(platform.windows());
   }
   std::string title() { return platform.windows().title(window); }
-  std::string shots() { return platform.files().native_path(data::save_folder(runtime.settings, platform.files()) + "\\screenshots"); }
+  std::string shots() {
+    return platform.files().native_path(data::save_folder(runtime.settings, platform.files()) + "\\screenshots");
+  }
   void press() {
     platform.key_event(kScreenshotKey, true);
     platform.key_event(kScreenshotKey, false);

@@ -83,7 +83,8 @@ struct CodecCase {
 constexpr CodecCase kCodecCases[] = {
     {"mjpeg_pcm.avi", "avi", "mjpeg", "pcm_s16le", "avi", "mjpeg", "pcm_s16le", 17640, 35280},
     {"mjpeg_adpcm_ms.avi", "avi", "mjpeg", "adpcm_ms", "avi", "mjpeg", "adpcm_ms", 18 * 1012, 34398},
-    {"msvideo1_adpcm_ima.avi", "avi", "msvideo1", "adpcm_ima_wav", "avi", "msvideo1", "adpcm_ima_wav", 18 * 1017, 34302},
+    {"msvideo1_adpcm_ima.avi", "avi", "msvideo1", "adpcm_ima_wav", "avi", "msvideo1", "adpcm_ima_wav", 18 * 1017,
+     34302},
     {"cinepak_pcm8.avi", "avi", "cinepak", "pcm_u8", "avi", "cinepak", "pcm_u8", 17640, 35280},
     {"mjpeg_mp3.avi", "avi", "mjpeg", "libmp3lame", "avi", "mjpeg", "mp3float", 17 * 1152, 35280},
     {"wmv1_wma1.asf", "asf", "wmv1", "wmav1", "asf", "wmv1", "wmav1", 10 * 2048, 2 * (17640 - 2048)},

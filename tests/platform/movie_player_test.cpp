@@ -214,7 +214,8 @@ constexpr RealMovie kRealMovies[] = {
     {"/usr/share/gem/examples/data/homer.avi", "avi", "indeo3", "", 160, 120, 86, 0},
     {"/usr/share/gem/examples/data/alea.mpg", "mpegvideo", "mpeg1video", "", 320, 240, 162, 0},
     {"/usr/share/k3b/extra/k3bphotovcd.mpg", "mpeg", "mpeg1video", "", 352, 288, 250, 0},
-    {"/usr/share/gocode/src/github.com/gabriel-vasile/mimetype/testdata/asf.asf", "asf", "wmv2", "wmav2", 560, 320, 161, 115 * 2048},
+    {"/usr/share/gocode/src/github.com/gabriel-vasile/mimetype/testdata/asf.asf", "asf", "wmv2", "wmav2", 560, 320, 161,
+     115 * 2048},
 };
 
 TEST(RealMovies, DecodeWholeAtTheirSize) {

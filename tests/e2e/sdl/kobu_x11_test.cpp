@@ -178,6 +178,9 @@ TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
   ASSERT_TRUE(wait_for_title(*found, "paint 2")) << x_.title(*found);
   ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " type ab"));
   ASSERT_TRUE(wait_for_title(*found, "paint 4")) << x_.title(*found);
+  // The game takes one character a pass; the replay's passes fall at other moments than
+  // the desktop's, and this leaves it several before the close, whatever their phase.
+  std::this_thread::sleep_for(200ms);
   x_.request_close(*found);
   const std::optional<XWindow> box = wait_for_window("tarnwick");
   ASSERT_TRUE(box) << "no quit question\n" << output();
