@@ -39,6 +39,8 @@ std::string take_screenshot(engine::Runtime& runtime) {
   platform::FileSystem& files = runtime.platform.files();
   const std::string folder = data::save_folder(runtime.settings, files) + "\\screenshots";
   data::create_folders_of(files, folder + "\\");
+  // The desktop writes screenshots from the picture its display keeps.
+  runtime.display.keep_window_picture();
   const platform::LocalTime time = runtime.platform.clock().local_time();
   std::string saved;
   for (int counter = 1; counter <= kMostPerSecond && saved.empty(); ++counter) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -181,6 +182,10 @@ TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
   // The game takes one character a pass; the replay's passes fall at other moments than
   // the desktop's, and this leaves it several before the close, whatever their phase.
   std::this_thread::sleep_for(200ms);
+  // The screenshot key, which the game does not get (nor the record).
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " key F12"));
+  ASSERT_TRUE(wait_until([&] { return x_.title(*found).find("paint 4 - スクリーンショットを保存しました: screenshots") == 0; }))
+      << x_.title(*found);
   x_.request_close(*found);
   const std::optional<XWindow> box = wait_for_window("tarnwick");
   ASSERT_TRUE(box) << "no quit question\n" << output();
@@ -200,6 +205,15 @@ TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
   const std::string desktop = read_file(dir_ / "desktop.png");
   ASSERT_FALSE(desktop.empty());
   EXPECT_TRUE(desktop == read_file(dir_ / "headless.png")) << "the replay's picture differs\n" << record;
+  EXPECT_EQ(record.find("F12"), std::string::npos) << record;
+  // The screenshot is the picture the window ended with: nothing was painted after it.
+  int shots = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "appdata")) {
+    if (entry.path().parent_path().filename() != "screenshots") continue;
+    ++shots;
+    EXPECT_TRUE(read_file(entry.path().string()) == desktop) << entry.path();
+  }
+  EXPECT_EQ(shots, 1);
 }
 
 // The box as the screen shows it, as a PNG file's bytes.
