@@ -25,6 +25,14 @@ struct HostState {
   std::int32_t sound_state = 0;
   // The title scripts set (CP932); the window shows "pause" instead while minimised.
   std::string window_title = "tarnwick";
+  // A note the program shows in the title for a moment (a screenshot was saved), and the
+  // title it covers, which comes back at `until_ms` of the game clock unless the game has
+  // set another meanwhile.
+  struct TitleNote {
+    bool shown = false;
+    std::string text, covered;
+    std::int32_t until_ms = 0;
+  } title_note;
 };
 
 // A point of the client area as the scripts see it: relative to the game screen's origin

@@ -49,6 +49,7 @@ std::string kobu_usage() {
          "  --cd DIR             a folder that stands for the game disc (searched after the drives)\n"
          "  --answer ok|cancel|yes|no  headless: how message boxes are answered (default ok)\n"
          "  --input FILE         headless: timed input events\n"
+         "  --record FILE        desktop: write every input event of the run in the --input format\n"
          "  --run-for MS         stop after MS milliseconds of game time\n"
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
          "  --audio-out FILE     headless: write everything mixed as a 44100 Hz 16-bit stereo WAVE file\n"
@@ -95,6 +96,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.soundfont_path);
     } else if (a == "--input") {
       value(cl.input_file);
+    } else if (a == "--record") {
+      value(cl.platform.record_path);
     } else if (a == "--answer") {
       if (value(v) && !parse_answer(v, cl.platform.answer)) fail("--answer takes ok, cancel, yes or no");
     } else if (a == "--backend") {

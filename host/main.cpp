@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (const std::string& record = command_line.platform.record_path; !record.empty()) {
+    if (const std::string why = platform::why_not_writable(record); !why.empty()) {
+      std::fprintf(stderr, "kobu: cannot write the input record %s: %s\n", record.c_str(), why.c_str());
+      return 2;
+    }
+  }
 
   std::unique_ptr<platform::Platform> platform;
 #ifdef KOBU_WITH_SDL
@@ -68,6 +74,9 @@ int main(int argc, char** argv) {
   } else if (!command_line.input_file.empty()) {
     std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
   }
+  // A headless run's input is its --input file already.
+  if (!command_line.platform.record_path.empty() && platform->name() == "headless")
+    std::fputs("kobu: --record is for desktop runs; ignored\n", stderr);
 
   engine::Runtime runtime(*platform);
   return host::run_program(runtime, command_line);

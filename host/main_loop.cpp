@@ -3,6 +3,7 @@
 #include "base/input_devices.h"
 #include "base/message_pump.h"
 #include "engine/runtime.h"
+#include "host/screenshot_key.h"
 #include "host/startup_settings.h"
 #include "vm/tasks.h"
 
@@ -53,6 +54,7 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
     }
     if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
     base::pump_messages(windows);
+    end_title_note(runtime);
   }
 
   if (state.main_window != platform::kNoWindow) {

@@ -6,6 +6,7 @@
 #include "host/display_messages.h"
 #include "host/main_loop.h"
 #include "host/program_icons.h"
+#include "host/screenshot_key.h"
 #include "host/startup_settings.h"
 #include "platform/virtual_keys.h"
 
@@ -162,6 +163,9 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
       return 0;
     case WM_MOUSEWHEEL:
       input.wheel_total += static_cast<std::int16_t>(high_word(m.wparam));
+      return 0;
+    case WM_APP_SCREENSHOT:
+      take_screenshot(runtime);
       return 0;
     default:
       return windows.default_window_procedure(m);

@@ -54,6 +54,11 @@ inline constexpr std::uint32_t WM_IME_CHAR = 0x0286;
 inline constexpr std::uint32_t WM_DISPLAYCHANGE = 0x007E;
 inline constexpr std::uint32_t MM_MCINOTIFY = 0x03B9;
 inline constexpr std::uint32_t WM_USER = 0x0400;
+// Windows leaves the messages from WM_APP on to programs; the program's own are there.
+inline constexpr std::uint32_t WM_APP = 0x8000;
+// The screenshot key was pressed. The key itself is the program's: the platforms post this
+// instead of its key messages and never set its key state, so the game does not see it.
+inline constexpr std::uint32_t WM_APP_SCREENSHOT = WM_APP + 1;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

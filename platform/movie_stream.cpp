@@ -29,6 +29,13 @@ struct MovieDecoders {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   AVRational frame_interval{0, 1};
+  // The container's first time: movie time 0. MPEG program streams start at their
+  // multiplexer's delay (half a second, often), not at 0.
+  std::int64_t origin_ns = 0;
+
+  std::int64_t movie_ns(std::int64_t ts, int index) const {
+    return to_ns(ts, format->streams[index]->time_base) - origin_ns;
+  }
 
   ~MovieDecoders() {
     av_frame_free(&frame);
@@ -81,7 +88,7 @@ std::int64_t packet_span_ns(MovieDecoders& d) {
     const AVStream* s = d.format->streams[d.packet->stream_index];
     if (d.packet->stream_index == d.video_index || d.packet->stream_index == d.audio_index) {
       const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
-      std::int64_t at = ts != AV_NOPTS_VALUE ? to_ns(ts, s->time_base) : -1;
+      std::int64_t at = ts != AV_NOPTS_VALUE ? d.movie_ns(ts, d.packet->stream_index) : -1;
       std::int64_t length = d.packet->duration > 0 ? to_ns(d.packet->duration, s->time_base) : 0;
       if (d.packet->stream_index == d.video_index) {
         if (at < 0) at = next_video;
@@ -128,6 +135,8 @@ bool MovieStream::open(const std::string& disk_path) {
     video_height_ = d->video->height;
   }
   audio_ = d->audio != nullptr;
+  if (d->format->start_time != AV_NOPTS_VALUE && d->format->start_time > 0)
+    d->origin_ns = av_rescale_q(d->format->start_time, AV_TIME_BASE_Q, AVRational{1, 1'000'000'000});
   duration_ns_ = d->format->duration > 0 ? d->format->duration * 1000 : 0;
   // A length guessed from the bit rate can be far off (an MPEG stream without time codes):
   // the packets' own times say how long it is.
@@ -152,7 +161,7 @@ void MovieStream::start_at(std::int64_t position_ns) {
   stop_thread();
   if (!decoders_) return;
   MovieDecoders& d = *decoders_;
-  const std::int64_t ts = av_rescale_q(position_ns, AVRational{1, 1'000'000'000}, AV_TIME_BASE_Q);
+  const std::int64_t ts = av_rescale_q(position_ns + d.origin_ns, AVRational{1, 1'000'000'000}, AV_TIME_BASE_Q);
   av_seek_frame(d.format, -1, ts, AVSEEK_FLAG_BACKWARD);
   if (d.video) avcodec_flush_buffers(d.video);
   if (d.audio) {
@@ -230,16 +239,16 @@ void MovieStream::decode_loop() {
       const AVFrame* f = d.frame;
       const std::int64_t ts = f->best_effort_timestamp;
       const std::int64_t pts =
-          ts == AV_NOPTS_VALUE ? next_video_ns : to_ns(ts, d.format->streams[d.video_index]->time_base);
-      const std::int64_t length = f->pkt_duration > 0 ? to_ns(f->pkt_duration, d.format->streams[d.video_index]->time_base)
-                                                  : interval_ns;
+          ts == AV_NOPTS_VALUE ? next_video_ns : d.movie_ns(ts, d.video_index);
+      const std::int64_t length =
+          f->pkt_duration > 0 ? to_ns(f->pkt_duration, d.format->streams[d.video_index]->time_base) : interval_ns;
       next_video_ns = pts + length;
       auto picture = std::make_shared<MovieFrame>();
       picture->width = f->width;
       picture->height = f->height;
       picture->pixels.resize(static_cast<std::size_t>(f->width) * static_cast<std::size_t>(f->height));
-      d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-                                      f->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+      d.scaler = picture_converter(d.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                   f->color_range == AVCOL_RANGE_JPEG, AV_PIX_FMT_BGRA);
       if (d.scaler) {
         std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture->pixels.data()), nullptr, nullptr, nullptr};
         const int strides[4] = {f->width * 4, 0, 0, 0};
@@ -262,7 +271,7 @@ void MovieStream::decode_loop() {
   auto drain_audio = [&]() {
     while (avcodec_receive_frame(d.audio, d.frame) >= 0) {
       const std::int64_t ts = d.frame->best_effort_timestamp;
-      convert_audio(d.frame, ts == AV_NOPTS_VALUE ? INT64_MAX : to_ns(ts, d.format->streams[d.audio_index]->time_base));
+      convert_audio(d.frame, ts == AV_NOPTS_VALUE ? INT64_MAX : d.movie_ns(ts, d.audio_index));
       av_frame_unref(d.frame);
     }
   };

@@ -18,10 +18,17 @@ struct TestMovie {
   // Interleaved stereo 16-bit samples at `sample_rate`; none for a silent movie.
   std::vector<std::int16_t> samples;
   int sample_rate = 22050;
+  // FFmpeg's names of the file format and the encoders. The defaults are lossless (FFV1
+  // pictures, PCM sound), so that every decoded pixel and sample is known; the others make
+  // the files of the games' time (MJPEG, Windows Media Video in ASF, MPEG-1, ADPCM, MP3,
+  // Windows Media Audio).
+  std::string container = "avi";
+  std::string video_codec = "ffv1";
+  std::string audio_codec = "pcm_s16le";
 };
 
-// Writes `movie` as an AVI file (disk path) with lossless pictures (FFV1) and PCM sound, so
-// that every decoded pixel and sample is known; false when it cannot.
+// Writes `movie` to a disk path; false when it cannot (an encoder or format missing from
+// the installed FFmpeg, or one that refuses the size, rate or sample format).
 bool write_test_movie(const std::string& disk_path, const TestMovie& movie);
 
 }  // namespace kobu::platform

@@ -17,6 +17,7 @@ struct PlatformOptions {
   std::string screenshot_path;  // headless: PNG of the window's picture at the end
   std::string audio_out_path;   // headless: WAVE file of everything mixed, at the end
   std::string soundfont_path;   // the General MIDI soundfont tried first
+  std::string record_path;      // every input event handed to the game, in the --input format
   // Headless: where the virtual clock starts, and the local time at that moment.
   std::uint32_t clock_start_ms = 100000;
   int start_year = 2000, start_month = 1, start_day = 1, start_hour = 12, start_minute = 0,

@@ -47,6 +47,8 @@ inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
+// The program's own key: a screenshot of the game screen (WM_APP_SCREENSHOT).
+inline constexpr int kScreenshotKey = VK_F12;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
 inline constexpr int VK_LSHIFT = 0xA0;

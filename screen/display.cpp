@@ -211,25 +211,29 @@ void Display::show_maximized() {
   if (window() != platform::kNoWindow) platform_.windows().show_window(window(), platform::SW_SHOWMAXIMIZED);
 }
 
+void Display::keep_window_picture() {
+  // Once released, what was kept at the release stays.
+  if (released_ || window() == platform::kNoWindow) return;
+  if (uses_direct3d() && device_ && screen_) {
+    // What was presented is not kept by the device: the screen is drawn once more, unshown,
+    // and enlarged in full screen as the presentation enlarges it.
+    composer_.compose(scene_, frames_, *device_, state_.centre_x, state_.centre_y);
+    platform::GpuDevice::Picture picture = device_->read_back_buffer();
+    if (state_.fullscreen == 1) {
+      const platform::GpuRect place = screen_place();
+      picture = enlarged_picture(picture, place, state_.scale, place.left, place.top, screen_->fullscreen_width,
+                                 screen_->fullscreen_height);
+    }
+    platform_display().keep_window_picture(window(), picture.pixels, {picture.width, picture.height});
+  } else {
+    platform_display().keep_window_picture(window());
+  }
+}
+
 void Display::release_display() {
   if (released_) return;
+  keep_window_picture();
   released_ = true;
-  if (window() != platform::kNoWindow) {
-    if (uses_direct3d() && device_ && screen_) {
-      // What was presented is not kept by the device: the screen is drawn once more, unshown,
-      // and enlarged in full screen as the presentation enlarges it.
-      composer_.compose(scene_, frames_, *device_, state_.centre_x, state_.centre_y);
-      platform::GpuDevice::Picture picture = device_->read_back_buffer();
-      if (state_.fullscreen == 1) {
-        const platform::GpuRect place = screen_place();
-        picture = enlarged_picture(picture, place, state_.scale, place.left, place.top, screen_->fullscreen_width,
-                                   screen_->fullscreen_height);
-      }
-      platform_display().keep_window_picture(window(), picture.pixels, {picture.width, picture.height});
-    } else {
-      platform_display().keep_window_picture(window());
-    }
-  }
   composer_.release_textures(frames_);
   release_surfaces();
   device_.reset();

@@ -92,6 +92,9 @@ class Display final : public DisplayControl {
   // Shutdown: every texture, surface, device and DirectX object goes (the window's picture
   // is kept for a screenshot); then, after the rest is released, the desktop's own mode.
   void release_display();
+  // Makes the platform keep what the window shows now (a screenshot is written from it):
+  // Direct3D's picture is drawn once more, unshown, as it is not kept by the device.
+  void keep_window_picture();
   void restore_desktop_mode_at_exit();
 
   const DisplayState& state() const { return state_; }

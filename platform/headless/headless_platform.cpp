@@ -72,16 +72,17 @@ void HeadlessPlatform::deliver_due_input() {
   if (input_target() == kNoWindow) return;
   const std::uint64_t now_ms = clock_.elapsed_ns() / 1'000'000;
   if (!window_since_ms_) {
-    // What was timed before the window existed plays from the moment it appears, keeping its
-    // spacing, so a key tapped during start-up is seen held and let go as a player's would be.
+    // What was timed before the window existed plays from the moment it appears, and the
+    // rest of the file moves with it, so every spacing stays: a key tapped during start-up
+    // is seen held and let go as a player's would be, and a run recorded on a desktop, whose
+    // start-up took another time, keeps its timeline.
     window_since_ms_ = now_ms;
     std::uint64_t previous = 0;
     const std::uint64_t first = pending_input_[next_input_].time_ms;
+    const std::uint64_t shift = first < now_ms ? now_ms - first : 0;
     for (std::size_t i = next_input_; i < pending_input_.size(); ++i) {
       std::uint64_t& t = due_ms_[i];
-      t = pending_input_[i].time_ms;
-      if (first < now_ms && t < now_ms) t += now_ms - first;
-      t = std::max(t, previous);  // the order of the file stays
+      t = std::max<std::uint64_t>(pending_input_[i].time_ms + shift, previous);  // the order of the file stays
       previous = t;
     }
   }
@@ -111,6 +112,11 @@ WindowHandle HeadlessPlatform::input_target() {
 }
 
 void HeadlessPlatform::key_event(int virtual_key, bool down) {
+  if (virtual_key == kScreenshotKey) {
+    if (down && windows_.active_window() != kNoWindow)
+      windows_.post_message({windows_.active_window(), WM_APP_SCREENSHOT, 0, 0});
+    return;
+  }
   input_.set_key(virtual_key, down);
   const bool alt = input_.key_state(VK_MENU) < 0;
   const bool system_key = alt || virtual_key == VK_F10 || virtual_key == VK_MENU || virtual_key == VK_LMENU ||

@@ -13,29 +13,6 @@
 namespace kobu::platform {
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  int code;
-};
-
-constexpr NamedKey kKeyNames[] = {
-    {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK}, {"TAB", VK_TAB},         {"RETURN", VK_RETURN},
-    {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},    {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
-    {"MENU", VK_MENU},       {"ALT", VK_MENU},       {"PAUSE", VK_PAUSE},     {"CAPITAL", VK_CAPITAL},
-    {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},     {"SPACE", VK_SPACE},     {"PRIOR", VK_PRIOR},
-    {"NEXT", VK_NEXT},       {"END", VK_END},        {"HOME", VK_HOME},       {"LEFT", VK_LEFT},
-    {"UP", VK_UP},           {"RIGHT", VK_RIGHT},    {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},
-    {"DELETE", VK_DELETE},   {"SCROLL", VK_SCROLL},  {"NUMLOCK", VK_NUMLOCK}, {"LSHIFT", VK_LSHIFT},
-    {"RSHIFT", VK_RSHIFT},   {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},
-    {"RMENU", VK_RMENU},
-};
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // A whole number of `lo` to `hi`: one the event cannot hold is refused, never wrapped.
 bool parse_int(const std::string& s, long long& value, long long lo = INT_MIN, long long hi = INT_MAX) {
   if (s.empty()) return false;
@@ -68,22 +45,6 @@ bool quoted_text(std::istringstream& in, std::string& out) {
 }
 
 }  // namespace
-
-int virtual_key_from_name(std::string_view name) {
-  const std::string n = upper(name);
-  if (n.size() == 1 && (std::isalnum(static_cast<unsigned char>(n[0])))) return n[0];
-  for (const NamedKey& k : kKeyNames)
-    if (k.name == n) return k.code;
-  if (n.size() >= 2 && n[0] == 'F') {
-    long long f;
-    if (parse_int(n.substr(1), f) && f >= 1 && f <= 24) return VK_F1 + static_cast<int>(f) - 1;
-  }
-  if (n.rfind("NUMPAD", 0) == 0 && n.size() == 7 && std::isdigit(static_cast<unsigned char>(n[6])))
-    return VK_NUMPAD0 + (n[6] - '0');
-  long long code;
-  if (parse_int(std::string(name), code) && code >= 0 && code <= 255) return static_cast<int>(code);
-  return -1;
-}
 
 InputScript parse_input_script(std::string_view text) {
   InputScript script;

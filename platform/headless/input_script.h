@@ -10,24 +10,13 @@
 //   <ms> focus on|off           the window gains or loses the focus
 // <ms> counts from the start of the run's clock; events are delivered in file order once
 // the clock has reached their time. '#' starts a comment; blank lines are ignored.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/input_event.h"
 
 namespace kobu::platform {
-
-struct InputEvent {
-  enum class Kind { Key, Type, Move, Button, Wheel, Close, Focus };
-  std::uint32_t time_ms = 0;
-  Kind kind = Kind::Key;
-  int code = 0;       // virtual key or button (VK_LBUTTON, ...), wheel delta
-  bool down = false;  // key/button pressed, focus gained
-  Point point;        // mouse position
-  std::string text;   // CP932
-};
 
 struct InputScript {
   std::vector<InputEvent> events;
@@ -36,7 +25,5 @@ struct InputScript {
 };
 
 InputScript parse_input_script(std::string_view text);
-// The virtual-key code for a key name or number; −1 when unknown.
-int virtual_key_from_name(std::string_view name);
 
 }  // namespace kobu::platform

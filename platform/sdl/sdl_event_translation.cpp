@@ -121,6 +121,11 @@ void SdlWindowSystem::translate_key_event(const SDL_KeyboardEvent& event) {
   if (vk == 0) return;
   const bool down = event.type == SDL_KEYDOWN;
   const bool repeat = event.repeat != 0;
+  if (vk == kScreenshotKey) {
+    if (const WindowHandle handle = input_window(event.windowID); handle && down && !repeat)
+      queue_.push_back({handle, WM_APP_SCREENSHOT, 0, 0});
+    return;
+  }
   if (down) {
     keys_.press(vk, repeat);
   } else {

@@ -39,8 +39,15 @@ class SdlPlatform final : public Platform {
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
     display_.set_video_areas(&video_areas_);
+    if (!options.record_path.empty()) {
+      recorder_ = std::make_unique<InputRecorder>(clock_, options.record_path);
+      windows_.set_recorder(recorder_.get());
+    }
   }
-  ~SdlPlatform() override { display_.set_video_areas(nullptr); }
+  ~SdlPlatform() override {
+    windows_.set_recorder(nullptr);
+    display_.set_video_areas(nullptr);
+  }
 
   std::string_view name() const override { return "sdl"; }
   Clock& clock() override { return clock_; }
@@ -90,6 +97,7 @@ class SdlPlatform final : public Platform {
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;
+  std::unique_ptr<InputRecorder> recorder_;
 };
 
 }  // namespace

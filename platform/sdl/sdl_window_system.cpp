@@ -232,6 +232,8 @@ bool SdlWindowSystem::peek_message(Message& message) {
   if (queue_.empty()) return false;
   message = queue_.front();
   queue_.pop_front();
+  // Recorded as the game gets it: after every mapping of the platform's.
+  if (recorder_) recorder_->record(message);
   return true;
 }
 

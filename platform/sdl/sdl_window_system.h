@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/input_recorder.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/window_system.h"
 
@@ -64,6 +65,8 @@ class SdlWindowSystem final : public WindowSystem {
   // Runs before each look at the queue, after SDL's events are gathered (messages other
   // parts of the platform have waiting).
   void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
+  // Every message handed out from the queue goes past the recorder too (--record).
+  void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
 
  private:
   struct Window {
@@ -105,6 +108,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::map<WindowHandle, Window> windows_;  // ordered: the first window is the main one
   std::deque<Message> queue_;
   std::function<void()> before_peek_;
+  InputRecorder* recorder_ = nullptr;
   WindowHandle next_handle_ = 1;
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus

@@ -180,6 +180,25 @@ TEST(HeadlessInput, KeysCharactersAndMouseReachTheActiveWindow) {
   EXPECT_EQ(input.show_cursor(true), 0);
 }
 
+// The screenshot key is the program's: a press asks the window for a screenshot, once,
+// and neither it nor its release is a key the game could see.
+TEST(HeadlessInput, TheScreenshotKeyNeverReachesTheGame) {
+  RecordingWindow w;
+  w.platform.windows().show_window(w.window, SW_SHOWNORMAL);
+  w.pump();
+  w.platform.key_event(kScreenshotKey, true);
+  w.platform.key_event(kScreenshotKey, false);
+  w.platform.key_event(VK_F1 + 10, true);
+  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_APP_SCREENSHOT, WM_KEYDOWN}));
+  EXPECT_EQ(w.platform.input().key_state(VK_F12), 0);
+  EXPECT_EQ(w.platform.input().keyboard_state()[VK_F12], 0);
+  // Without the focus there is no screenshot, as there are no keys.
+  w.platform.windows().deactivate();
+  w.pump();
+  w.platform.key_event(kScreenshotKey, true);
+  EXPECT_EQ(w.pump(), std::vector<std::uint32_t>{});
+}
+
 TEST(HeadlessPlatform, ScreenshotOfTheWindowPictureOutlivesTheWindow) {
   kobu::testing::TempDir dir;
   RecordingWindow w;

@@ -113,5 +113,37 @@ TEST(InputScript, EventsArriveWhenTheClockReachesThem) {
   EXPECT_FALSE(p.windows().is_window(w));
 }
 
+// Events timed before the window appears start when it does, and the whole file moves
+// with them: every spacing stays.
+TEST(InputScript, AFileThatStartsBeforeTheWindowMovesWhole) {
+  HeadlessPlatform p;
+  std::vector<std::uint32_t> seen;
+  p.windows().register_class({"KobuStageShell", [&](const Message& m) {
+                                seen.push_back(m.message);
+                                return p.windows().default_window_procedure(m);
+                              }, 0});
+  p.set_input_script(parse_input_script("100 key down A\n400 key up A\n1500 key down B\n"));
+  p.clock().sleep(1000);
+  WindowParams params;
+  params.class_name = "KobuStageShell";
+  const WindowHandle w = p.windows().create_window(params);
+  p.windows().show_window(w, SW_SHOWNORMAL);
+  auto keys_after = [&](std::uint32_t ms) {
+    p.clock().sleep(ms);
+    seen.clear();
+    Message m;
+    while (p.windows().peek_message(m)) p.windows().dispatch_message(m);
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t n : seen)
+      if (n == WM_KEYDOWN || n == WM_KEYUP) keys.push_back(n);
+    return keys;
+  };
+  EXPECT_EQ(keys_after(0), std::vector<std::uint32_t>{WM_KEYDOWN});  // 100 plays at 1000
+  EXPECT_EQ(keys_after(299), std::vector<std::uint32_t>{});
+  EXPECT_EQ(keys_after(1), std::vector<std::uint32_t>{WM_KEYUP});      // 400 at 1300
+  EXPECT_EQ(keys_after(1099), std::vector<std::uint32_t>{});
+  EXPECT_EQ(keys_after(1), std::vector<std::uint32_t>{WM_KEYDOWN});    // 1500 at 2400
+}
+
 }  // namespace
 }  // namespace kobu::platform

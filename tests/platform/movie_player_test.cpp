@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -170,6 +171,42 @@ TEST_F(MoviePlayerTest, VolumeScalesTheSound) {
   for (std::size_t i = before; i < before + 200; ++i) EXPECT_EQ(mixed[i], 0);
 }
 
+// The movie's sound is on the wave line: the wave and master volumes scale it by their
+// product over 65535², rounded toward zero, and the other lines leave it alone.
+TEST_F(MoviePlayerTest, TheWaveAndMasterLinesScaleTheSound) {
+  struct Lines {
+    MixLineSetting master, wave, synthesizer;
+    std::int64_t numerator;  // of the gain over 65535²
+  };
+  const Lines kLines[] = {
+      {{65535, false}, {32768, false}, {65535, false}, 65535LL * 32768},
+      {{49152, false}, {32768, false}, {65535, false}, 49152LL * 32768},
+      {{40000, false}, {65535, false}, {0, true}, 40000LL * 65535},
+      {{65535, false}, {65535, true}, {65535, false}, 0},
+      {{65535, true}, {65535, false}, {65535, false}, 0},
+  };
+  for (const Lines& l : kLines) {
+    SCOPED_TRACE(l.numerator);
+    HeadlessPlatform p;
+    p.sound().set_recording(true);
+    ASSERT_TRUE(p.sound().set_mix_line(MixLine::Master, l.master));
+    ASSERT_TRUE(p.sound().set_mix_line(MixLine::Wave, l.wave));
+    ASSERT_TRUE(p.sound().set_mix_line(MixLine::Synthesizer, l.synthesizer));
+    std::unique_ptr<MoviePlayer> movie = p.create_movie_player();
+    ASSERT_EQ(movie->render_file(path), kMovieOk);
+    const std::size_t before = p.sound().recorded().size();
+    ASSERT_EQ(movie->run(), kMovieOk);
+    p.clock().sleep(500);
+    const std::vector<std::int16_t>& mixed = p.sound().recorded();
+    ASSERT_GE(mixed.size(), before + 2 * 22050);
+    constexpr std::int64_t kFull = 65535LL * 65535;
+    for (std::size_t i = 0; i < 22050; ++i) {
+      ASSERT_EQ(mixed[before + 2 * i], static_cast<std::int16_t>(static_cast<std::int64_t>(i % 30000) * l.numerator / kFull)) << i;
+      ASSERT_EQ(mixed[before + 2 * i + 1], static_cast<std::int16_t>(-1000 * l.numerator / kFull)) << i;
+    }
+  }
+}
+
 TEST_F(MoviePlayerTest, TheVideoAreaCoversTheWindowPicture) {
   ASSERT_EQ(player->render_file(path), kMovieOk);
   player->set_window_position({10, 20, 128, 96});
@@ -197,12 +234,16 @@ struct RealMovie {
   const char* audio_codec;
   int width, height;
   std::int64_t pictures;
+  std::int64_t sample_frames;  // of sound decoded, at the file's own rate
 };
 constexpr RealMovie kRealMovies[] = {
-    {"/usr/share/planetblupi/movie/history2.mkv", "matroska,webm", "cinepak", "vorbis", 320, 240, 144},
-    {"/usr/share/planetblupi/movie/play101.mkv", "matroska,webm", "msvideo1", "vorbis", 320, 240, 79},
-    {"/usr/share/gem/examples/data/homer.avi", "avi", "indeo3", "", 160, 120, 86},
-    {"/usr/share/gem/examples/data/alea.mpg", "mpegvideo", "mpeg1video", "", 320, 240, 162},
+    {"/usr/share/planetblupi/movie/history2.mkv", "matroska,webm", "cinepak", "vorbis", 320, 240, 144, 270848},
+    {"/usr/share/planetblupi/movie/play101.mkv", "matroska,webm", "msvideo1", "vorbis", 320, 240, 79, 141056},
+    {"/usr/share/gem/examples/data/homer.avi", "avi", "indeo3", "", 160, 120, 86, 0},
+    {"/usr/share/gem/examples/data/alea.mpg", "mpegvideo", "mpeg1video", "", 320, 240, 162, 0},
+    {"/usr/share/k3b/extra/k3bphotovcd.mpg", "mpeg", "mpeg1video", "", 352, 288, 250, 0},
+    {"/usr/share/gocode/src/github.com/gabriel-vasile/mimetype/testdata/asf.asf", "asf", "wmv2", "wmav2", 560, 320, 161,
+     115 * 2048},
 };
 
 TEST(RealMovies, DecodeWholeAtTheirSize) {
@@ -220,8 +261,10 @@ TEST(RealMovies, DecodeWholeAtTheirSize) {
     EXPECT_EQ(facts.width, m.width);
     EXPECT_EQ(facts.height, m.height);
     EXPECT_EQ(facts.pictures, m.pictures);
+    EXPECT_EQ(facts.sample_frames, m.sample_frames);
 
     HeadlessPlatform platform;
+    platform.sound().set_recording(true);
     std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
     ASSERT_EQ(player->render_file(m.path), kMovieOk);
     int w = 0, h = 0;
@@ -234,6 +277,9 @@ TEST(RealMovies, DecodeWholeAtTheirSize) {
     ASSERT_TRUE(player->current_frame(f));
     EXPECT_EQ(f.width, w);
     EXPECT_EQ(f.height, h);
+    // The sound is heard in the mix: its first half second is not all silence.
+    const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+    EXPECT_EQ(std::any_of(mixed.begin(), mixed.end(), [](std::int16_t v) { return v != 0; }), m.sample_frames > 0);
     EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
     platform.clock().sleep(60'000);
     EXPECT_EQ(player->wait_for_completion(0), kMovieOk);

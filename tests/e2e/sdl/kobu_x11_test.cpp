@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/png_writer.h"
 #include "platform/sdl/message_box_layout.h"
 #include "platform/text_encoding.h"
+#include "tests/e2e/kobu_runner.h"
 #include "tests/e2e/sdl/x11_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,10 +50,11 @@ class KobuOnX11 : public ::testing::Test {
     }
   }
 
-  // Starts kobu on the game folder, its output going to a file.
-  void start_kobu(const std::string& game) {
+  // Starts kobu on the game folder, with any further options, its output going to a file.
+  void start_kobu(const std::string& game, const std::string& options = "") {
     const std::string command = std::string(KOBU_BINARY) + " --backend gdi --config-dir " + dir_ / "config" +
-                                " --appdata " + dir_ / "appdata" + " " + game + " >" + dir_ / "output.txt" + " 2>&1";
+                                " --appdata " + dir_ / "appdata" + " " + options + " " + game + " >" +
+                                dir_ / "output.txt" + " 2>&1";
     kobu_ = fork();
     if (kobu_ == 0) {
       execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
@@ -159,6 +162,58 @@ TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
   // The boxes were shown on the desktop, not written out.
   EXPECT_EQ(output().find("[tarnwick]"), std::string::npos) << output();
   EXPECT_NE(read_file(dir_ / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
+}
+
+// A player's run recorded with --record replays headless to the same picture: what the
+// game got (clicks at their points, typed characters, the close button) is in the record.
+TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/paint_input.o"));
+  start_kobu(dir_ / "Game", "--record " + dir_ / "record.txt" + " --screenshot " + dir_ / "desktop.png");
+  const std::optional<XWindow> found = wait_for_window("paint 0");
+  ASSERT_TRUE(found) << "the game window did not appear\n" << output();
+  const std::string id = std::to_string(*found);
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " 20 30 click 1"));
+  ASSERT_TRUE(wait_for_title(*found, "paint 1")) << x_.title(*found);
+  ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " 100 80 click 3"));
+  ASSERT_TRUE(wait_for_title(*found, "paint 2")) << x_.title(*found);
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " type ab"));
+  ASSERT_TRUE(wait_for_title(*found, "paint 4")) << x_.title(*found);
+  // The game takes one character a pass; the replay's passes fall at other moments than
+  // the desktop's, and this leaves it several before the close, whatever their phase.
+  std::this_thread::sleep_for(200ms);
+  // The screenshot key, which the game does not get (nor the record).
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + id + " key F12"));
+  ASSERT_TRUE(wait_until([&] { return x_.title(*found).find("paint 4 - スクリーンショットを保存しました: screenshots") == 0; }))
+      << x_.title(*found);
+  x_.request_close(*found);
+  const std::optional<XWindow> box = wait_for_window("tarnwick");
+  ASSERT_TRUE(box) << "no quit question\n" << output();
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
+  const std::optional<int> exit_code = wait_for_exit();
+  ASSERT_TRUE(exit_code) << "kobu did not end after OK";
+  ASSERT_EQ(*exit_code, 0) << output();
+
+  const std::string record = read_file(dir_ / "record.txt");
+  for (const char* event : {" move 20 30\n", " button left down\n", " move 100 80\n", " button right up\n",
+                            " type \"a\"\n", " type \"b\"\n", " close\n"})
+    EXPECT_NE(record.find(event), std::string::npos) << event << " is not in\n" << record;
+  const KobuResult replay = run_kobu("--headless --backend gdi --run-for 60000 --answer ok --config-dir " +
+                                     dir_ / "replay-config" + " --appdata " + dir_ / "replay-appdata" + " --input " +
+                                     dir_ / "record.txt --screenshot " + dir_ / "headless.png " + dir_ / "Game");
+  ASSERT_EQ(replay.exit_code, 0) << replay.output;
+  const std::string desktop = read_file(dir_ / "desktop.png");
+  ASSERT_FALSE(desktop.empty());
+  EXPECT_TRUE(desktop == read_file(dir_ / "headless.png")) << "the replay's picture differs\n" << record;
+  EXPECT_EQ(record.find("F12"), std::string::npos) << record;
+  // The screenshot is the picture the window ended with: nothing was painted after it.
+  int shots = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "appdata")) {
+    if (entry.path().parent_path().filename() != "screenshots") continue;
+    ++shots;
+    EXPECT_TRUE(read_file(entry.path().string()) == desktop) << entry.path();
+  }
+  EXPECT_EQ(shots, 1);
 }
 
 // The box as the screen shows it, as a PNG file's bytes.
