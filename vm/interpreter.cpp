@@ -4,9 +4,9 @@
 
 #include "platform/text_encoding.h"
 #include "vm/command_banks.h"
-#include "vm/fast_instructions.h"
 #include "vm/machine.h"
 #include "vm/operators.h"
+#include "vm/plain_run.h"
 #include "vm/pop_routines.h"
 #include "vm/script_context.h"
 #include "vm/script_reports.h"
@@ -84,65 +84,6 @@ std::uint32_t read_operand(const std::uint8_t* p, std::uint8_t width) {
   }
 }
 
-// Little-endian operands of 1, 2 or 4 bytes at p, zero-extended.
-template <int kWidth>
-std::uint32_t operand_at(const std::uint8_t* p) {
-  std::uint32_t v = 0;
-  for (int k = 0; k < kWidth; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-  return v;
-}
-
-// A push whose operand of kWidth bytes lies inside the image.
-template <int kWidth>
-bool push_operand(ScriptContext& ctx, Machine& m, ValueType type, const std::uint8_t* bytes, std::int32_t size,
-                  std::int32_t& p) {
-  if (size - p < kWidth || !fast::push(ctx, m, Value{type, operand_at<kWidth>(bytes + p)})) return false;
-  p += kWidth;
-  return true;
-}
-
-// The instructions fast_instructions.h has short ways for, in their plain cases. False
-// leaves the instruction, with p unchanged, to the general decoding.
-bool run_fast(ScriptContext& ctx, Machine& m, std::uint8_t opcode, const std::uint8_t* bytes, std::int32_t size,
-              std::int32_t& p) {
-  switch (opcode) {
-    case 0x00: return push_operand<4>(ctx, m, ValueType::Integer, bytes, size, p);
-    case 0x10: return push_operand<2>(ctx, m, ValueType::Integer, bytes, size, p);
-    case 0x20: return push_operand<1>(ctx, m, ValueType::Integer, bytes, size, p);
-    case 0x03: return push_operand<4>(ctx, m, ValueType::Label, bytes, size, p);
-    case 0x13: return push_operand<2>(ctx, m, ValueType::Label, bytes, size, p);
-    case 0x23: return push_operand<1>(ctx, m, ValueType::Label, bytes, size, p);
-    case 0x07: return push_operand<4>(ctx, m, ValueType::VarRef, bytes, size, p);
-    case 0x17: return push_operand<2>(ctx, m, ValueType::VarRef, bytes, size, p);
-    case 0x27: return push_operand<1>(ctx, m, ValueType::VarRef, bytes, size, p);
-    case 0x08: return fast::push(ctx, m, Value{ValueType::Void, 0});
-    case 0xD0:
-    case 0xD1:
-    case 0xD2:
-    case 0xD3:
-    case 0xD4: return fast::push(ctx, m, Value::of_integer(opcode - 0xD0));
-    case 0x95: return ctx.top == ctx.frame_base();  // a statement that left nothing
-    case 0x97: return fast::assignment(ctx, m);
-    case 0x99: return fast::compound_assignment(ctx, m, true);
-    case 0x9A: return fast::compound_assignment(ctx, m, false);
-    case 0x9B: return fast::step(ctx, m, true);
-    case 0x9C: return fast::step(ctx, m, false);
-    case 0xC1:
-    case 0xC3: {
-      // A box shown by an operator since the last command may have asked for the release:
-      // the general way returns to the scheduler after the command then.
-      if (m.release_pending()) return false;
-      std::int32_t to = p;
-      if (opcode == 0xC1 ? !fast::conditional_jump(ctx, m, true, to) : !fast::return_from_subroutine(ctx, to))
-        return false;
-      ctx.code.position = p = to;
-      return true;
-    }
-    default:
-      return opcode >= 0x80 && opcode <= 0x92 && fast::binary_operator(ctx, m, opcode - 0x80);
-  }
-}
-
 void report_bad_instruction(ScriptContext& ctx, std::int32_t address, std::uint8_t opcode) {
   script_error(ctx, platform::sjis("実行時のエラー"),
                sjis_printf("アドレス%5d : おかしな命令「%02x」を実行しました", address, opcode));
@@ -185,6 +126,9 @@ std::int32_t run_task(ScriptContext& ctx) {
   while (quit_flag == 0 && ctx.state == 0) {
     const std::uint8_t* bytes = ctx.code.bytes;
     const std::int32_t size = ctx.code.size;
+    // The plain cases run in the inner loop; it stops at the first instruction it leaves
+    // to the general decoding below, and changes nothing the loop tests.
+    p = run_plain(ctx, p, !m.release_pending());
     if (!bytes || p < 0 || p >= size) {
       ctx.code.position = p;
       report_outside(ctx, p);
@@ -197,7 +141,6 @@ std::int32_t run_task(ScriptContext& ctx) {
     }
     const std::int32_t at = p;
     const std::uint8_t opcode = bytes[p++];
-    if (run_fast(ctx, m, opcode, bytes, size, p)) continue;
     if (opcode >= 0x80 && opcode <= 0xBF) {
       apply_operator(ctx, opcode - 0x80);
       continue;

@@ -77,6 +77,17 @@ class ValuePool {
   }
 
   std::int32_t size() const { return static_cast<std::int32_t>(values_.size()); }
+
+  // The pool's arrays as they are, for the interpreter's inner loop (plain_run.h): valid
+  // until the pool is re-created or destroyed, which that loop never does.
+  struct Arrays {
+    Value* values;
+    std::int32_t* free_list;
+    std::uint8_t* in_use;
+    ScriptString* strings;
+    std::int32_t size;
+  };
+  Arrays arrays() { return {values_.data(), free_list_.data(), in_use_.data(), strings_.data(), size()}; }
   // Entries whose type code is not NeverUsed (used at least once since creation).
   std::int32_t touched_count() const;
   // The raw free list: element 0 is the first free entry, element k + 1 the one after k.

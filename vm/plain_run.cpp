@@ -1,0 +1,325 @@
+#include "vm/plain_run.h"
+
+#include "vm/limits.h"
+#include "vm/machine.h"
+#include "vm/script_context.h"
+
+namespace kobu::vm {
+namespace {
+
+#define KOBU_INLINE inline __attribute__((always_inline))
+
+// The task's stack, the pool's arrays and the variable tables, held in locals for the
+// length of a run: none of them is re-made by a plain instruction.
+class PlainRun {
+ public:
+  PlainRun(ScriptContext& ctx, Machine& m)
+      : ctx_(ctx),
+        pool_(m.pool().arrays()),
+        variables_(m.variables()),
+        globals_(m.globals()),
+        stack_(ctx.stack.data()),
+        top_(ctx.top) {}
+  ~PlainRun() { ctx_.top = top_; }
+
+  KOBU_INLINE bool room(std::int32_t pushes) const { return top_ + pushes <= kStackSize; }
+  KOBU_INLINE bool entry_free() const { return pool_.free_list[0] >= 0; }
+  KOBU_INLINE std::int32_t top() const { return top_; }
+
+  // alloc_value when an entry is known to be free.
+  KOBU_INLINE ValueHandle take(Value v) {
+    const std::int32_t k = pool_.free_list[0];
+    pool_.free_list[0] = pool_.free_list[k + 1];
+    pool_.in_use[k] = 1;
+    pool_.values[k] = v;
+    return k;
+  }
+  // value_release of an entry known to be in use.
+  KOBU_INLINE void give_back(ValueHandle h) {
+    ScriptString& s = pool_.strings[h];
+    if (s.data) {
+      s.data.reset();
+      s.length = 0;
+    }
+    pool_.in_use[h] = 0;
+    pool_.free_list[h + 1] = pool_.free_list[0];
+    pool_.free_list[0] = h;
+  }
+  KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
+  // The entry `depth` places below the top (0 = topmost) when it holds a value.
+  KOBU_INLINE Value* at(std::int32_t depth, ValueHandle& h) const {
+    if (top_ <= depth) return nullptr;
+    h = stack_[top_ - 1 - depth];
+    return h >= 0 && h < pool_.size && pool_.in_use[h] ? &pool_.values[h] : nullptr;
+  }
+  KOBU_INLINE void pop(std::int32_t n) {
+    for (std::int32_t k = 0; k < n; ++k) stack_[--top_] = kNoValue;
+  }
+  KOBU_INLINE Value* value_in(ValueHandle h) const {
+    return h >= 0 && h < pool_.size && pool_.in_use[h] ? &pool_.values[h] : nullptr;
+  }
+
+  // The slot of scalar variable `id` as both ngetvar and pop_slot find it (local, else
+  // global); nullptr for an unknown id or an array.
+  KOBU_INLINE ValueHandle* scalar_slot(std::int32_t id) const {
+    std::int32_t k = ctx_.locals.lookup(id);
+    if (k < 0) k = globals_.lookup(id);
+    Variable* v = variables_.find(k);
+    if (!v || v->dim1 != 0 || v->slots.empty()) return nullptr;
+    return v->slots.data();
+  }
+  // What ngetvar (follow set) gives for entry `v` when that is an integer: the Integer
+  // itself, or a reference to a scalar holding one; `ref` tells which.
+  KOBU_INLINE bool integer(const Value& v, std::int32_t& out, bool& ref) const {
+    if (v.type == ValueType::Integer) {
+      out = v.integer();
+      ref = false;
+      return true;
+    }
+    if (v.type != ValueType::VarRef) return false;
+    const ValueHandle* slot = scalar_slot(v.integer());
+    if (!slot) return false;
+    const Value* held = value_in(*slot);
+    if (!held || held->type != ValueType::Integer) return false;
+    out = held->integer();
+    ref = true;
+    return true;
+  }
+  // The scalar slot a reference entry names, as pop_slot_follow finds it, when it holds no
+  // alias.
+  KOBU_INLINE ValueHandle* target(const Value& v) const {
+    if (v.type != ValueType::VarRef) return nullptr;
+    ValueHandle* slot = scalar_slot(v.integer());
+    if (!slot) return nullptr;
+    const Value* held = value_in(*slot);
+    return held && held->type == ValueType::Alias ? nullptr : slot;
+  }
+
+ private:
+  ScriptContext& ctx_;
+  const ValuePool::Arrays pool_;
+  VariableStore& variables_;
+  const VariableTable& globals_;
+  ValueHandle* const stack_;
+  std::int32_t top_;
+};
+
+// Integer results of the binary operators whose integer case cannot fail; false for the
+// other operators and for a remainder by 0 (reported by the general routine).
+KOBU_INLINE bool integer_result(std::uint8_t opcode, std::int32_t a, std::int32_t b, std::int32_t& v) {
+  const auto ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+  switch (opcode) {
+    case 0x80: v = a == b; return true;
+    case 0x81: v = a != b; return true;
+    case 0x83: v = a >= b; return true;
+    case 0x84: v = a <= b; return true;
+    case 0x85: v = static_cast<std::int32_t>(ua << (ub & 31)); return true;
+    case 0x86: v = a >> (ub & 31); return true;
+    case 0x87: v = a != 0 && b != 0; return true;
+    case 0x88: v = a != 0 || b != 0; return true;
+    case 0x89: v = static_cast<std::int32_t>(ua + ub); return true;
+    case 0x8A: v = static_cast<std::int32_t>(ua - ub); return true;
+    case 0x8B: v = static_cast<std::int32_t>(ua * ub); return true;
+    case 0x8D:
+      if (b == 0) return false;
+      v = b == -1 ? 0 : a % b;
+      return true;
+    case 0x8E: v = a > b; return true;
+    case 0x8F: v = a < b; return true;
+    case 0x90: v = static_cast<std::int32_t>(ua & ub); return true;
+    case 0x91: v = static_cast<std::int32_t>(ua | ub); return true;
+    case 0x92: v = static_cast<std::int32_t>(ua ^ ub); return true;
+    default: return false;
+  }
+}
+
+template <int kWidth>
+KOBU_INLINE std::uint32_t operand_at(const std::uint8_t* p) {
+  std::uint32_t v = 0;
+  for (int k = 0; k < kWidth; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
+  return v;
+}
+
+}  // namespace
+
+std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
+  Machine& m = ctx.machine();
+  const std::uint8_t* const bytes = ctx.code.bytes;
+  const std::int32_t size = ctx.code.size;
+  std::int64_t budget = m.instructions_left();
+  PlainRun run(ctx, m);
+
+  // A push of kWidth operand bytes; the operand must lie inside the image.
+#define KOBU_PUSH(kWidth, type)                                                             \
+  if (size - p - 1 < (kWidth) || !run.room(1) || !run.entry_free()) goto general;          \
+  run.push(Value{type, operand_at<kWidth>(bytes + p + 1)});                                 \
+  p += 1 + (kWidth);                                                                       \
+  break
+
+  while (bytes && p >= 0 && p < size && budget != 0) {
+    const std::uint8_t opcode = bytes[p];
+    switch (opcode) {
+      case 0x00: KOBU_PUSH(4, ValueType::Integer);
+      case 0x10: KOBU_PUSH(2, ValueType::Integer);
+      case 0x20: KOBU_PUSH(1, ValueType::Integer);
+      case 0x03: KOBU_PUSH(4, ValueType::Label);
+      case 0x13: KOBU_PUSH(2, ValueType::Label);
+      case 0x23: KOBU_PUSH(1, ValueType::Label);
+      case 0x07: KOBU_PUSH(4, ValueType::VarRef);
+      case 0x17: KOBU_PUSH(2, ValueType::VarRef);
+      case 0x27: KOBU_PUSH(1, ValueType::VarRef);
+      case 0x08: KOBU_PUSH(0, ValueType::Void);
+      case 0xD0:
+      case 0xD1:
+      case 0xD2:
+      case 0xD3:
+      case 0xD4:
+        if (!run.room(1) || !run.entry_free()) goto general;
+        run.push(Value::of_integer(opcode - 0xD0));
+        p += 1;
+        break;
+
+      case 0x80: case 0x81: case 0x83: case 0x84: case 0x85: case 0x86: case 0x87: case 0x88:
+      case 0x89: case 0x8A: case 0x8B: case 0x8D: case 0x8E: case 0x8F: case 0x90: case 0x91:
+      case 0x92: {
+        // R and L popped (references receive their copies), the result's entry taken, L
+        // released, then R, the result pushed.
+        ValueHandle hr, hl;
+        Value* r = run.at(0, hr);
+        Value* l = run.at(1, hl);
+        std::int32_t a, b, v;
+        bool ref_l, ref_r;
+        if (!r || !l || !run.integer(*r, b, ref_r) || !run.integer(*l, a, ref_l) || !integer_result(opcode, a, b, v) ||
+            !run.entry_free())
+          goto general;
+        if (ref_r) *r = Value::of_integer(b);
+        if (ref_l) *l = Value::of_integer(a);
+        run.pop(2);
+        run.push(Value::of_integer(v));
+        run.give_back(hl);
+        run.give_back(hr);
+        p += 1;
+        break;
+      }
+
+      case 0x95:  // end of statement: plain when the statement left nothing
+        if (run.top() != ctx.frame_base()) goto general;
+        p += 1;
+        break;
+
+      case 0x97: {
+        // x = v: the value popped (a reference's entry receiving the copy), the target's
+        // reference released, the old value released, the value stored.
+        ValueHandle hv, ht;
+        Value* v = run.at(0, hv);
+        Value* t = run.at(1, ht);
+        if (!v || !t) goto general;
+        const Value* copied = nullptr;
+        if (v->type == ValueType::VarRef) {
+          const ValueHandle* from = run.scalar_slot(v->integer());
+          copied = from ? run.value_in(*from) : nullptr;
+          // Strings are copied with their bytes, aliases followed: the general routine's.
+          if (!copied || copied->type == ValueType::String || copied->type == ValueType::Alias) goto general;
+        }
+        ValueHandle* slot = run.target(*t);
+        if (!slot) goto general;
+        if (copied) *v = *copied;
+        run.pop(2);
+        run.give_back(ht);
+        if (run.value_in(*slot)) run.give_back(*slot);
+        *slot = hv;
+        p += 1;
+        break;
+      }
+
+      case 0x99:
+      case 0x9A: {
+        // x += v, x -= v: v popped, the reference released, the result's entry taken (the
+        // reference's, so one is free), the old value released, v released.
+        ValueHandle hv, ht;
+        Value* v = run.at(0, hv);
+        Value* t = run.at(1, ht);
+        std::int32_t b;
+        bool ref;
+        if (!v || !t || !run.integer(*v, b, ref)) goto general;
+        ValueHandle* slot = run.target(*t);
+        const Value* old = slot ? run.value_in(*slot) : nullptr;
+        if (!old || old->type != ValueType::Integer) goto general;
+        const auto a = static_cast<std::uint32_t>(old->integer()), ub = static_cast<std::uint32_t>(b);
+        if (ref) *v = Value::of_integer(b);
+        run.pop(2);
+        run.give_back(ht);
+        const ValueHandle result = run.take(Value::of_integer(static_cast<std::int32_t>(opcode == 0x99 ? a + ub : a - ub)));
+        run.give_back(*slot);
+        *slot = result;
+        run.give_back(hv);
+        p += 1;
+        break;
+      }
+
+      case 0x9B:
+      case 0x9C: {
+        // x++, x--: the reference released, the result's entry taken, the old value
+        // released.
+        ValueHandle ht;
+        Value* t = run.at(0, ht);
+        ValueHandle* slot = t ? run.target(*t) : nullptr;
+        const Value* old = slot ? run.value_in(*slot) : nullptr;
+        if (!old || old->type != ValueType::Integer) goto general;
+        const auto a = static_cast<std::uint32_t>(old->integer());
+        run.pop(1);
+        run.give_back(ht);
+        const ValueHandle result = run.take(Value::of_integer(static_cast<std::int32_t>(opcode == 0x9B ? a + 1 : a - 1)));
+        run.give_back(*slot);
+        *slot = result;
+        p += 1;
+        break;
+      }
+
+      case 0xC1: {
+        // Core statement 2 on an Integer condition and a Label at or after 0: both popped
+        // and released, condition first; the jump taken when the condition is 0.
+        ValueHandle hc, hl;
+        const Value* c = run.at(0, hc);
+        const Value* l = run.at(1, hl);
+        if (!jumps || !c || !l || c->type != ValueType::Integer || l->type != ValueType::Label || l->integer() < 0)
+          goto general;
+        p = c->integer() == 0 ? l->integer() : p + 1;
+        run.pop(2);
+        run.give_back(hc);
+        run.give_back(hl);
+        ctx.code.position = p;
+        break;
+      }
+
+      case 0xC3:  // core statement 17 with a return address to go back to
+        if (!jumps || ctx.return_depth < 1) goto general;
+        if (ctx.frame_count > 1) --ctx.frame_count;
+        p = ctx.returns[static_cast<std::size_t>(--ctx.return_depth)];
+        ctx.code.position = p;
+        break;
+
+      case 0x06: {
+        // A subroutine call within the limits to a label inside the image.
+        if (!jumps || size - p - 1 < 4 || ctx.return_depth >= kMaxReturnDepth || ctx.frame_count >= kMaxFrames)
+          goto general;
+        const auto to = static_cast<std::int32_t>(operand_at<4>(bytes + p + 1));
+        if (to < 0 || to >= size) goto general;
+        ctx.returns[static_cast<std::size_t>(ctx.return_depth++)] = p + 5;
+        ctx.frames[static_cast<std::size_t>(ctx.frame_count++)] = run.top();
+        ctx.code.position = p = to;
+        break;
+      }
+
+      default:
+        goto general;
+    }
+    if (budget > 0) --budget;
+  }
+#undef KOBU_PUSH
+general:
+  m.set_instruction_budget(budget);
+  return p;
+}
+
+}  // namespace kobu::vm
