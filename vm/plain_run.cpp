@@ -1,5 +1,7 @@
 #include "vm/plain_run.h"
 
+#include <cstdint>
+
 #include "vm/limits.h"
 #include "vm/machine.h"
 #include "vm/script_context.h"
@@ -50,13 +52,14 @@ class PlainRun {
   KOBU_INLINE Value* at(std::int32_t depth, ValueHandle& h) const {
     if (top_ <= depth) return nullptr;
     h = stack_[top_ - 1 - depth];
-    return h >= 0 && h < pool_.size && pool_.in_use[h] ? &pool_.values[h] : nullptr;
+    return value_in(h);
   }
   KOBU_INLINE void pop(std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) stack_[--top_] = kNoValue;
   }
   KOBU_INLINE Value* value_in(ValueHandle h) const {
-    return h >= 0 && h < pool_.size && pool_.in_use[h] ? &pool_.values[h] : nullptr;
+    return static_cast<std::uint32_t>(h) < static_cast<std::uint32_t>(pool_.size) && pool_.in_use[h] ? &pool_.values[h]
+                                                                                              : nullptr;
   }
 
   // The slot of scalar variable `id` as both ngetvar and pop_slot find it (local, else
@@ -146,7 +149,9 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
   Machine& m = ctx.machine();
   const std::uint8_t* const bytes = ctx.code.bytes;
   const std::int32_t size = ctx.code.size;
-  std::int64_t budget = m.instructions_left();
+  // The budget counted down here; an unlimited one as a count no run reaches.
+  const bool unlimited = m.instructions_left() < 0;
+  std::int64_t budget = unlimited ? INT64_MAX : m.instructions_left();
   PlainRun run(ctx, m);
 
   // A push of kWidth operand bytes; the operand must lie inside the image.
@@ -156,7 +161,8 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
   p += 1 + (kWidth);                                                                       \
   break
 
-  while (bytes && p >= 0 && p < size && budget != 0) {
+  if (!bytes) return p;
+  while (static_cast<std::uint32_t>(p) < static_cast<std::uint32_t>(size) && budget != 0) {
     const std::uint8_t opcode = bytes[p];
     switch (opcode) {
       case 0x00: KOBU_PUSH(4, ValueType::Integer);
@@ -314,11 +320,11 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
       default:
         goto general;
     }
-    if (budget > 0) --budget;
+    --budget;
   }
 #undef KOBU_PUSH
 general:
-  m.set_instruction_budget(budget);
+  m.set_instruction_budget(unlimited ? Machine::kUnlimitedInstructions : budget);
   return p;
 }
 
