@@ -72,11 +72,12 @@ class PlainRun {
     return v->slots.data();
   }
   // What ngetvar (follow set) gives for entry `v` when that is an integer: the Integer
-  // itself, or a reference to a scalar holding one; `ref` tells which.
-  KOBU_INLINE bool integer(const Value& v, std::int32_t& out, bool& ref) const {
+  // itself, or a reference to a scalar holding one. ngetvar copies the variable's value
+  // into a reference's entry; writing Value::of_integer(out) into `v` does the same for
+  // both.
+  KOBU_INLINE bool integer(const Value& v, std::int32_t& out) const {
     if (v.type == ValueType::Integer) {
       out = v.integer();
-      ref = false;
       return true;
     }
     if (v.type != ValueType::VarRef) return false;
@@ -85,7 +86,6 @@ class PlainRun {
     const Value* held = value_in(*slot);
     if (!held || held->type != ValueType::Integer) return false;
     out = held->integer();
-    ref = true;
     return true;
   }
   // The scalar slot a reference entry names, as pop_slot_follow finds it, when it holds no
@@ -107,33 +107,51 @@ class PlainRun {
   std::int32_t top_;
 };
 
-// Integer results of the binary operators whose integer case cannot fail; false for the
-// other operators and for a remainder by 0 (reported by the general routine).
-KOBU_INLINE bool integer_result(std::uint8_t opcode, std::int32_t a, std::int32_t b, std::int32_t& v) {
+// Integer results of the binary operators whose integer case cannot fail; false for a
+// remainder by 0 (reported by the general routine).
+template <std::uint8_t kOpcode>
+KOBU_INLINE bool integer_result(std::int32_t a, std::int32_t b, std::int32_t& v) {
   const auto ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
-  switch (opcode) {
-    case 0x80: v = a == b; return true;
-    case 0x81: v = a != b; return true;
-    case 0x83: v = a >= b; return true;
-    case 0x84: v = a <= b; return true;
-    case 0x85: v = static_cast<std::int32_t>(ua << (ub & 31)); return true;
-    case 0x86: v = a >> (ub & 31); return true;
-    case 0x87: v = a != 0 && b != 0; return true;
-    case 0x88: v = a != 0 || b != 0; return true;
-    case 0x89: v = static_cast<std::int32_t>(ua + ub); return true;
-    case 0x8A: v = static_cast<std::int32_t>(ua - ub); return true;
-    case 0x8B: v = static_cast<std::int32_t>(ua * ub); return true;
-    case 0x8D:
-      if (b == 0) return false;
-      v = b == -1 ? 0 : a % b;
-      return true;
-    case 0x8E: v = a > b; return true;
-    case 0x8F: v = a < b; return true;
-    case 0x90: v = static_cast<std::int32_t>(ua & ub); return true;
-    case 0x91: v = static_cast<std::int32_t>(ua | ub); return true;
-    case 0x92: v = static_cast<std::int32_t>(ua ^ ub); return true;
-    default: return false;
-  }
+  if constexpr (kOpcode == 0x80) v = a == b;
+  else if constexpr (kOpcode == 0x81) v = a != b;
+  else if constexpr (kOpcode == 0x83) v = a >= b;
+  else if constexpr (kOpcode == 0x84) v = a <= b;
+  else if constexpr (kOpcode == 0x85) v = static_cast<std::int32_t>(ua << (ub & 31));  // five bits count
+  else if constexpr (kOpcode == 0x86) v = a >> (ub & 31);
+  else if constexpr (kOpcode == 0x87) v = a != 0 && b != 0;
+  else if constexpr (kOpcode == 0x88) v = a != 0 || b != 0;
+  else if constexpr (kOpcode == 0x89) v = static_cast<std::int32_t>(ua + ub);
+  else if constexpr (kOpcode == 0x8A) v = static_cast<std::int32_t>(ua - ub);
+  else if constexpr (kOpcode == 0x8B) v = static_cast<std::int32_t>(ua * ub);
+  else if constexpr (kOpcode == 0x8D) {
+    if (b == 0) return false;
+    v = b == -1 ? 0 : a % b;
+  } else if constexpr (kOpcode == 0x8E) v = a > b;
+  else if constexpr (kOpcode == 0x8F) v = a < b;
+  else if constexpr (kOpcode == 0x90) v = static_cast<std::int32_t>(ua & ub);
+  else if constexpr (kOpcode == 0x91) v = static_cast<std::int32_t>(ua | ub);
+  else v = static_cast<std::int32_t>(ua ^ ub);
+  return true;
+}
+
+// A binary operator on two integers: R and L popped (references receive their copies),
+// the result's entry taken, L released, then R, the result pushed. False, with nothing
+// changed, for anything else.
+template <std::uint8_t kOpcode>
+KOBU_INLINE bool binary_operator(PlainRun& run) {
+  ValueHandle hr, hl;
+  Value* r = run.at(0, hr);
+  Value* l = run.at(1, hl);
+  std::int32_t a, b, v;
+  if (!r || !l || !run.integer(*r, b) || !run.integer(*l, a) || !integer_result<kOpcode>(a, b, v) || !run.entry_free())
+    return false;
+  *r = Value::of_integer(b);
+  *l = Value::of_integer(a);
+  run.pop(2);
+  run.push(Value::of_integer(v));
+  run.give_back(hl);
+  run.give_back(hr);
+  return true;
 }
 
 template <int kWidth>
@@ -185,28 +203,74 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
         p += 1;
         break;
 
-      case 0x80: case 0x81: case 0x83: case 0x84: case 0x85: case 0x86: case 0x87: case 0x88:
-      case 0x89: case 0x8A: case 0x8B: case 0x8D: case 0x8E: case 0x8F: case 0x90: case 0x91:
-      case 0x92: {
-        // R and L popped (references receive their copies), the result's entry taken, L
-        // released, then R, the result pushed.
-        ValueHandle hr, hl;
-        Value* r = run.at(0, hr);
-        Value* l = run.at(1, hl);
-        std::int32_t a, b, v;
-        bool ref_l, ref_r;
-        if (!r || !l || !run.integer(*r, b, ref_r) || !run.integer(*l, a, ref_l) || !integer_result(opcode, a, b, v) ||
-            !run.entry_free())
-          goto general;
-        if (ref_r) *r = Value::of_integer(b);
-        if (ref_l) *l = Value::of_integer(a);
-        run.pop(2);
-        run.push(Value::of_integer(v));
-        run.give_back(hl);
-        run.give_back(hr);
+      case 0x80:
+        if (!binary_operator<0x80>(run)) goto general;
         p += 1;
         break;
-      }
+      case 0x81:
+        if (!binary_operator<0x81>(run)) goto general;
+        p += 1;
+        break;
+      case 0x83:
+        if (!binary_operator<0x83>(run)) goto general;
+        p += 1;
+        break;
+      case 0x84:
+        if (!binary_operator<0x84>(run)) goto general;
+        p += 1;
+        break;
+      case 0x85:
+        if (!binary_operator<0x85>(run)) goto general;
+        p += 1;
+        break;
+      case 0x86:
+        if (!binary_operator<0x86>(run)) goto general;
+        p += 1;
+        break;
+      case 0x87:
+        if (!binary_operator<0x87>(run)) goto general;
+        p += 1;
+        break;
+      case 0x88:
+        if (!binary_operator<0x88>(run)) goto general;
+        p += 1;
+        break;
+      case 0x89:
+        if (!binary_operator<0x89>(run)) goto general;
+        p += 1;
+        break;
+      case 0x8A:
+        if (!binary_operator<0x8A>(run)) goto general;
+        p += 1;
+        break;
+      case 0x8B:
+        if (!binary_operator<0x8B>(run)) goto general;
+        p += 1;
+        break;
+      case 0x8D:
+        if (!binary_operator<0x8D>(run)) goto general;
+        p += 1;
+        break;
+      case 0x8E:
+        if (!binary_operator<0x8E>(run)) goto general;
+        p += 1;
+        break;
+      case 0x8F:
+        if (!binary_operator<0x8F>(run)) goto general;
+        p += 1;
+        break;
+      case 0x90:
+        if (!binary_operator<0x90>(run)) goto general;
+        p += 1;
+        break;
+      case 0x91:
+        if (!binary_operator<0x91>(run)) goto general;
+        p += 1;
+        break;
+      case 0x92:
+        if (!binary_operator<0x92>(run)) goto general;
+        p += 1;
+        break;
 
       case 0x95:  // end of statement: plain when the statement left nothing
         if (run.top() != ctx.frame_base()) goto general;
@@ -246,13 +310,12 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
         Value* v = run.at(0, hv);
         Value* t = run.at(1, ht);
         std::int32_t b;
-        bool ref;
-        if (!v || !t || !run.integer(*v, b, ref)) goto general;
+        if (!v || !t || !run.integer(*v, b)) goto general;
         ValueHandle* slot = run.target(*t);
         const Value* old = slot ? run.value_in(*slot) : nullptr;
         if (!old || old->type != ValueType::Integer) goto general;
         const auto a = static_cast<std::uint32_t>(old->integer()), ub = static_cast<std::uint32_t>(b);
-        if (ref) *v = Value::of_integer(b);
+        *v = Value::of_integer(b);
         run.pop(2);
         run.give_back(ht);
         const ValueHandle result = run.take(Value::of_integer(static_cast<std::int32_t>(opcode == 0x99 ? a + ub : a - ub)));
