@@ -12,7 +12,8 @@ namespace {
 #define KOBU_INLINE inline __attribute__((always_inline))
 
 // The task's stack, the pool's arrays and the variable tables, held in locals for the
-// length of a run: none of them is re-made by a plain instruction.
+// length of a run: none of them is re-made by a plain instruction, and nothing else
+// reads the stack top or the free chain's head while the run goes on.
 class PlainRun {
  public:
   PlainRun(ScriptContext& ctx, Machine& m)
@@ -21,17 +22,21 @@ class PlainRun {
         variables_(m.variables()),
         globals_(m.globals()),
         stack_(ctx.stack.data()),
-        top_(ctx.top) {}
-  ~PlainRun() { ctx_.top = top_; }
+        top_(ctx.top),
+        head_(pool_.free_list[0]) {}
+  ~PlainRun() {
+    ctx_.top = top_;
+    pool_.free_list[0] = head_;
+  }
 
   KOBU_INLINE bool room(std::int32_t pushes) const { return top_ + pushes <= kStackSize; }
-  KOBU_INLINE bool entry_free() const { return pool_.free_list[0] >= 0; }
+  KOBU_INLINE bool entry_free() const { return head_ >= 0; }
   KOBU_INLINE std::int32_t top() const { return top_; }
 
   // alloc_value when an entry is known to be free.
   KOBU_INLINE ValueHandle take(Value v) {
-    const std::int32_t k = pool_.free_list[0];
-    pool_.free_list[0] = pool_.free_list[k + 1];
+    const std::int32_t k = head_;
+    head_ = pool_.free_list[k + 1];
     pool_.in_use[k] = 1;
     pool_.values[k] = v;
     return k;
@@ -44,8 +49,8 @@ class PlainRun {
       s.length = 0;
     }
     pool_.in_use[h] = 0;
-    pool_.free_list[h + 1] = pool_.free_list[0];
-    pool_.free_list[0] = h;
+    pool_.free_list[h + 1] = head_;
+    head_ = h;
   }
   KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
   // The entry `depth` places below the top (0 = topmost) when it holds a value.
@@ -105,6 +110,9 @@ class PlainRun {
   const VariableTable& globals_;
   ValueHandle* const stack_;
   std::int32_t top_;
+  // The head of the free chain (element 0 of the free list), stored back when the run
+  // ends: every entry taken or given back goes through it, one after the other.
+  std::int32_t head_;
 };
 
 // Integer results of the binary operators whose integer case cannot fail; false for a
