@@ -23,10 +23,11 @@ class PlainRun {
         globals_(m.globals()),
         stack_(ctx.stack.data()),
         top_(ctx.top),
-        head_(pool_.free_list[0]) {}
+        head_(pool_.head),
+        pool_object_(m.pool()) {}
   ~PlainRun() {
     ctx_.top = top_;
-    pool_.free_list[0] = head_;
+    pool_object_.set_head(head_);
   }
 
   KOBU_INLINE bool room(std::int32_t pushes) const { return top_ + pushes <= kStackSize; }
@@ -36,9 +37,10 @@ class PlainRun {
   // alloc_value when an entry is known to be free.
   KOBU_INLINE ValueHandle take(Value v) {
     const std::int32_t k = head_;
-    head_ = pool_.free_list[k + 1];
-    pool_.in_use[k] = 1;
-    pool_.values[k] = v;
+    ValuePool::Entry& e = pool_.entries[k];
+    head_ = e.next;
+    e.in_use = 1;
+    e.value = v;
     return k;
   }
   // value_release of an entry known to be in use.
@@ -48,8 +50,9 @@ class PlainRun {
       s.data.reset();
       s.length = 0;
     }
-    pool_.in_use[h] = 0;
-    pool_.free_list[h + 1] = head_;
+    ValuePool::Entry& e = pool_.entries[h];
+    e.in_use = 0;
+    e.next = head_;
     head_ = h;
   }
   KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
@@ -63,8 +66,9 @@ class PlainRun {
     for (std::int32_t k = 0; k < n; ++k) stack_[--top_] = kNoValue;
   }
   KOBU_INLINE Value* value_in(ValueHandle h) const {
-    return static_cast<std::uint32_t>(h) < static_cast<std::uint32_t>(pool_.size) && pool_.in_use[h] ? &pool_.values[h]
-                                                                                              : nullptr;
+    if (static_cast<std::uint32_t>(h) >= static_cast<std::uint32_t>(pool_.size)) return nullptr;
+    ValuePool::Entry& e = pool_.entries[h];
+    return e.in_use ? &e.value : nullptr;
   }
 
   // The slot of scalar variable `id` as both ngetvar and pop_slot find it (local, else
@@ -113,6 +117,7 @@ class PlainRun {
   // The head of the free chain (element 0 of the free list), stored back when the run
   // ends: every entry taken or given back goes through it, one after the other.
   std::int32_t head_;
+  ValuePool& pool_object_;
 };
 
 // Integer results of the binary operators whose integer case cannot fail; false for a
