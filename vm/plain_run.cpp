@@ -1,5 +1,7 @@
 #include "vm/plain_run.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
 
 #include "vm/limits.h"
@@ -72,19 +74,23 @@ class PlainRun {
   }
 
   // The slot of scalar variable `id` as both ngetvar and pop_slot find it (local, else
-  // global); nullptr for an unknown id or an array.
-  KOBU_INLINE ValueHandle* scalar_slot(std::int32_t id) const {
+  // global); nullptr for an unknown id or an array. Kept for the run: no plain
+  // instruction creates, frees or re-dimensions a variable.
+  KOBU_INLINE ValueHandle* scalar_slot(std::int32_t id) {
+    Found& f = found_[static_cast<std::uint32_t>(id) % found_.size()];
+    if (f.id == id) return f.slot;
     std::int32_t k = ctx_.locals.lookup(id);
     if (k < 0) k = globals_.lookup(id);
     Variable* v = variables_.find(k);
-    if (!v || v->dim1 != 0 || v->slots.empty()) return nullptr;
-    return v->slots.data();
+    f.id = id;
+    f.slot = !v || v->dim1 != 0 || v->slots.empty() ? nullptr : v->slots.data();
+    return f.slot;
   }
   // What ngetvar (follow set) gives for entry `v` when that is an integer: the Integer
   // itself, or a reference to a scalar holding one. ngetvar copies the variable's value
   // into a reference's entry; writing Value::of_integer(out) into `v` does the same for
   // both.
-  KOBU_INLINE bool integer(const Value& v, std::int32_t& out) const {
+  KOBU_INLINE bool integer(const Value& v, std::int32_t& out) {
     if (v.type == ValueType::Integer) {
       out = v.integer();
       return true;
@@ -99,7 +105,7 @@ class PlainRun {
   }
   // The scalar slot a reference entry names, as pop_slot_follow finds it, when it holds no
   // alias.
-  KOBU_INLINE ValueHandle* target(const Value& v) const {
+  KOBU_INLINE ValueHandle* target(const Value& v) {
     if (v.type != ValueType::VarRef) return nullptr;
     ValueHandle* slot = scalar_slot(v.integer());
     if (!slot) return nullptr;
@@ -118,6 +124,13 @@ class PlainRun {
   // ends: every entry taken or given back goes through it, one after the other.
   std::int32_t head_;
   ValuePool& pool_object_;
+  // The variables found in this run, by id (an id no variable can have marks a place
+  // unused).
+  struct Found {
+    std::int32_t id = INT32_MIN;
+    ValueHandle* slot = nullptr;
+  };
+  std::array<Found, 8> found_{};
 };
 
 // Integer results of the binary operators whose integer case cannot fail; false for a
