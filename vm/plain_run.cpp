@@ -1,8 +1,10 @@
 #include "vm/plain_run.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/limits.h"
 #include "vm/machine.h"
@@ -19,7 +21,7 @@ namespace {
 // on.
 class PlainRun {
  public:
-  PlainRun(ScriptContext &ctx, Machine &m)
+  PlainRun(ScriptContext& ctx, Machine& m)
       : ctx_(ctx),
         pool_(m.pool().arrays()),
         variables_(m.variables()),
@@ -40,7 +42,7 @@ class PlainRun {
   // alloc_value when an entry is known to be free.
   KOBU_INLINE ValueHandle take(Value v) {
     const std::int32_t k = head_;
-    ValuePool::Entry &e = pool_.entries[k];
+    ValuePool::Entry& e = pool_.entries[k];
     head_ = e.next;
     e.in_use = 1;
     e.value = v;
@@ -48,19 +50,19 @@ class PlainRun {
   }
   // value_release of an entry known to be in use.
   KOBU_INLINE void give_back(ValueHandle h) {
-    ScriptString &s = pool_.strings[h];
+    ScriptString& s = pool_.strings[h];
     if (s.data) {
       s.data.reset();
       s.length = 0;
     }
-    ValuePool::Entry &e = pool_.entries[h];
+    ValuePool::Entry& e = pool_.entries[h];
     e.in_use = 0;
     e.next = head_;
     head_ = h;
   }
   KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
   // The entry `depth` places below the top (0 = topmost) when it holds a value.
-  KOBU_INLINE Value *at(std::int32_t depth, ValueHandle &h) const {
+  KOBU_INLINE Value* at(std::int32_t depth, ValueHandle& h) const {
     if (top_ <= depth) return nullptr;
     h = stack_[top_ - 1 - depth];
     return value_in(h);
@@ -68,21 +70,21 @@ class PlainRun {
   KOBU_INLINE void pop(std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) stack_[--top_] = kNoValue;
   }
-  KOBU_INLINE Value *value_in(ValueHandle h) const {
+  KOBU_INLINE Value* value_in(ValueHandle h) const {
     if (static_cast<std::uint32_t>(h) >= static_cast<std::uint32_t>(pool_.size)) return nullptr;
-    ValuePool::Entry &e = pool_.entries[h];
+    ValuePool::Entry& e = pool_.entries[h];
     return e.in_use ? &e.value : nullptr;
   }
 
   // The slot of scalar variable `id` as both ngetvar and pop_slot find it
   // (local, else global); nullptr for an unknown id or an array. Kept for the
   // run: no plain instruction creates, frees or re-dimensions a variable.
-  KOBU_INLINE ValueHandle *scalar_slot(std::int32_t id) {
-    Found &f = found_[static_cast<std::uint32_t>(id) % found_.size()];
+  KOBU_INLINE ValueHandle* scalar_slot(std::int32_t id) {
+    Found& f = found_[static_cast<std::uint32_t>(id) % found_.size()];
     if (f.id == id) return f.slot;
     std::int32_t k = ctx_.locals.lookup(id);
     if (k < 0) k = globals_.lookup(id);
-    Variable *v = variables_.find(k);
+    Variable* v = variables_.find(k);
     f.id = id;
     f.slot = !v || v->dim1 != 0 || v->slots.empty() ? nullptr : v->slots.data();
     return f.slot;
@@ -91,46 +93,46 @@ class PlainRun {
   // Integer itself, or a reference to a scalar holding one. ngetvar copies the
   // variable's value into a reference's entry; writing Value::of_integer(out)
   // into `v` does the same for both.
-  KOBU_INLINE bool integer(const Value &v, std::int32_t &out) {
+  KOBU_INLINE bool integer(const Value& v, std::int32_t& out) {
     if (v.type == ValueType::Integer) {
       out = v.integer();
       return true;
     }
     if (v.type != ValueType::VarRef) return false;
-    const ValueHandle *slot = scalar_slot(v.integer());
+    const ValueHandle* slot = scalar_slot(v.integer());
     if (!slot) return false;
-    const Value *held = value_in(*slot);
+    const Value* held = value_in(*slot);
     if (!held || held->type != ValueType::Integer) return false;
     out = held->integer();
     return true;
   }
   // The scalar slot a reference entry names, as pop_slot_follow finds it, when
   // it holds no alias.
-  KOBU_INLINE ValueHandle *target(const Value &v) {
+  KOBU_INLINE ValueHandle* target(const Value& v) {
     if (v.type != ValueType::VarRef) return nullptr;
-    ValueHandle *slot = scalar_slot(v.integer());
+    ValueHandle* slot = scalar_slot(v.integer());
     if (!slot) return nullptr;
-    const Value *held = value_in(*slot);
+    const Value* held = value_in(*slot);
     return held && held->type == ValueType::Alias ? nullptr : slot;
   }
 
  private:
-  ScriptContext &ctx_;
+  ScriptContext& ctx_;
   const ValuePool::Arrays pool_;
-  VariableStore &variables_;
-  const VariableTable &globals_;
-  ValueHandle *const stack_;
+  VariableStore& variables_;
+  const VariableTable& globals_;
+  ValueHandle* const stack_;
   std::int32_t top_;
   // The head of the free chain (element 0 of the free list), stored back when
   // the run ends: every entry taken or given back goes through it, one after
   // the other.
   std::int32_t head_;
-  ValuePool &pool_object_;
+  ValuePool& pool_object_;
   // The variables found in this run, by id (an id no variable can have marks a
   // place unused).
   struct Found {
     std::int32_t id = INT32_MIN;
-    ValueHandle *slot = nullptr;
+    ValueHandle* slot = nullptr;
   };
   std::array<Found, 8> found_{};
 };
@@ -138,7 +140,7 @@ class PlainRun {
 // Integer results of the binary operators whose integer case cannot fail; false
 // for a remainder by 0 (reported by the general routine).
 template <std::uint8_t kOpcode>
-KOBU_INLINE bool integer_result(std::int32_t a, std::int32_t b, std::int32_t &v) {
+KOBU_INLINE bool integer_result(std::int32_t a, std::int32_t b, std::int32_t& v) {
   const auto ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
   if constexpr (kOpcode == 0x80)
     v = a == b;
@@ -182,10 +184,10 @@ KOBU_INLINE bool integer_result(std::int32_t a, std::int32_t b, std::int32_t &v)
 // copies), the result's entry taken, L released, then R, the result pushed.
 // False, with nothing changed, for anything else.
 template <std::uint8_t kOpcode>
-KOBU_INLINE bool binary_operator(PlainRun &run) {
+KOBU_INLINE bool binary_operator(PlainRun& run) {
   ValueHandle hr, hl;
-  Value *r = run.at(0, hr);
-  Value *l = run.at(1, hl);
+  Value* r = run.at(0, hr);
+  Value* l = run.at(1, hl);
   std::int32_t a, b, v;
   if (!r || !l || !run.integer(*r, b) || !run.integer(*l, a) || !integer_result<kOpcode>(a, b, v) || !run.entry_free())
     return false;
@@ -199,10 +201,20 @@ KOBU_INLINE bool binary_operator(PlainRun &run) {
 }
 
 template <int kWidth>
-KOBU_INLINE std::uint32_t operand_at(const std::uint8_t *p) {
-  std::uint32_t v = 0;
-  for (int k = 0; k < kWidth; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-  return v;
+KOBU_INLINE std::uint32_t operand_at(const std::uint8_t* p) {
+  if constexpr (kWidth == 4 && std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  } else if constexpr (kWidth == 2 && std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  } else {
+    std::uint32_t v = 0;
+    for (int k = 0; k < kWidth; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
+    return v;
+  }
 }
 
 enum Handler : std::uint8_t {
@@ -289,9 +301,9 @@ constexpr std::array<std::uint8_t, 256> kHandlers = make_handlers();
 
 }  // namespace
 
-std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
-  Machine &m = ctx.machine();
-  const std::uint8_t *const bytes = ctx.code.bytes;
+std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
+  Machine& m = ctx.machine();
+  const std::uint8_t* const bytes = ctx.code.bytes;
   const std::int32_t size = ctx.code.size;
   // The budget counted down here; an unlimited one as a count no run reaches.
   const bool unlimited = m.instructions_left() < 0;
@@ -300,7 +312,7 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
 
   // Each handler ends by going straight on to the next instruction's handler,
   // while the position lies inside the image and the budget lasts.
-  static const void *const kTargets[] = {
+  static const void* const kTargets[] = {
       &&general,
       &&handle_PushInteger4,
       &&handle_PushInteger2,
@@ -339,20 +351,23 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
       &&handle_Call,
   };
   std::uint8_t opcode = 0;
-#define KOBU_NEXT                                                                                         \
-  do {                                                                                                    \
-    if (--budget == 0 || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size)) goto general; \
-    opcode = bytes[p];                                                                                    \
-    goto *kTargets[kHandlers[opcode]];                                                                    \
+#define KOBU_NEXT                                                                                        \
+  do {                                                                                                   \
+    if (--budget == 0 || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size)) [[unlikely]] \
+      goto general;                                                                                      \
+    opcode = bytes[p];                                                                                   \
+    goto* kTargets[kHandlers[opcode]];                                                                   \
   } while (0)
   // A push of kWidth operand bytes; the operand must lie inside the image.
-#define KOBU_PUSH(kWidth, type)                                                   \
-  if (size - p - 1 < (kWidth) || !run.room(1) || !run.entry_free()) goto general; \
-  run.push(Value{type, operand_at<kWidth>(bytes + p + 1)});                       \
-  p += 1 + (kWidth);                                                              \
+#define KOBU_PUSH(kWidth, type)                                                  \
+  if (size - p - 1 < (kWidth) || !run.room(1) || !run.entry_free()) [[unlikely]] \
+    goto general;                                                                \
+  run.push(Value{type, operand_at<kWidth>(bytes + p + 1)});                      \
+  p += 1 + (kWidth);                                                             \
   KOBU_NEXT
 
-  if (!bytes || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size) || budget == 0) goto general;
+  if (!bytes || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size) || budget == 0) [[unlikely]]
+    goto general;
   // The first instruction is counted like every later one: KOBU_NEXT counts the
   // one just done before going on.
   ++budget;
@@ -379,82 +394,39 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
   handle_PushVoid:
     KOBU_PUSH(0, ValueType::Void);
   handle_PushSmall:
-    if (!run.room(1) || !run.entry_free()) goto general;
+    if (!run.room(1) || !run.entry_free()) [[unlikely]]
+      goto general;
     run.push(Value::of_integer(opcode - 0xD0));
     p += 1;
     KOBU_NEXT;
 
-  handle_Operator80:
-    if (!binary_operator<0x80>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator81:
-    if (!binary_operator<0x81>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator83:
-    if (!binary_operator<0x83>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator84:
-    if (!binary_operator<0x84>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator85:
-    if (!binary_operator<0x85>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator86:
-    if (!binary_operator<0x86>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator87:
-    if (!binary_operator<0x87>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator88:
-    if (!binary_operator<0x88>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator89:
-    if (!binary_operator<0x89>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator8A:
-    if (!binary_operator<0x8A>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator8B:
-    if (!binary_operator<0x8B>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator8D:
-    if (!binary_operator<0x8D>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator8E:
-    if (!binary_operator<0x8E>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator8F:
-    if (!binary_operator<0x8F>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator90:
-    if (!binary_operator<0x90>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator91:
-    if (!binary_operator<0x91>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
-  handle_Operator92:
-    if (!binary_operator<0x92>(run)) goto general;
-    p += 1;
-    KOBU_NEXT;
+    // A binary operator on integers, opcode 0x<code>.
+#define KOBU_OPERATOR(code)                                                               \
+  handle_Operator##code : if (!binary_operator<0x##code>(run)) [[unlikely]] goto general; \
+  p += 1;                                                                                 \
+  KOBU_NEXT
+    KOBU_OPERATOR(80);
+    KOBU_OPERATOR(81);
+    KOBU_OPERATOR(83);
+    KOBU_OPERATOR(84);
+    KOBU_OPERATOR(85);
+    KOBU_OPERATOR(86);
+    KOBU_OPERATOR(87);
+    KOBU_OPERATOR(88);
+    KOBU_OPERATOR(89);
+    KOBU_OPERATOR(8A);
+    KOBU_OPERATOR(8B);
+    KOBU_OPERATOR(8D);
+    KOBU_OPERATOR(8E);
+    KOBU_OPERATOR(8F);
+    KOBU_OPERATOR(90);
+    KOBU_OPERATOR(91);
+    KOBU_OPERATOR(92);
+#undef KOBU_OPERATOR
 
   handle_EndOfStatement:  // end of statement: plain when the statement left nothing
-    if (run.top() != ctx.frame_base()) goto general;
+    if (run.top() != ctx.frame_base()) [[unlikely]]
+      goto general;
     p += 1;
     KOBU_NEXT;
 
@@ -462,19 +434,22 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
     // x = v: the value popped (a reference's entry receiving the copy), the
     // target's reference released, the old value released, the value stored.
     ValueHandle hv, ht;
-    Value *v = run.at(0, hv);
-    Value *t = run.at(1, ht);
-    if (!v || !t) goto general;
-    const Value *copied = nullptr;
+    Value* v = run.at(0, hv);
+    Value* t = run.at(1, ht);
+    if (!v || !t) [[unlikely]]
+      goto general;
+    const Value* copied = nullptr;
     if (v->type == ValueType::VarRef) {
-      const ValueHandle *from = run.scalar_slot(v->integer());
+      const ValueHandle* from = run.scalar_slot(v->integer());
       copied = from ? run.value_in(*from) : nullptr;
       // Strings are copied with their bytes, aliases followed: the general
       // routine's.
-      if (!copied || copied->type == ValueType::String || copied->type == ValueType::Alias) goto general;
+      if (!copied || copied->type == ValueType::String || copied->type == ValueType::Alias) [[unlikely]]
+        goto general;
     }
-    ValueHandle *slot = run.target(*t);
-    if (!slot) goto general;
+    ValueHandle* slot = run.target(*t);
+    if (!slot) [[unlikely]]
+      goto general;
     if (copied) *v = *copied;
     run.pop(2);
     run.give_back(ht);
@@ -489,13 +464,15 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
     // taken (the reference's, so one is free), the old value released, v
     // released.
     ValueHandle hv, ht;
-    Value *v = run.at(0, hv);
-    Value *t = run.at(1, ht);
+    Value* v = run.at(0, hv);
+    Value* t = run.at(1, ht);
     std::int32_t b;
-    if (!v || !t || !run.integer(*v, b)) goto general;
-    ValueHandle *slot = run.target(*t);
-    const Value *old = slot ? run.value_in(*slot) : nullptr;
-    if (!old || old->type != ValueType::Integer) goto general;
+    if (!v || !t || !run.integer(*v, b)) [[unlikely]]
+      goto general;
+    ValueHandle* slot = run.target(*t);
+    const Value* old = slot ? run.value_in(*slot) : nullptr;
+    if (!old || old->type != ValueType::Integer) [[unlikely]]
+      goto general;
     const auto a = static_cast<std::uint32_t>(old->integer()), ub = static_cast<std::uint32_t>(b);
     *v = Value::of_integer(b);
     run.pop(2);
@@ -512,10 +489,11 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
     // x++, x--: the reference released, the result's entry taken, the old value
     // released.
     ValueHandle ht;
-    Value *t = run.at(0, ht);
-    ValueHandle *slot = t ? run.target(*t) : nullptr;
-    const Value *old = slot ? run.value_in(*slot) : nullptr;
-    if (!old || old->type != ValueType::Integer) goto general;
+    Value* t = run.at(0, ht);
+    ValueHandle* slot = t ? run.target(*t) : nullptr;
+    const Value* old = slot ? run.value_in(*slot) : nullptr;
+    if (!old || old->type != ValueType::Integer) [[unlikely]]
+      goto general;
     const auto a = static_cast<std::uint32_t>(old->integer());
     run.pop(1);
     run.give_back(ht);
@@ -531,9 +509,10 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
     // popped and released, condition first; the jump taken when the condition
     // is 0.
     ValueHandle hc, hl;
-    const Value *c = run.at(0, hc);
-    const Value *l = run.at(1, hl);
+    const Value* c = run.at(0, hc);
+    const Value* l = run.at(1, hl);
     if (!jumps || !c || !l || c->type != ValueType::Integer || l->type != ValueType::Label || l->integer() < 0)
+        [[unlikely]]
       goto general;
     p = c->integer() == 0 ? l->integer() : p + 1;
     run.pop(2);
@@ -544,7 +523,8 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
   }
 
   handle_Return:  // core statement 17 with a return address to go back to
-    if (!jumps || ctx.return_depth < 1) goto general;
+    if (!jumps || ctx.return_depth < 1) [[unlikely]]
+      goto general;
     if (ctx.frame_count > 1) --ctx.frame_count;
     p = ctx.returns[static_cast<std::size_t>(--ctx.return_depth)];
     ctx.code.position = p;
@@ -552,10 +532,11 @@ std::int32_t run_plain(ScriptContext &ctx, std::int32_t p, bool jumps) {
 
   handle_Call : {
     // A subroutine call within the limits to a label inside the image.
-    if (!jumps || size - p - 1 < 4 || ctx.return_depth >= kMaxReturnDepth || ctx.frame_count >= kMaxFrames)
+    if (!jumps || size - p - 1 < 4 || ctx.return_depth >= kMaxReturnDepth || ctx.frame_count >= kMaxFrames) [[unlikely]]
       goto general;
     const auto to = static_cast<std::int32_t>(operand_at<4>(bytes + p + 1));
-    if (to < 0 || to >= size) goto general;
+    if (to < 0 || to >= size) [[unlikely]]
+      goto general;
     ctx.returns[static_cast<std::size_t>(ctx.return_depth++)] = p + 5;
     ctx.frames[static_cast<std::size_t>(ctx.frame_count++)] = run.top();
     ctx.code.position = p = to;
