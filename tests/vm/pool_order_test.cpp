@@ -104,6 +104,29 @@ TEST(PoolOrder, SubroutineStatementAndCompoundAssignment) {
   EXPECT_EQ(f.machine.pool().touched_count(), 6);
 }
 
+// Reals go through the general routines in the middle of statements whose pushes and
+// assignments are plain ones: r = 0.5; r = r * 3; i = 2; i = i + r; i++.
+TEST(PoolOrder, RealOperandsHandedOverMidStatementKeepTheOrder) {
+  constexpr std::int32_t kR = 3;
+  VmFixture f(16);
+  Bytecode b;
+  b.push_var(kR).push_real(0.5f).assign();
+  b.push_var(kR).push_var(kR).push_int(3).op(0x8B).assign();
+  b.set(kI, 2);
+  b.push_var(kI).push_var(kI).push_var(kR).op(0x89).assign();
+  b.push_var(kI).op(0x9B);
+  auto ctx = f.task(b.call_command(kNop));
+  EXPECT_EQ(run_task(*ctx), 0);
+  // r = 0.5 leaves r in 1; r * 3 takes 0, 2, 3 and 4 for the product, which r keeps; i = 2
+  // keeps 0; the sum takes 1, 3, 2 and 5, which i keeps; i++ takes 0 twice and keeps it.
+  EXPECT_EQ(entry_of(f.machine, *ctx, kR), 4);
+  EXPECT_EQ(entry_of(f.machine, *ctx, kI), 0);
+  EXPECT_EQ(f.variable_value(*ctx, kR)->real(), 1.5f);
+  EXPECT_EQ(f.variable_value(*ctx, kI)->real(), 4.5f);
+  EXPECT_EQ(free_chain(f.machine.pool()), concat({5, 1, 2, 3}, range(6, 15)));
+  EXPECT_EQ(f.machine.pool().touched_count(), 6);
+}
+
 // With six entries, s and i hold two and the four references of the sum take
 // the rest: the product is the first value without an entry, at the eleventh
 // instruction.
