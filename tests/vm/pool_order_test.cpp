@@ -127,6 +127,22 @@ TEST(PoolOrder, RealOperandsHandedOverMidStatementKeepTheOrder) {
   EXPECT_EQ(f.machine.pool().touched_count(), 6);
 }
 
+// The push beyond the stack's 2048 entries still takes its entry, writes it and gives it
+// back: one more entry counts as used, and it heads the chain again.
+TEST(PoolOrder, PushBeyondTheStackTakesAndGivesBackItsEntry) {
+  VmFixture f(kStackSize + 8);
+  Bytecode b;
+  for (std::int32_t k = 0; k <= kStackSize; ++k) b.push_int(1);
+  auto ctx = f.task(b.call_command(kNop));
+  run_task(*ctx);
+  EXPECT_EQ(ctx->top, kStackSize);
+  EXPECT_EQ(ctx->state, 1);
+  ASSERT_EQ(f.boxes().size(), 1u);
+  EXPECT_EQ(f.boxes()[0].text, sjis("パラメータスタックがあふれました(最大2048個)"));
+  EXPECT_EQ(f.machine.pool().touched_count(), kStackSize + 1);
+  EXPECT_EQ(free_chain(f.machine.pool()), range(kStackSize, kStackSize + 7));
+}
+
 // With six entries, s and i hold two and the four references of the sum take
 // the rest: the product is the first value without an entry, at the eleventh
 // instruction.
