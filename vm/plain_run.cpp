@@ -299,6 +299,13 @@ constexpr std::array<std::uint8_t, 256> make_handlers() {
 }
 constexpr std::array<std::uint8_t, 256> kHandlers = make_handlers();
 
+// The handlers' labels indexed by opcode.
+std::array<const void*, 256> by_opcode(const void* const* by_handler) {
+  std::array<const void*, 256> t{};
+  for (std::size_t k = 0; k < t.size(); ++k) t[k] = by_handler[kHandlers[k]];
+  return t;
+}
+
 }  // namespace
 
 std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
@@ -312,7 +319,7 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
 
   // Each handler ends by going straight on to the next instruction's handler,
   // while the position lies inside the image and the budget lasts.
-  static const void* const kTargets[] = {
+  static const void* const kByHandler[] = {
       &&general,
       &&handle_PushInteger4,
       &&handle_PushInteger2,
@@ -350,13 +357,15 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
       &&handle_Return,
       &&handle_Call,
   };
+  // The label of each opcode, looked up in one step.
+  static const std::array<const void*, 256> kTargets = by_opcode(kByHandler);
   std::uint8_t opcode = 0;
 #define KOBU_NEXT                                                                                        \
   do {                                                                                                   \
     if (--budget == 0 || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size)) [[unlikely]] \
       goto general;                                                                                      \
     opcode = bytes[p];                                                                                   \
-    goto* kTargets[kHandlers[opcode]];                                                                   \
+    goto* kTargets[opcode];                                                                              \
   } while (0)
   // A push of kWidth operand bytes; the operand must lie inside the image.
 #define KOBU_PUSH(kWidth, type)                                                  \
