@@ -50,16 +50,17 @@ class PlainRun {
   }
   // value_release of an entry known to be in use.
   KOBU_INLINE void give_back(ValueHandle h) {
-    ScriptString& s = pool_.strings[h];
-    if (s.data) {
-      s.data.reset();
-      s.length = 0;
-    }
     ValuePool::Entry& e = pool_.entries[h];
+    if (e.string_reached) [[unlikely]] {
+      pool_.strings[h].data.reset();
+      pool_.strings[h].length = 0;
+      e.string_reached = 0;
+    }
     e.in_use = 0;
     e.next = head_;
     head_ = h;
   }
+
   KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
   // The entry `depth` places below the top (0 = topmost) when it holds a value.
   KOBU_INLINE Value* at(std::int32_t depth, ValueHandle& h) const {

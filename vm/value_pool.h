@@ -45,11 +45,12 @@ class ValuePool {
   void release(ValueHandle handle) {
     if (!in_use(handle)) return;
     const auto i = static_cast<std::size_t>(handle);
-    if (strings_[i].data) {
+    Entry& e = entries_[i];
+    if (e.string_reached) {
       strings_[i].data.reset();
       strings_[i].length = 0;
+      e.string_reached = 0;
     }
-    Entry& e = entries_[i];
     e.in_use = 0;
     e.next = head_;
     head_ = handle;
@@ -66,7 +67,12 @@ class ValuePool {
   // Unchecked access for a handle known to be in use.
   Value& operator[](ValueHandle handle) { return entries_[static_cast<std::size_t>(handle)].value; }
   const Value& operator[](ValueHandle handle) const { return entries_[static_cast<std::size_t>(handle)].value; }
-  ScriptString& string(ValueHandle handle) { return strings_[static_cast<std::size_t>(handle)]; }
+  // Whoever may change an entry's string comes through here, so release knows which
+  // entries can hold bytes to free.
+  ScriptString& string(ValueHandle handle) {
+    entries_[static_cast<std::size_t>(handle)].string_reached = 1;
+    return strings_[static_cast<std::size_t>(handle)];
+  }
   const ScriptString& string(ValueHandle handle) const { return strings_[static_cast<std::size_t>(handle)]; }
   SlotRef& alias_target(ValueHandle handle) { return aliases_[static_cast<std::size_t>(handle)]; }
   const SlotRef& alias_target(ValueHandle handle) const { return aliases_[static_cast<std::size_t>(handle)]; }
@@ -80,11 +86,13 @@ class ValuePool {
   std::int32_t size() const { return static_cast<std::int32_t>(entries_.size()); }
 
   // One entry: the value, the free entry that follows it in the chain while it is free,
-  // and whether it is in use.
+  // whether it is in use, and whether its string was handed out for change since it was
+  // last released (only then can it hold bytes).
   struct Entry {
     Value value;
     std::int32_t next = -1;
-    std::int32_t in_use = 0;
+    std::uint8_t in_use = 0;
+    std::uint8_t string_reached = 0;
   };
   // The pool's arrays and the chain's head as they are, for the interpreter's inner loop
   // (plain_run.h): valid until the pool is re-created or destroyed, which that loop never

@@ -5,6 +5,7 @@
 // exactly however the interpreter runs a statement.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/vm/vm_fixture.h"
@@ -141,6 +142,26 @@ TEST(PoolOrder, PushBeyondTheStackTakesAndGivesBackItsEntry) {
   EXPECT_EQ(f.boxes()[0].text, sjis("パラメータスタックがあふれました(最大2048個)"));
   EXPECT_EQ(f.machine.pool().touched_count(), kStackSize + 1);
   EXPECT_EQ(free_chain(f.machine.pool()), range(kStackSize, kStackSize + 7));
+}
+
+// A released entry keeps no string bytes: neither one whose type was overwritten while it
+// held a string, nor one released by the plain assignment that replaces a string.
+TEST(PoolOrder, ReleasedEntriesKeepNoStringBytes) {
+  VmFixture f(16);
+  ValuePool& pool = f.machine.pool();
+  const ValueHandle h = make_string(f.machine, "abc");
+  ASSERT_EQ(h, 0);
+  pool[h] = Value::of_integer(5);
+  pool.release(h);
+  EXPECT_EQ(std::as_const(pool).string(h).data, nullptr);
+
+  Bytecode b;
+  b.push_var(kX).push_text("abc").assign().set(kX, 1).call_command(kNop).place_texts();
+  auto ctx = f.task(b);
+  EXPECT_EQ(run_task(*ctx), 0);
+  EXPECT_EQ(entry_of(f.machine, *ctx, kX), 2);
+  EXPECT_EQ(free_chain(pool).front(), 1);  // the string's entry
+  EXPECT_EQ(std::as_const(pool).string(1).data, nullptr);
 }
 
 // With six entries, s and i hold two and the four references of the sum take
