@@ -307,15 +307,13 @@ std::array<const void*, 256> by_opcode(const void* const* by_handler) {
   return t;
 }
 
-}  // namespace
-
-std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
+// The loop, with the budget counted (kCounted) or unlimited and never looked at.
+template <bool kCounted>
+std::int32_t run_plain_loop(ScriptContext& ctx, std::int32_t p, bool jumps) {
   Machine& m = ctx.machine();
   const std::uint8_t* const bytes = ctx.code.bytes;
   const std::int32_t size = ctx.code.size;
-  // The budget counted down here; an unlimited one as a count no run reaches.
-  const bool unlimited = m.instructions_left() < 0;
-  std::int64_t budget = unlimited ? INT64_MAX / 2 : m.instructions_left();
+  std::int64_t budget = kCounted ? m.instructions_left() : 0;
   PlainRun run(ctx, m);
 
   // Each handler ends by going straight on to the next instruction's handler,
@@ -361,12 +359,12 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
   // The label of each opcode, looked up in one step.
   static const std::array<const void*, 256> kTargets = by_opcode(kByHandler);
   std::uint8_t opcode = 0;
-#define KOBU_NEXT                                                                                        \
-  do {                                                                                                   \
-    if (--budget == 0 || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size)) [[unlikely]] \
-      goto general;                                                                                      \
-    opcode = bytes[p];                                                                                   \
-    goto* kTargets[opcode];                                                                              \
+#define KOBU_NEXT                                                                                                      \
+  do {                                                                                                                 \
+    if ((kCounted && --budget == 0) || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size)) [[unlikely]] \
+      goto general;                                                                                                    \
+    opcode = bytes[p];                                                                                                 \
+    goto* kTargets[opcode];                                                                                            \
   } while (0)
   // A push of kWidth operand bytes; the operand must lie inside the image.
 #define KOBU_PUSH(kWidth, type)                                                  \
@@ -376,7 +374,8 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
   p += 1 + (kWidth);                                                             \
   KOBU_NEXT
 
-  if (!bytes || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size) || budget == 0) [[unlikely]]
+  if (!bytes || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size) || (kCounted && budget == 0))
+      [[unlikely]]
     goto general;
   // The first instruction is counted like every later one: KOBU_NEXT counts the
   // one just done before going on.
@@ -556,8 +555,16 @@ std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
 #undef KOBU_PUSH
 #undef KOBU_NEXT
 general:
-  m.set_instruction_budget(unlimited ? Machine::kUnlimitedInstructions : budget);
+  if (kCounted) m.set_instruction_budget(budget);
   return p;
+}
+
+}  // namespace
+
+std::int32_t run_plain(ScriptContext& ctx, std::int32_t p, bool jumps) {
+  // Any negative budget is unlimited, as take_instruction treats it.
+  return ctx.machine().instructions_left() < 0 ? run_plain_loop<false>(ctx, p, jumps)
+                                               : run_plain_loop<true>(ctx, p, jumps);
 }
 
 }  // namespace kobu::vm
