@@ -61,15 +61,22 @@ class PlainRun {
     head_ = h;
   }
 
-  KOBU_INLINE void push(Value v) { stack_[top_++] = take(v); }
+  KOBU_INLINE void push(Value v) {
+    stack_[top_++] = take(v);
+    ++fresh_;
+  }
   // The entry `depth` places below the top (0 = topmost) when it holds a value.
   KOBU_INLINE Value* at(std::int32_t depth, ValueHandle& h) const {
-    if (top_ <= depth) return nullptr;
-    h = stack_[top_ - 1 - depth];
+    if (depth < fresh_) {
+      h = stack_[top_ - 1 - depth];
+      return &pool_.entries[h].value;
+    }
+    h = top_ > depth ? stack_[top_ - 1 - depth] : kNoValue;
     return value_in(h);
   }
   KOBU_INLINE void pop(std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) stack_[--top_] = kNoValue;
+    fresh_ = fresh_ > n ? fresh_ - n : 0;
   }
   KOBU_INLINE Value* value_in(ValueHandle h) const {
     if (static_cast<std::uint32_t>(h) >= static_cast<std::uint32_t>(pool_.size)) return nullptr;
@@ -124,6 +131,9 @@ class PlainRun {
   const VariableTable& globals_;
   ValueHandle* const stack_;
   std::int32_t top_;
+  // How many of the topmost entries this run pushed: each holds an entry in use, which
+  // needs no checking when it is read.
+  std::int32_t fresh_ = 0;
   // The head of the free chain (element 0 of the free list), stored back when
   // the run ends: every entry taken or given back goes through it, one after
   // the other.
