@@ -38,8 +38,8 @@ void ValuePool::destroy() {
 }
 
 std::int32_t ValuePool::touched_count() const {
-  return static_cast<std::int32_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.value.type != ValueType::NeverUsed; }));
+  return static_cast<std::int32_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                 [](const Entry& e) { return e.value.type != ValueType::NeverUsed; }));
 }
 
 std::vector<std::int32_t> ValuePool::free_list() const {

@@ -60,7 +60,9 @@ class ValuePool {
     return handle >= 0 && handle < size() && entries_[static_cast<std::size_t>(handle)].in_use != 0;
   }
   // The value of a handle in use, or nullptr.
-  Value* find(ValueHandle handle) { return in_use(handle) ? &entries_[static_cast<std::size_t>(handle)].value : nullptr; }
+  Value* find(ValueHandle handle) {
+    return in_use(handle) ? &entries_[static_cast<std::size_t>(handle)].value : nullptr;
+  }
   const Value* find(ValueHandle handle) const {
     return in_use(handle) ? &entries_[static_cast<std::size_t>(handle)].value : nullptr;
   }
