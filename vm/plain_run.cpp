@@ -376,13 +376,22 @@ std::int32_t run_plain_loop(ScriptContext& ctx, std::int32_t p, bool jumps) {
     opcode = bytes[p];                                                                                                 \
     goto* kTargets[opcode];                                                                                            \
   } while (0)
-  // A push of kWidth operand bytes; the operand must lie inside the image.
-#define KOBU_PUSH(kWidth, type)                                                  \
-  if (size - p - 1 < (kWidth) || !run.room(1) || !run.entry_free()) [[unlikely]] \
-    goto general;                                                                \
-  run.push(Value{type, operand_at<kWidth>(bytes + p + 1)});                      \
-  p += 1 + (kWidth);                                                             \
-  KOBU_NEXT
+  // The same where the next position is known to lie inside the image.
+#define KOBU_NEXT_INSIDE                        \
+  do {                                          \
+    if (kCounted && --budget == 0) [[unlikely]] \
+      goto general;                             \
+    opcode = bytes[p];                          \
+    goto* kTargets[opcode];                     \
+  } while (0)
+  // A push of kWidth operand bytes, followed by another instruction: one that ends the
+  // image is left to the general decoding, which then runs off the end.
+#define KOBU_PUSH(kWidth, type)                                                   \
+  if (size - p - 1 <= (kWidth) || !run.room(1) || !run.entry_free()) [[unlikely]] \
+    goto general;                                                                 \
+  run.push(Value{type, operand_at<kWidth>(bytes + p + 1)});                       \
+  p += 1 + (kWidth);                                                              \
+  KOBU_NEXT_INSIDE
 
   if (!bytes || static_cast<std::uint32_t>(p) >= static_cast<std::uint32_t>(size) || (kCounted && budget == 0))
       [[unlikely]]
@@ -564,6 +573,7 @@ std::int32_t run_plain_loop(ScriptContext& ctx, std::int32_t p, bool jumps) {
   }
 #undef KOBU_PUSH
 #undef KOBU_NEXT
+#undef KOBU_NEXT_INSIDE
 general:
   if (kCounted) m.set_instruction_budget(budget);
   return p;
