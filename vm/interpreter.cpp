@@ -6,6 +6,7 @@
 #include "vm/command_banks.h"
 #include "vm/machine.h"
 #include "vm/operators.h"
+#include "vm/plain_run.h"
 #include "vm/pop_routines.h"
 #include "vm/script_context.h"
 #include "vm/script_reports.h"
@@ -125,6 +126,9 @@ std::int32_t run_task(ScriptContext& ctx) {
   while (quit_flag == 0 && ctx.state == 0) {
     const std::uint8_t* bytes = ctx.code.bytes;
     const std::int32_t size = ctx.code.size;
+    // The plain cases run in the inner loop; it stops at the first instruction it leaves
+    // to the general decoding below, and changes nothing the loop tests.
+    p = run_plain(ctx, p, !m.release_pending());
     if (!bytes || p < 0 || p >= size) {
       ctx.code.position = p;
       report_outside(ctx, p);

@@ -13,7 +13,7 @@ inline constexpr std::int32_t kMaxFrames = 256;       // frame bases per task
 inline constexpr std::int32_t kCacheEntries = 128;    // shared object files
 inline constexpr std::int32_t kDefaultPoolSize = 32768;
 // The largest pool we create: -v accepts any number, and a pool this size already takes
-// about 700 MB.
+// about 740 MB.
 inline constexpr std::int32_t kMaxPoolSize = 1 << 24;
 // The longest expanded string constant, without its NUL (the text buffer is 2048 bytes).
 inline constexpr std::int32_t kStringConstantLimit = 2047;

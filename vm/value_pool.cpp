@@ -12,12 +12,10 @@ ValuePool::ValuePool(std::int32_t size) { create(size); }
 void ValuePool::create(std::int32_t size) {
   const auto n = static_cast<std::size_t>(std::clamp(size, 0, kMaxPoolSize));
   try {
-    values_.assign(n, Value{});
+    entries_.assign(n, Entry{});
     strings_.clear();
     strings_.resize(n);
     aliases_.assign(n, SlotRef{});
-    in_use_.assign(n, 0);
-    free_list_.assign(n + 1, -1);
   } catch (const std::bad_alloc&) {
     // A pool whose memory cannot be had is made empty: every allocation fails, as in an
     // exhausted pool, instead of the exception ending the program.
@@ -25,25 +23,30 @@ void ValuePool::create(std::int32_t size) {
     return;
   }
   // The chain 0, 1, ..., N - 1, then -1.
-  for (std::size_t k = 0; k < n; ++k) free_list_[k] = static_cast<std::int32_t>(k);
-  free_list_[n] = -1;
+  for (std::size_t k = 0; k + 1 < n; ++k) entries_[k].next = static_cast<std::int32_t>(k + 1);
+  head_ = n > 0 ? 0 : -1;
 }
 
 void ValuePool::destroy() {
-  values_.clear();
-  values_.shrink_to_fit();
+  entries_.clear();
+  entries_.shrink_to_fit();
   strings_.clear();
   strings_.shrink_to_fit();
   aliases_.clear();
   aliases_.shrink_to_fit();
-  in_use_.clear();
-  in_use_.shrink_to_fit();
-  free_list_.assign(1, -1);
+  head_ = -1;
 }
 
 std::int32_t ValuePool::touched_count() const {
-  return static_cast<std::int32_t>(
-      std::count_if(values_.begin(), values_.end(), [](const Value& v) { return v.type != ValueType::NeverUsed; }));
+  return static_cast<std::int32_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                 [](const Entry& e) { return e.value.type != ValueType::NeverUsed; }));
+}
+
+std::vector<std::int32_t> ValuePool::free_list() const {
+  std::vector<std::int32_t> list(entries_.size() + 1);
+  list[0] = head_;
+  for (std::size_t k = 0; k < entries_.size(); ++k) list[k + 1] = entries_[k].next;
+  return list;
 }
 
 }  // namespace kobu::vm

@@ -32,11 +32,11 @@ class ValuePool {
   // The first free entry, in use from now on; kNoValue when none is free. The caller sets
   // type and payload.
   ValueHandle allocate() {
-    const std::int32_t k = free_list_[0];
+    const std::int32_t k = head_;
     if (k < 0) return kNoValue;
-    const auto i = static_cast<std::size_t>(k);
-    free_list_[0] = free_list_[i + 1];
-    in_use_[i] = 1;
+    Entry& e = entries_[static_cast<std::size_t>(k)];
+    head_ = e.next;
+    e.in_use = 1;
     return k;
   }
   // Frees a String's bytes and returns the entry to the head of the free chain. A handle
@@ -45,27 +45,36 @@ class ValuePool {
   void release(ValueHandle handle) {
     if (!in_use(handle)) return;
     const auto i = static_cast<std::size_t>(handle);
-    if (strings_[i].data) {
+    Entry& e = entries_[i];
+    if (e.string_reached) {
       strings_[i].data.reset();
       strings_[i].length = 0;
+      e.string_reached = 0;
     }
-    in_use_[i] = 0;
-    free_list_[i + 1] = free_list_[0];
-    free_list_[0] = handle;
+    e.in_use = 0;
+    e.next = head_;
+    head_ = handle;
   }
 
   bool in_use(ValueHandle handle) const {
-    return handle >= 0 && handle < size() && in_use_[static_cast<std::size_t>(handle)] != 0;
+    return handle >= 0 && handle < size() && entries_[static_cast<std::size_t>(handle)].in_use != 0;
   }
   // The value of a handle in use, or nullptr.
-  Value* find(ValueHandle handle) { return in_use(handle) ? &values_[static_cast<std::size_t>(handle)] : nullptr; }
+  Value* find(ValueHandle handle) {
+    return in_use(handle) ? &entries_[static_cast<std::size_t>(handle)].value : nullptr;
+  }
   const Value* find(ValueHandle handle) const {
-    return in_use(handle) ? &values_[static_cast<std::size_t>(handle)] : nullptr;
+    return in_use(handle) ? &entries_[static_cast<std::size_t>(handle)].value : nullptr;
   }
   // Unchecked access for a handle known to be in use.
-  Value& operator[](ValueHandle handle) { return values_[static_cast<std::size_t>(handle)]; }
-  const Value& operator[](ValueHandle handle) const { return values_[static_cast<std::size_t>(handle)]; }
-  ScriptString& string(ValueHandle handle) { return strings_[static_cast<std::size_t>(handle)]; }
+  Value& operator[](ValueHandle handle) { return entries_[static_cast<std::size_t>(handle)].value; }
+  const Value& operator[](ValueHandle handle) const { return entries_[static_cast<std::size_t>(handle)].value; }
+  // Whoever may change an entry's string comes through here, so release knows which
+  // entries can hold bytes to free.
+  ScriptString& string(ValueHandle handle) {
+    entries_[static_cast<std::size_t>(handle)].string_reached = 1;
+    return strings_[static_cast<std::size_t>(handle)];
+  }
   const ScriptString& string(ValueHandle handle) const { return strings_[static_cast<std::size_t>(handle)]; }
   SlotRef& alias_target(ValueHandle handle) { return aliases_[static_cast<std::size_t>(handle)]; }
   const SlotRef& alias_target(ValueHandle handle) const { return aliases_[static_cast<std::size_t>(handle)]; }
@@ -76,18 +85,39 @@ class ValuePool {
     return v && v->type == ValueType::String ? string(handle).text() : std::string_view{};
   }
 
-  std::int32_t size() const { return static_cast<std::int32_t>(values_.size()); }
+  std::int32_t size() const { return static_cast<std::int32_t>(entries_.size()); }
+
+  // One entry: the value, the free entry that follows it in the chain while it is free,
+  // whether it is in use, and whether its string was handed out for change since it was
+  // last released (only then can it hold bytes).
+  struct Entry {
+    Value value;
+    std::int32_t next = -1;
+    std::uint8_t in_use = 0;
+    std::uint8_t string_reached = 0;
+  };
+  // The pool's arrays and the chain's head as they are, for the interpreter's inner loop
+  // (plain_run.h): valid until the pool is re-created or destroyed, which that loop never
+  // does; it stores the head back with set_head.
+  struct Arrays {
+    Entry* entries;
+    ScriptString* strings;
+    std::int32_t size;
+    std::int32_t head;
+  };
+  Arrays arrays() { return {entries_.data(), strings_.data(), size(), head_}; }
+  void set_head(std::int32_t head) { head_ = head; }
   // Entries whose type code is not NeverUsed (used at least once since creation).
   std::int32_t touched_count() const;
-  // The raw free list: element 0 is the first free entry, element k + 1 the one after k.
-  const std::vector<std::int32_t>& free_list() const { return free_list_; }
+  // The free list as the design lays it out: element 0 is the first free entry, element
+  // k + 1 the one after k (for an entry in use, the one that followed it when it was taken).
+  std::vector<std::int32_t> free_list() const;
 
  private:
-  std::vector<Value> values_;
-  std::vector<std::int32_t> free_list_;
+  std::vector<Entry> entries_;
+  std::int32_t head_ = -1;
   std::vector<ScriptString> strings_;
   std::vector<SlotRef> aliases_;
-  std::vector<std::uint8_t> in_use_;
 };
 
 }  // namespace kobu::vm

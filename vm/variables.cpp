@@ -62,6 +62,7 @@ bool VariableTable::add(std::int32_t id, std::int32_t variable) {
   std::int32_t& entry = id_map_[static_cast<std::size_t>(id)];
   if (entry >= 0) return false;
   variables_[static_cast<std::size_t>(count_)] = variable;
+  store_index_[static_cast<std::size_t>(id)] = variable;
   entry = count_;
   ++count_;
   return true;
@@ -71,6 +72,7 @@ void VariableTable::clear() {
   count_ = 0;
   variables_.fill(-1);
   id_map_.fill(-1);
+  store_index_.fill(-1);
 }
 
 void VariableTable::release(VariableStore& store, ValuePool& pool) {

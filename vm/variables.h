@@ -89,8 +89,7 @@ class VariableTable {
   // The store index of the variable with this id, or -1 (also for ids outside 0-2047).
   std::int32_t lookup(std::int32_t id) const {
     if (id < 0 || id >= kMaxVariables) return -1;
-    const std::int32_t k = id_map_[static_cast<std::size_t>(id)];
-    return k < 0 ? -1 : variables_[static_cast<std::size_t>(k)];
+    return store_index_[static_cast<std::size_t>(id)];
   }
   bool has(std::int32_t id) const { return lookup(id) >= 0; }
   // Enters a new variable for an id that has none; false for an id outside 0-2047, an id
@@ -108,6 +107,8 @@ class VariableTable {
   std::int32_t count_ = 0;
   std::array<std::int32_t, kMaxVariables> variables_;
   std::array<std::int32_t, kMaxVariables> id_map_;
+  // variables_[id_map_[id]] for every id entered, -1 for the others: the lookup in one step.
+  std::array<std::int32_t, kMaxVariables> store_index_;
 };
 
 // The variable of an id for the task: its local one, else the global one, else a new local
