@@ -49,6 +49,8 @@ const RowKernels& plain_row_kernels();
 const RowKernels& sse2_row_kernels();
 // Null when the processor has no AVX2.
 const RowKernels* avx2_row_kernels();
+// Null when the processor lacks any of AVX-512 F, BW, VL and DQ.
+const RowKernels* avx512_row_kernels();
 // The fastest set this processor runs, chosen once.
 const RowKernels& chosen_row_kernels();
 

@@ -117,7 +117,7 @@ inline void rows1(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, Bod
   std::size_t i = 0;
   for (; i + k <= n; i += k) body(dst + 4 * i, src + 4 * i);
   if (i < n) {
-    alignas(32) std::uint8_t d[4 * k], s[4 * k];
+    alignas(64) std::uint8_t d[4 * k], s[4 * k];
     const std::size_t bytes = 4 * (n - i);
     __builtin_memcpy(d, dst + 4 * i, bytes);
     __builtin_memcpy(s, src + 4 * i, bytes);
@@ -132,7 +132,7 @@ inline void rows2(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* 
   std::size_t i = 0;
   for (; i + k <= n; i += k) body(dst + 4 * i, b + 4 * i, c + 4 * i);
   if (i < n) {
-    alignas(32) std::uint8_t d[4 * k], x[4 * k], y[4 * k];
+    alignas(64) std::uint8_t d[4 * k], x[4 * k], y[4 * k];
     const std::size_t bytes = 4 * (n - i);
     __builtin_memcpy(d, dst + 4 * i, bytes);
     __builtin_memcpy(x, b + 4 * i, bytes);

@@ -24,6 +24,7 @@ using testing::storage;
 std::vector<const RowKernels*> vector_sets() {
   std::vector<const RowKernels*> sets{&sse2_row_kernels()};
   if (const RowKernels* avx2 = avx2_row_kernels()) sets.push_back(avx2);
+  if (const RowKernels* avx512 = avx512_row_kernels()) sets.push_back(avx512);
   return sets;
 }
 
