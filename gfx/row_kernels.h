@@ -41,8 +41,7 @@ struct RowKernels {
   // The alpha-weighted crossfade of two alpha pixels, weight wc (0..255) for c:
   // b' = B_a × (255 − wc), c' = wc × C_a, f = b' + c'; 0 when f = 0, else with
   // k = 16777216 / f each channel ((c' × k >> 16) × C + (k × b' >> 16) × B) >> 8, alpha f / 255.
-  void (*crossfade)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n,
-                    std::uint32_t wc);
+  void (*crossfade)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t wc);
 };
 
 const RowKernels& plain_row_kernels();

@@ -33,12 +33,18 @@ std::vector<const RowKernels*> vector_sets() {
 std::uint32_t random_pixel(std::mt19937& rng) {
   const std::uint32_t v = static_cast<std::uint32_t>(rng());
   switch (rng() % 8) {
-    case 0: return v & 0x00FFFFFF;
-    case 1: return v | 0xFF000000;
-    case 2: return (v & 0xFF000000) | 0x0000FF00;
-    case 3: return (v & 0xFF000000) | 0x000000FF;
-    case 4: return (rng() % 2) ? 0xFFFFFFFF : 0;
-    default: return v;
+    case 0:
+      return v & 0x00FFFFFF;
+    case 1:
+      return v | 0xFF000000;
+    case 2:
+      return (v & 0xFF000000) | 0x0000FF00;
+    case 3:
+      return (v & 0xFF000000) | 0x000000FF;
+    case 4:
+      return (rng() % 2) ? 0xFFFFFFFF : 0;
+    default:
+      return v;
   }
 }
 
@@ -50,16 +56,27 @@ std::uint32_t random_ratio(std::mt19937& rng) {
 // Three buffers of random pixels with guard pixels around a row of n pixels that starts
 // `offset` pixels (and so 4 × offset bytes) into each: the destination and two sources.
 struct Rows {
-  static constexpr std::size_t kGuard = 12;
+  static constexpr std::size_t kGuard = 16;
   std::vector<std::uint8_t> dst, b, c;
   std::size_t offset, n;
 
-  Rows(std::mt19937& rng, std::size_t n_, std::size_t offset_) : offset(offset_), n(n_) {
+  // With `runs`, the alpha bytes come in runs of up to 40 pixels that are all 0, all 255
+  // or all random, so that whole vectors of transparent or opaque pixels occur.
+  Rows(std::mt19937& rng, std::size_t n_, std::size_t offset_, bool runs = false) : offset(offset_), n(n_) {
     const std::size_t words = n + 2 * kGuard;
     for (auto* buffer : {&dst, &b, &c}) {
       buffer->resize(words * 4);
+      std::size_t left = 0;
+      std::uint32_t kind = 0;
       for (std::size_t i = 0; i < words; ++i) {
-        const std::uint32_t v = random_pixel(rng);
+        if (left == 0) {
+          left = 1 + rng() % 40;
+          kind = static_cast<std::uint32_t>(rng() % 3);
+        }
+        --left;
+        std::uint32_t v = random_pixel(rng);
+        if (runs && kind == 0) v &= 0x00FFFFFF;
+        if (runs && kind == 1) v |= 0xFF000000;
         std::memcpy(buffer->data() + 4 * i, &v, 4);
       }
     }
@@ -76,7 +93,7 @@ struct KernelCase {
   RowRun run;
 };
 
-// Each kernel of each vector set against the plain one on rows of every length up to 40
+// Each kernel of each vector set against the plain one on rows of every length up to 70
 // pixels at every alignment within a vector, with random parameters: the whole buffers,
 // guards included, must come out byte for byte the same.
 TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
@@ -100,13 +117,120 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
         ratio = random_ratio(rng);
         key = rng() % 2 == 0;
         alpha = rng() % 2 == 0 ? MixAlpha::Zero : MixAlpha::Mixed;
-        const std::size_t n = rng() % 41, offset = rng() % 8;
-        Rows plain(rng, n, offset);
+        const std::size_t n = rng() % 71, offset = rng() % 16;
+        Rows plain(rng, n, offset, round % 2 == 1);
         Rows vector = plain;
         c.run(plain_row_kernels(), plain);
         c.run(*set, vector);
         ASSERT_EQ(vector.dst, plain.dst) << set->name << " " << c.name << " n " << n << " offset " << offset
-                                         << " ratio " << ratio << " key " << key;
+                                         << " ratio " << ratio << " key " << key << " round " << round;
+      }
+    }
+  }
+}
+
+// Every set, the plain one included, as the formulas read them with a true division.
+std::vector<const RowKernels*> all_sets() {
+  std::vector<const RowKernels*> sets = vector_sets();
+  sets.insert(sets.begin(), &plain_row_kernels());
+  return sets;
+}
+
+std::uint32_t grey(std::uint32_t alpha, std::uint32_t value) { return (alpha << 24) | value * 0x010101u; }
+
+// The divisions by 255 of the opaque blend and of the blend store, for every alpha a,
+// source channel v and destination channel p (all 2^24 triples, 256 × 256 pairs (a, v) a
+// row each): each channel is checked against the integer formula.
+TEST(RowKernels, DivisionsBy255AreExactForEveryAlphaAndChannel) {
+  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      for (std::uint32_t v = 0; v < 256; ++v) {
+        for (std::uint32_t p = 0; p < 256; ++p) {
+          src[p] = grey(a, v);
+          dst[p] = grey(0x5A, p);
+        }
+        out = dst;
+        set->opaque_blend(reinterpret_cast<std::uint8_t*>(out.data()),
+                          reinterpret_cast<const std::uint8_t*>(src.data()), 256);
+        for (std::uint32_t p = 0; p < 256; ++p) {
+          const auto step =
+              static_cast<std::int32_t>(a) * (static_cast<std::int32_t>(v) - static_cast<std::int32_t>(p)) / 255;
+          const std::uint32_t want =
+              a == 0 ? dst[p] : grey(255, static_cast<std::uint32_t>(static_cast<std::int32_t>(p) + step));
+          ASSERT_EQ(out[p], want) << set->name << " opaque_blend a " << a << " v " << v << " p " << p;
+        }
+        out = dst;
+        set->blend_store(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                         256, 255, false);
+        for (std::uint32_t p = 0; p < 256; ++p) {
+          const std::uint32_t want = a == 0 ? dst[p] : grey(0x5A, (v * a + p * (255 - a)) / 255);
+          ASSERT_EQ(out[p], want) << set->name << " blend_store a " << a << " v " << v << " p " << p;
+        }
+      }
+    }
+  }
+}
+
+// The alpha-over for every pair of source weight s and destination alpha d (a row of the
+// 256 weights for each d, so that every vector mixes weights), the channels drawn at
+// random, against the formula with a true division by t.
+TEST(RowKernels, AlphaOverIsExactForEveryPairOfAlphas) {
+  std::mt19937 rng(7);
+  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (int round = 0; round < 4; ++round) {
+      for (std::uint32_t d = 0; d < 256; ++d) {
+        for (std::uint32_t s = 0; s < 256; ++s) {
+          src[s] = (s << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+          dst[s] = (d << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+        }
+        out = dst;
+        set->alpha_over(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                        256, 255);
+        for (std::uint32_t s = 0; s < 256; ++s) {
+          const std::uint64_t t = 255 * s + d * (255 - s);
+          std::uint32_t want = dst[s];
+          if (t != 0) {
+            want = static_cast<std::uint32_t>(t / 255) << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+              const std::uint64_t vc = (src[s] >> shift) & 0xFF, pc = (dst[s] >> shift) & 0xFF;
+              want |= static_cast<std::uint32_t>((vc * s * 255 + pc * d * (255 - s)) / t) << shift;
+            }
+          }
+          ASSERT_EQ(out[s], want) << set->name << " s " << s << " d " << d;
+        }
+      }
+    }
+  }
+}
+
+// The crossfade for every pair of alphas of the two pictures, at weights at the ends and
+// between, the channels drawn at random, against the formula in 64-bit integers.
+TEST(RowKernels, CrossfadeIsExactForEveryPairOfAlphas) {
+  std::mt19937 rng(11);
+  std::vector<std::uint32_t> b(256), c(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (const std::uint32_t wc : {0u, 1u, 96u, 128u, 254u, 255u}) {
+      for (std::uint32_t ba = 0; ba < 256; ++ba) {
+        for (std::uint32_t ca = 0; ca < 256; ++ca) {
+          b[ca] = (ba << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+          c[ca] = (ca << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+        }
+        set->crossfade(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(b.data()),
+                       reinterpret_cast<const std::uint8_t*>(c.data()), 256, wc);
+        for (std::uint32_t ca = 0; ca < 256; ++ca) {
+          const std::uint64_t bw = std::uint64_t{ba} * (255 - wc), cw = std::uint64_t{wc} * ca, f = bw + cw;
+          std::uint32_t want = 0;
+          if (f != 0) {
+            const std::uint64_t k = 16777216 / f, cn = (cw * k) >> 16, bn = (k * bw) >> 16;
+            want = static_cast<std::uint32_t>(f / 255) << 24;
+            for (int shift = 0; shift <= 16; shift += 8)
+              want |= static_cast<std::uint32_t>((cn * ((c[ca] >> shift) & 0xFF) + bn * ((b[ca] >> shift) & 0xFF)) >> 8)
+                      << shift;
+          }
+          ASSERT_EQ(out[ca], want) << set->name << " wc " << wc << " alphas " << ba << " " << ca;
+        }
       }
     }
   }
@@ -218,13 +342,13 @@ const OperationCase kOperations[] = {
      }},
     {"zcopy_alpha", true, false, false,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g),
-                   coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
+                   coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
      }},
     {"zcopy_alpha_into_alpha", true, false, true,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g),
-                   coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
+                   coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
      }},
 };
 
@@ -240,8 +364,8 @@ TEST(RowKernels, OperationsGiveThePlainPicture) {
         auto t = random_frame(frames_rng, c.second_alpha);
         auto plain_dest = random_frame(frames_rng, c.dest_alpha);
         auto vector_dest = make_frame(plain_dest->width, plain_dest->height, 32, c.dest_alpha ? 2 : 0);
-        std::memcpy(vector_dest->pixels, plain_dest->pixels, static_cast<std::size_t>(plain_dest->width) *
-                                                                 static_cast<std::size_t>(plain_dest->height) * 4);
+        std::memcpy(vector_dest->pixels, plain_dest->pixels,
+                    static_cast<std::size_t>(plain_dest->width) * static_cast<std::size_t>(plain_dest->height) * 4);
         Drawing plain, vector;
         plain.ctx.kernels = &plain_row_kernels();
         vector.ctx.kernels = set;
