@@ -48,7 +48,7 @@ inline typename L::W widen(typename L::U v) {
 }
 template <class L>
 inline typename L::U narrow(typename L::W w) {
-  return (typename L::U) __builtin_convertvector(w, typename L::B);
+  return (typename L::U)__builtin_convertvector(w, typename L::B);
 }
 
 // A value of 0..255 per pixel in each of its four 16-bit lanes: the byte repeated over the
@@ -179,21 +179,20 @@ void opaque_blend(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
   using W = typename L::W;
   using S = typename L::S;
   const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
-  rows1<L>(
-      dst, src, n, [alpha_mask](std::uint8_t * d, const std::uint8_t* s) __attribute__((always_inline)) {
-        const U v = load<L>(s);
-        // A run of source pixels each transparent or opaque: the pixel as it is, or the
-        // source's colour with alpha 255 (a step of 255 × (v − p) / 255 reaches v).
-        const U p = load<L>(d);
-        if (!some_between<L>(v >> 24)) return store<L>(d, select<L>((v >> 24) == 0u, p, v));
-        const W vw = widen<L>(v), pw = widen<L>(p);
-        // a × |v − p| is at most 255 × 255, a 16-bit number; its quotient takes the sign back.
-        const S diff = (S)vw - (S)pw;
-        const S sign = diff >> 15;
-        const W q = div255_16<L>(per_channel<L>(v >> 24) * (W)((diff ^ sign) - sign));
-        const W out = (pw + (W)(((S)q ^ sign) - sign)) | alpha_mask;
-        store<L>(d, select<L>((v >> 24) == 0u, p, narrow<L>(out)));
-      });
+  rows1<L>(dst, src, n, [alpha_mask](std::uint8_t* d, const std::uint8_t* s) {
+    const U v = load<L>(s);
+    // A run of source pixels each transparent or opaque: the pixel as it is, or the
+    // source's colour with alpha 255 (a step of 255 × (v − p) / 255 reaches v).
+    const U p = load<L>(d);
+    if (!some_between<L>(v >> 24)) return store<L>(d, select<L>((v >> 24) == 0u, p, v));
+    const W vw = widen<L>(v), pw = widen<L>(p);
+    // a × |v − p| is at most 255 × 255, a 16-bit number; its quotient takes the sign back.
+    const S diff = (S)vw - (S)pw;
+    const S sign = diff >> 15;
+    const W q = div255_16<L>(per_channel<L>(v >> 24) * (W)((diff ^ sign) - sign));
+    const W out = (pw + (W)(((S)q ^ sign) - sign)) | alpha_mask;
+    store<L>(d, select<L>((v >> 24) == 0u, p, narrow<L>(out)));
+  });
 }
 
 template <class L>
@@ -201,30 +200,29 @@ void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
   using U = typename L::U;
   using I = typename L::I;
   using F = typename L::F;
-  rows1<L>(
-      dst, src, n, [ratio](std::uint8_t * d, const std::uint8_t* sp) __attribute__((always_inline)) {
-        const U v = load<L>(sp);
-        const U s = weight<L>(v >> 24, ratio);
-        // A run of weights each 0 or 255: the pixel as it is, or the source's colour with
-        // alpha 255 (t = 255 × 255, every quotient the source channel).
-        const U p = load<L>(d);
-        if (!some_between<L>(s)) return store<L>(d, select<L>(s == 0u, p, v | 0xFF000000u));
-        const U keep = (p >> 24) * (255u - s);
-        const U t = 255u * s + keep;
-        const I none = t == 0u;
-        const F tf = __builtin_convertvector((I)(t | (U)(none & 1)), F);
-        const U take = 255u * s;
-        U out = div255<L>(t) << 24;
+  rows1<L>(dst, src, n, [ratio](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const U s = weight<L>(v >> 24, ratio);
+    // A run of weights each 0 or 255: the pixel as it is, or the source's colour with
+    // alpha 255 (t = 255 × 255, every quotient the source channel).
+    const U p = load<L>(d);
+    if (!some_between<L>(s)) return store<L>(d, select<L>(s == 0u, p, v | 0xFF000000u));
+    const U keep = (p >> 24) * (255u - s);
+    const U t = 255u * s + keep;
+    const I none = t == 0u;
+    const F tf = __builtin_convertvector((I)(t | (U)(none & 1)), F);
+    const U take = 255u * s;
+    U out = div255<L>(t) << 24;
 #pragma GCC unroll 3
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const U num = ((v >> shift) & 0xFFu) * take + ((p >> shift) & 0xFFu) * keep;
-          // A quotient k − ε below a whole k has ε ≥ 1 / t > half a unit of k's last place
-          // (k ≤ 255), so the rounded division never reaches k: truncating it is exact.
-          const I q = __builtin_convertvector(__builtin_convertvector((I)num, F) / tf, I);
-          out |= (U)q << shift;
-        }
-        store<L>(d, select<L>(none, p, out));
-      });
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U num = ((v >> shift) & 0xFFu) * take + ((p >> shift) & 0xFFu) * keep;
+      // A quotient k − ε below a whole k has ε ≥ 1 / t > half a unit of k's last place
+      // (k ≤ 255), so the rounded division never reaches k: truncating it is exact.
+      const I q = __builtin_convertvector(__builtin_convertvector((I)num, F) / tf, I);
+      out |= (U)q << shift;
+    }
+    store<L>(d, select<L>(none, p, out));
+  });
 }
 
 template <class L>
