@@ -303,6 +303,58 @@ Span inside_span(const std::int64_t (&e)[3], const std::int64_t (&bias)[3], cons
   return span;
 }
 
+// Four pixels of a row at a time in double precision, each lane doing the operations the
+// one-pixel loop does in the same order, so that every lane gets the same bits.
+typedef double Doubles __attribute__((vector_size(32)));
+typedef std::int32_t Ints __attribute__((vector_size(16)));
+
+// Whether the edge functions of a row stay below 2^53 in magnitude over its n pixels: then
+// each is a double exactly, and so is every sum of a start and a multiple of the step, so
+// they can be stepped in doubles and come out as the integers converted.
+bool exact_in_doubles(const std::int64_t (&e)[3], const std::int64_t (&step)[3], std::int64_t n) {
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  for (int i = 0; i < 3; ++i) {
+    const std::int64_t start = e[i] < 0 ? -e[i] : e[i], per = step[i] < 0 ? -step[i] : step[i];
+    if (start >= kExact || per >= kExact || (per != 0 && n >= (kExact - start) / per)) return false;
+  }
+  return true;
+}
+
+// to_texel and the 8-bit weight of sample_linear, on four coordinates at once.
+void texels_and_weights(Doubles f, Ints& texel_index, Ints& weight) {
+  typedef std::int64_t Longs __attribute__((vector_size(32)));
+  const Doubles limit = Doubles{} + kTexelLimit;
+  // std::clamp's choices as masks: below, above, else the value (a NaN stays a NaN).
+  const Longs below = f < -limit, above = limit < f;
+  const Longs bits = (below & (Longs)(-limit)) | (~below & ((above & (Longs)limit) | (~above & (Longs)f)));
+  const Doubles clamped = (Doubles)bits;
+  const Ints truncated = __builtin_convertvector(clamped, Ints);
+  texel_index = truncated + __builtin_convertvector(clamped < __builtin_convertvector(truncated, Doubles), Ints);
+  weight = __builtin_convertvector((clamped - __builtin_convertvector(texel_index, Doubles)) * 256.0 + 0.5, Ints);
+}
+
+// The bilinear samples of the pixels of a span, each handed to put(k, sample): the texture
+// coordinates from the edge functions as the one-pixel loop finds them, then the sample.
+template <typename Put>
+void linear_samples(const Triangle& t, const ModulatedTexture& m, const std::int64_t (&e)[3],
+                    const std::int64_t (&step)[3], const Span& span, Put put) {
+  const Doubles lane{0, 1, 2, 3};
+  const double width = m.image->width, height = m.image->height;
+  for (std::int64_t k = span.first; k < span.end; k += 4) {
+    const Doubles offset = lane + static_cast<double>(k - span.first);
+    Doubles ed[3];
+    for (int i = 0; i < 3; ++i) ed[i] = static_cast<double>(e[i]) + offset * static_cast<double>(step[i]);
+    const Doubles u = ed[0] * t.scaled[m.u][0] + ed[1] * t.scaled[m.u][1] + ed[2] * t.scaled[m.u][2];
+    const Doubles v = ed[0] * t.scaled[m.v][0] + ed[1] * t.scaled[m.v][1] + ed[2] * t.scaled[m.v][2];
+    Ints x0, y0, wx, wy;
+    texels_and_weights(u * width - 0.5, x0, wx);
+    texels_and_weights(v * height - 0.5, y0, wy);
+    const std::int64_t lanes = std::min<std::int64_t>(4, span.end - k);
+    for (std::int64_t j = 0; j < lanes; ++j)
+      put(k + j, sample_linear_at(*m.image, *m.sampler, x0[j], y0[j], wx[j], wy[j]));
+  }
+}
+
 void rasterise_triangle(PixelImage& target, const RasterState& state, const StagePlan& plan, const GpuVertex* a,
                         const GpuVertex* b, const GpuVertex* c, std::int32_t pairs) {
   for (const GpuVertex* v : {a, b, c})
@@ -402,6 +454,18 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
       // The filter is the same for the whole triangle: bilinear samples are taken in the loop.
       const bool linear = (fast->minify ? fast->sampler->minification : fast->sampler->magnification) !=
                           GpuFilter::Point;
+      if (linear && exact_in_doubles(e, step_x, span.end - span.first)) {
+        const auto put = [&](std::int64_t k, std::uint32_t sample) {
+          const Channels x = unpack(sample);
+          const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)],
+                                fast->product[1][static_cast<std::size_t>(x.g)],
+                                fast->product[2][static_cast<std::size_t>(x.b)],
+                                fast->product[3][static_cast<std::size_t>(x.a)]};
+          row[k] = over ? blend_over(colour, row[k]) : blend(state, colour, row[k]);
+        };
+        linear_samples(t, *fast, e, step_x, span, put);
+        continue;
+      }
       for (std::int64_t k = span.first; k < span.end; ++k) {
         const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
         const double u = e0 * t.scaled[fast->u][0] + e1 * t.scaled[fast->u][1] + e2 * t.scaled[fast->u][2];

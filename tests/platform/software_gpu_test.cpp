@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
@@ -227,6 +228,42 @@ TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOne) {
       EXPECT_EQ(drawn[0], drawn[1]) << "strip " << i << " filter " << static_cast<int>(filter);
       EXPECT_NE(drawn[0], std::vector<std::uint32_t>(16 * 12, 0xFF336699)) << "strip " << i;
     }
+  }
+}
+
+// The same on random strips of four vertices, scaled, turned and mirrored, reaching past
+// the target and past the texture on every side, on textures of odd sizes: rows of every
+// length, started at every place, go through the sprite path's batches of pixels.
+TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOneOnRandomStrips) {
+  std::mt19937 rng(31);
+  const auto coordinate = [&](float low, float high) {
+    return low + (high - low) * static_cast<float>(rng() % 10000) / 10000.0f;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const auto w = static_cast<std::int32_t>(1 + rng() % 9), h = static_cast<std::int32_t>(1 + rng() % 9);
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
+    for (std::uint32_t& texel : texels) texel = static_cast<std::uint32_t>(rng());
+    const auto image = texture_of(w, h, texels);
+    const std::uint32_t diffuse = rng() % 2 ? 0xFFFFFFFF : static_cast<std::uint32_t>(rng());
+    std::vector<GpuVertex> strip(4);
+    for (GpuVertex& v : strip)
+      v = {coordinate(-8, 40), coordinate(-8, 34), 0, 1, diffuse, coordinate(-0.3f, 1.3f), coordinate(-0.3f, 1.3f)};
+    const GpuFilter filter = rng() % 4 ? GpuFilter::Linear : GpuFilter::Point;
+    const GpuAddressing addressing = rng() % 2 ? GpuAddressing::Border : GpuAddressing::Clamp;
+    std::vector<std::uint32_t> drawn[2];
+    for (int general = 0; general < 2; ++general) {
+      Raster r(33, 27, 0xFF336699);
+      r.state.textures[0] = image;
+      r.state.samplers[0] = {filter, filter, addressing, 0x40102030};
+      const GpuStageArg second = general ? kCurrent : kDiffuse;
+      r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
+      r.state.alpha_blend = true;
+      r.state.source = GpuBlendFactor::SourceAlpha;
+      r.state.destination = GpuBlendFactor::InverseSourceAlpha;
+      r.draw(strip);
+      drawn[general] = r.target.pixels;
+    }
+    ASSERT_EQ(drawn[0], drawn[1]) << "round " << round;
   }
 }
 
