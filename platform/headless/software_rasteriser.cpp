@@ -1,8 +1,11 @@
 #include "platform/headless/software_rasteriser.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace kobu::platform {
 namespace {
@@ -188,6 +191,30 @@ Channels run_stages(const RasterState& state, const StagePlan& plan, const Trian
   return (mix(s.a, 24) << 24) | (mix(s.r, 16) << 16) | (mix(s.g, 8) << 8) | mix(s.b, 0);
 }
 
+// blend_over of n sources onto the pixels of a row, four at a time in 16-bit lanes with
+// SSE2: s × a + d × (255 − a) + 127 is at most 65152, and (x + 1 + (x >> 8)) >> 8 is x / 255
+// for every x below 65535. Opaque and transparent sources need no branch: the formula gives
+// the source and the pixel.
+void blend_over_row(const std::uint32_t* source, std::uint32_t* out, std::int64_t n) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+  const __m128i one = _mm_set1_epi16(1);
+  const auto mix = [&](__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i x =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  std::int64_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+    const __m128i low = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+  }
+  for (; k < n; ++k) out[k] = blend_over(unpack(source[k]), out[k]);
+}
+
 std::uint32_t blend(const RasterState& state, const Channels& s, std::uint32_t destination) {
   if (!state.alpha_blend) return pack(s);
   if (state.source == GpuBlendFactor::SourceAlpha && state.destination == GpuBlendFactor::InverseSourceAlpha)
@@ -235,6 +262,13 @@ struct ModulatedTexture {
   bool white = false;
   std::array<std::array<std::int32_t, 256>, 4> product{};  // r, g, b, a
 };
+
+// A texel through the sprite stage's products.
+[[gnu::always_inline]] inline Channels modulated(const ModulatedTexture& m, std::uint32_t texel_argb) {
+  const Channels x = unpack(texel_argb);
+  return {m.product[0][static_cast<std::size_t>(x.r)], m.product[1][static_cast<std::size_t>(x.g)],
+          m.product[2][static_cast<std::size_t>(x.b)], m.product[3][static_cast<std::size_t>(x.a)]};
+}
 
 bool texture_and_diffuse(const GpuStageOperation& o) {
   const GpuStageArg texture{GpuStageSource::Texture}, diffuse{GpuStageSource::Diffuse};
@@ -303,10 +337,8 @@ Span inside_span(const std::int64_t (&e)[3], const std::int64_t (&bias)[3], cons
   return span;
 }
 
-// Four pixels of a row at a time in double precision, each lane doing the operations the
-// one-pixel loop does in the same order, so that every lane gets the same bits.
-typedef double Doubles __attribute__((vector_size(32)));
-typedef std::int32_t Ints __attribute__((vector_size(16)));
+// Two pixels of a row at a time in double precision (SSE2, the baseline), each lane doing
+// the operations the one-pixel loop does in the same order, so that it gets the same bits.
 
 // Whether the edge functions of a row stay below 2^53 in magnitude over its n pixels: then
 // each is a double exactly, and so is every sum of a start and a multiple of the step, so
@@ -320,38 +352,48 @@ bool exact_in_doubles(const std::int64_t (&e)[3], const std::int64_t (&step)[3],
   return true;
 }
 
-// to_texel and the 8-bit weight of sample_linear, on four coordinates at once.
-void texels_and_weights(Doubles f, Ints& texel_index, Ints& weight) {
-  typedef std::int64_t Longs __attribute__((vector_size(32)));
-  const Doubles limit = Doubles{} + kTexelLimit;
+// to_texel and the 8-bit weight of sample_linear, on two coordinates at once.
+[[gnu::always_inline]] inline void texels_and_weights(__m128d f, std::int32_t (&texel_index)[2], std::int32_t (&weight)[2]) {
+  const __m128d high = _mm_set1_pd(kTexelLimit), low = _mm_set1_pd(-kTexelLimit);
   // std::clamp's choices as masks: below, above, else the value (a NaN stays a NaN).
-  const Longs below = f < -limit, above = limit < f;
-  const Longs bits = (below & (Longs)(-limit)) | (~below & ((above & (Longs)limit) | (~above & (Longs)f)));
-  const Doubles clamped = (Doubles)bits;
-  const Ints truncated = __builtin_convertvector(clamped, Ints);
-  texel_index = truncated + __builtin_convertvector(clamped < __builtin_convertvector(truncated, Doubles), Ints);
-  weight = __builtin_convertvector((clamped - __builtin_convertvector(texel_index, Doubles)) * 256.0 + 0.5, Ints);
+  const __m128d below = _mm_cmplt_pd(f, low), above = _mm_cmplt_pd(high, f);
+  const __m128d clamped = _mm_or_pd(_mm_and_pd(below, low),
+                                    _mm_andnot_pd(below, _mm_or_pd(_mm_and_pd(above, high), _mm_andnot_pd(above, f))));
+  const __m128i truncated = _mm_cvttpd_epi32(clamped);
+  // −1 in each 32-bit lane whose value lies below its truncation: one less.
+  const __m128i less = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(clamped, _mm_cvtepi32_pd(truncated))),
+                                         _MM_SHUFFLE(3, 3, 2, 0));
+  const __m128i index = _mm_add_epi32(truncated, less);
+  const __m128d fraction = _mm_sub_pd(clamped, _mm_cvtepi32_pd(index));
+  const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(fraction, _mm_set1_pd(256.0)), _mm_set1_pd(0.5)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(texel_index), index);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(weight), w);
 }
 
 // The bilinear samples of the pixels of a span, each handed to put(k, sample): the texture
 // coordinates from the edge functions as the one-pixel loop finds them, then the sample.
 template <typename Put>
-void linear_samples(const Triangle& t, const ModulatedTexture& m, const std::int64_t (&e)[3],
+[[gnu::always_inline]] inline void linear_samples(const Triangle& t, const ModulatedTexture& m, const std::int64_t (&e)[3],
                     const std::int64_t (&step)[3], const Span& span, Put put) {
-  const Doubles lane{0, 1, 2, 3};
-  const double width = m.image->width, height = m.image->height;
-  for (std::int64_t k = span.first; k < span.end; k += 4) {
-    const Doubles offset = lane + static_cast<double>(k - span.first);
-    Doubles ed[3];
-    for (int i = 0; i < 3; ++i) ed[i] = static_cast<double>(e[i]) + offset * static_cast<double>(step[i]);
-    const Doubles u = ed[0] * t.scaled[m.u][0] + ed[1] * t.scaled[m.u][1] + ed[2] * t.scaled[m.u][2];
-    const Doubles v = ed[0] * t.scaled[m.v][0] + ed[1] * t.scaled[m.v][1] + ed[2] * t.scaled[m.v][2];
-    Ints x0, y0, wx, wy;
-    texels_and_weights(u * width - 0.5, x0, wx);
-    texels_and_weights(v * height - 0.5, y0, wy);
-    const std::int64_t lanes = std::min<std::int64_t>(4, span.end - k);
-    for (std::int64_t j = 0; j < lanes; ++j)
-      put(k + j, sample_linear_at(*m.image, *m.sampler, x0[j], y0[j], wx[j], wy[j]));
+  const __m128d lanes = _mm_set_pd(1, 0);
+  const __m128d width = _mm_set1_pd(m.image->width), height = _mm_set1_pd(m.image->height);
+  const __m128d half = _mm_set1_pd(0.5);
+  const auto weighted = [&](const __m128d (&ed)[3], int value) {
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(ed[0], _mm_set1_pd(t.scaled[value][0])),
+                                   _mm_mul_pd(ed[1], _mm_set1_pd(t.scaled[value][1])));
+    return _mm_add_pd(sum, _mm_mul_pd(ed[2], _mm_set1_pd(t.scaled[value][2])));
+  };
+  for (std::int64_t k = span.first; k < span.end; k += 2) {
+    const __m128d offset = _mm_add_pd(lanes, _mm_set1_pd(static_cast<double>(k - span.first)));
+    __m128d ed[3];
+    for (int i = 0; i < 3; ++i)
+      ed[i] = _mm_add_pd(_mm_set1_pd(static_cast<double>(e[i])),
+                         _mm_mul_pd(offset, _mm_set1_pd(static_cast<double>(step[i]))));
+    std::int32_t x0[2], y0[2], wx[2], wy[2];
+    texels_and_weights(_mm_sub_pd(_mm_mul_pd(weighted(ed, m.u), width), half), x0, wx);
+    texels_and_weights(_mm_sub_pd(_mm_mul_pd(weighted(ed, m.v), height), half), y0, wy);
+    put(k, sample_linear_at(*m.image, *m.sampler, x0[0], y0[0], wx[0], wy[0]));
+    if (k + 1 < span.end) put(k + 1, sample_linear_at(*m.image, *m.sampler, x0[1], y0[1], wx[1], wy[1]));
   }
 }
 
@@ -403,6 +445,7 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
   const std::optional<ModulatedTexture> fast = modulated_texture(state, plan, t, dldx, dldy);
   const bool over = state.alpha_blend && state.source == GpuBlendFactor::SourceAlpha &&
                     state.destination == GpuBlendFactor::InverseSourceAlpha;
+  std::vector<std::uint32_t> colours;  // a row's blended colours, before they go over the pixels
   for (std::int64_t y = top; y < bottom; ++y) {
     std::int64_t e[3];
     for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], left * kSubpixel, y * kSubpixel);
@@ -435,13 +478,7 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
           // A white diffuse leaves each texel as it is: the texels of the row go over the
           // pixels straight from the image, an opaque one replacing the pixel.
           const std::uint32_t* source = fast->image->pixels.data() + std::int64_t{ty} * fast->image->width + tx;
-          std::uint32_t* out = row + span.first;
-          for (std::int64_t k = 0; k < n; ++k) {
-            const std::uint32_t texel_argb = source[k];
-            const std::uint32_t a = texel_argb >> 24;
-            if (a == 255) out[k] = texel_argb;
-            else if (a != 0) out[k] = blend_over(unpack(texel_argb), out[k]);
-          }
+          blend_over_row(source, row + span.first, n);
         } else if (over) {
           walk([](const Channels& colour, std::uint32_t d) { return blend_over(colour, d); });
         } else {
@@ -455,15 +492,25 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
       const bool linear = (fast->minify ? fast->sampler->minification : fast->sampler->magnification) !=
                           GpuFilter::Point;
       if (linear && exact_in_doubles(e, step_x, span.end - span.first)) {
-        const auto put = [&](std::int64_t k, std::uint32_t sample) {
-          const Channels x = unpack(sample);
-          const Channels colour{fast->product[0][static_cast<std::size_t>(x.r)],
-                                fast->product[1][static_cast<std::size_t>(x.g)],
-                                fast->product[2][static_cast<std::size_t>(x.b)],
-                                fast->product[3][static_cast<std::size_t>(x.a)]};
-          row[k] = over ? blend_over(colour, row[k]) : blend(state, colour, row[k]);
-        };
-        linear_samples(t, *fast, e, step_x, span, put);
+        if (over) {
+          // The row's colours first (a white diffuse leaves each sample as it is), then all
+          // of them over the pixels.
+          if (span.end <= span.first) continue;
+          colours.resize(static_cast<std::size_t>(span.end - span.first));
+          std::uint32_t* colour = colours.data() - span.first;
+          if (fast->white) {
+            linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) { colour[k] = sample; });
+          } else {
+            linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) {
+              colour[k] = pack(modulated(*fast, sample));
+            });
+          }
+          blend_over_row(colours.data(), row + span.first, span.end - span.first);
+          continue;
+        }
+        linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) {
+          row[k] = blend(state, modulated(*fast, sample), row[k]);
+        });
         continue;
       }
       for (std::int64_t k = span.first; k < span.end; ++k) {

@@ -231,6 +231,33 @@ TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOne) {
   }
 }
 
+// A texture drawn one texel a pixel (through the texel centres) over random pixels, alpha
+// 0..255 down its rows and every channel value across them, so that every pair of alpha and
+// source channel is blended: each channel, alpha too, is (s × a + d × (255 − a) + 127) / 255.
+TEST(SoftwareRasteriser, SpriteBlendGivesTheFormulaForEveryAlphaAndChannel) {
+  std::vector<std::uint32_t> texels(256 * 256);
+  for (std::uint32_t y = 0; y < 256; ++y)
+    for (std::uint32_t x = 0; x < 256; ++x) texels[y * 256 + x] = (y << 24) | (x << 16) | ((255 - x) << 8) | (x ^ 0x5A);
+  Raster r(256, 256);
+  std::mt19937 rng(3);
+  for (std::uint32_t& pixel : r.target.pixels) pixel = static_cast<std::uint32_t>(rng());
+  const std::vector<std::uint32_t> before = r.target.pixels;
+  r.state.textures[0] = texture_of(256, 256, texels);
+  r.state.samplers[0] = {GpuFilter::Linear, GpuFilter::Linear, GpuAddressing::Clamp, 0};
+  r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, kDiffuse}, {GpuStageOp::Modulate, kTexture, kDiffuse}};
+  r.state.alpha_blend = true;
+  r.state.source = GpuBlendFactor::SourceAlpha;
+  r.state.destination = GpuBlendFactor::InverseSourceAlpha;
+  r.draw(quad(0, 0, 256, 256, 0.5f / 256, 0.5f / 256, 256.5f / 256, 256.5f / 256));
+  for (std::size_t i = 0; i < texels.size(); ++i) {
+    const std::uint32_t s = texels[i], d = before[i], a = s >> 24;
+    std::uint32_t want = 0;
+    for (int shift = 0; shift <= 24; shift += 8)
+      want |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+    ASSERT_EQ(r.target.pixels[i], want) << "texel " << i;
+  }
+}
+
 // The same on random strips of four vertices, scaled, turned and mirrored, reaching past
 // the target and past the texture on every side, on textures of odd sizes: rows of every
 // length, started at every place, go through the sprite path's batches of pixels.
