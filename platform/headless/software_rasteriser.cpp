@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/headless/software_coordinates.h"
+
 namespace kobu::platform {
 namespace {
 
@@ -337,9 +339,6 @@ Span inside_span(const std::int64_t (&e)[3], const std::int64_t (&bias)[3], cons
   return span;
 }
 
-// Two pixels of a row at a time in double precision (SSE2, the baseline), each lane doing
-// the operations the one-pixel loop does in the same order, so that it gets the same bits.
-
 // Whether the edge functions of a row stay below 2^53 in magnitude over its n pixels: then
 // each is a double exactly, and so is every sum of a start and a multiple of the step, so
 // they can be stepped in doubles and come out as the integers converted.
@@ -352,49 +351,31 @@ bool exact_in_doubles(const std::int64_t (&e)[3], const std::int64_t (&step)[3],
   return true;
 }
 
-// to_texel and the 8-bit weight of sample_linear, on two coordinates at once.
-[[gnu::always_inline]] inline void texels_and_weights(__m128d f, std::int32_t (&texel_index)[2], std::int32_t (&weight)[2]) {
-  const __m128d high = _mm_set1_pd(kTexelLimit), low = _mm_set1_pd(-kTexelLimit);
-  // std::clamp's choices as masks: below, above, else the value (a NaN stays a NaN).
-  const __m128d below = _mm_cmplt_pd(f, low), above = _mm_cmplt_pd(high, f);
-  const __m128d clamped = _mm_or_pd(_mm_and_pd(below, low),
-                                    _mm_andnot_pd(below, _mm_or_pd(_mm_and_pd(above, high), _mm_andnot_pd(above, f))));
-  const __m128i truncated = _mm_cvttpd_epi32(clamped);
-  // −1 in each 32-bit lane whose value lies below its truncation: one less.
-  const __m128i less = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(clamped, _mm_cvtepi32_pd(truncated))),
-                                         _MM_SHUFFLE(3, 3, 2, 0));
-  const __m128i index = _mm_add_epi32(truncated, less);
-  const __m128d fraction = _mm_sub_pd(clamped, _mm_cvtepi32_pd(index));
-  const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(fraction, _mm_set1_pd(256.0)), _mm_set1_pd(0.5)));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(texel_index), index);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(weight), w);
-}
-
 // The bilinear samples of the pixels of a span, each handed to put(k, sample): the texture
-// coordinates from the edge functions as the one-pixel loop finds them, then the sample.
+// coordinates from the edge functions as the one-pixel loop finds them, several pixels at a
+// time, then the samples. `scratch` holds the coordinates.
 template <typename Put>
-[[gnu::always_inline]] inline void linear_samples(const Triangle& t, const ModulatedTexture& m, const std::int64_t (&e)[3],
-                    const std::int64_t (&step)[3], const Span& span, Put put) {
-  const __m128d lanes = _mm_set_pd(1, 0);
-  const __m128d width = _mm_set1_pd(m.image->width), height = _mm_set1_pd(m.image->height);
-  const __m128d half = _mm_set1_pd(0.5);
-  const auto weighted = [&](const __m128d (&ed)[3], int value) {
-    const __m128d sum = _mm_add_pd(_mm_mul_pd(ed[0], _mm_set1_pd(t.scaled[value][0])),
-                                   _mm_mul_pd(ed[1], _mm_set1_pd(t.scaled[value][1])));
-    return _mm_add_pd(sum, _mm_mul_pd(ed[2], _mm_set1_pd(t.scaled[value][2])));
-  };
-  for (std::int64_t k = span.first; k < span.end; k += 2) {
-    const __m128d offset = _mm_add_pd(lanes, _mm_set1_pd(static_cast<double>(k - span.first)));
-    __m128d ed[3];
-    for (int i = 0; i < 3; ++i)
-      ed[i] = _mm_add_pd(_mm_set1_pd(static_cast<double>(e[i])),
-                         _mm_mul_pd(offset, _mm_set1_pd(static_cast<double>(step[i]))));
-    std::int32_t x0[2], y0[2], wx[2], wy[2];
-    texels_and_weights(_mm_sub_pd(_mm_mul_pd(weighted(ed, m.u), width), half), x0, wx);
-    texels_and_weights(_mm_sub_pd(_mm_mul_pd(weighted(ed, m.v), height), half), y0, wy);
-    put(k, sample_linear_at(*m.image, *m.sampler, x0[0], y0[0], wx[0], wy[0]));
-    if (k + 1 < span.end) put(k + 1, sample_linear_at(*m.image, *m.sampler, x0[1], y0[1], wx[1], wy[1]));
+[[gnu::always_inline]] inline void linear_samples(const Triangle& t, const ModulatedTexture& m,
+                                                  const std::int64_t (&e)[3], const std::int64_t (&step)[3],
+                                                  const Span& span, std::vector<std::int32_t>& scratch, Put put) {
+  const std::int64_t n = span.end - span.first;
+  if (n <= 0) return;
+  CoordinateRow row;
+  for (int i = 0; i < 3; ++i) {
+    row.u[i] = t.scaled[m.u][i];
+    row.v[i] = t.scaled[m.v][i];
+    row.e[i] = e[i];
+    row.step[i] = step[i];
   }
+  row.width = m.image->width;
+  row.height = m.image->height;
+  const auto count = static_cast<std::size_t>(n);
+  scratch.resize(4 * count);
+  const SampleCoordinates c{scratch.data(), scratch.data() + count, scratch.data() + 2 * count,
+                            scratch.data() + 3 * count};
+  sample_coordinates(row, n, c);
+  for (std::int64_t j = 0; j < n; ++j)
+    put(span.first + j, sample_linear_at(*m.image, *m.sampler, c.x0[j], c.y0[j], c.wx[j], c.wy[j]));
 }
 
 void rasterise_triangle(PixelImage& target, const RasterState& state, const StagePlan& plan, const GpuVertex* a,
@@ -446,6 +427,7 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
   const bool over = state.alpha_blend && state.source == GpuBlendFactor::SourceAlpha &&
                     state.destination == GpuBlendFactor::InverseSourceAlpha;
   std::vector<std::uint32_t> colours;  // a row's blended colours, before they go over the pixels
+  std::vector<std::int32_t> coordinates;  // a row's bilinear texels and weights
   for (std::int64_t y = top; y < bottom; ++y) {
     std::int64_t e[3];
     for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], left * kSubpixel, y * kSubpixel);
@@ -499,16 +481,17 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
           colours.resize(static_cast<std::size_t>(span.end - span.first));
           std::uint32_t* colour = colours.data() - span.first;
           if (fast->white) {
-            linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) { colour[k] = sample; });
+            linear_samples(t, *fast, e, step_x, span, coordinates,
+                           [&](std::int64_t k, std::uint32_t sample) { colour[k] = sample; });
           } else {
-            linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) {
+            linear_samples(t, *fast, e, step_x, span, coordinates, [&](std::int64_t k, std::uint32_t sample) {
               colour[k] = pack(modulated(*fast, sample));
             });
           }
           blend_over_row(colours.data(), row + span.first, span.end - span.first);
           continue;
         }
-        linear_samples(t, *fast, e, step_x, span, [&](std::int64_t k, std::uint32_t sample) {
+        linear_samples(t, *fast, e, step_x, span, coordinates, [&](std::int64_t k, std::uint32_t sample) {
           row[k] = blend(state, modulated(*fast, sample), row[k]);
         });
         continue;
