@@ -195,6 +195,23 @@ TEST(SoftwareRasteriser, StagesChainThroughCurrent) {
   EXPECT_EQ(r.target.at(0, 0), 0x80402010u);
 }
 
+// A strip drawn over a w × h target of one colour with the sprite stage (texture ×
+// diffuse) and the usual blend; with `general`, stage 0 reads Current instead of Diffuse,
+// the same arithmetic through the general path.
+std::vector<std::uint32_t> sprite_drawn(std::int32_t w, std::int32_t h, const std::shared_ptr<PixelImage>& image,
+                                        const GpuSampler& sampler, const std::vector<GpuVertex>& strip, bool general) {
+  Raster r(w, h, 0xFF336699);
+  r.state.textures[0] = image;
+  r.state.samplers[0] = sampler;
+  const GpuStageArg second = general ? kCurrent : kDiffuse;
+  r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
+  r.state.alpha_blend = true;
+  r.state.source = GpuBlendFactor::SourceAlpha;
+  r.state.destination = GpuBlendFactor::InverseSourceAlpha;
+  r.draw(strip);
+  return r.target.pixels;
+}
+
 // The sprite stage (texture × diffuse) has table-driven paths of its own, one for quads that
 // step one texel a pixel; stage 0 reading Current instead of Diffuse takes the general path,
 // with the same arithmetic, so both must draw the same pixels.
@@ -212,19 +229,9 @@ TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOne) {
   };
   for (const GpuFilter filter : {GpuFilter::Point, GpuFilter::Linear}) {
     for (std::size_t i = 0; i < strips.size(); ++i) {
-      std::vector<std::uint32_t> drawn[2];
-      for (int general = 0; general < 2; ++general) {
-        Raster r(16, 12, 0xFF336699);
-        r.state.textures[0] = image;
-        r.state.samplers[0] = {filter, filter, GpuAddressing::Border, 0x40102030};
-        const GpuStageArg second = general ? kCurrent : kDiffuse;
-        r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
-        r.state.alpha_blend = true;
-        r.state.source = GpuBlendFactor::SourceAlpha;
-        r.state.destination = GpuBlendFactor::InverseSourceAlpha;
-        r.draw(strips[i]);
-        drawn[general] = r.target.pixels;
-      }
+      const GpuSampler sampler{filter, filter, GpuAddressing::Border, 0x40102030};
+      const std::vector<std::uint32_t> drawn[2] = {sprite_drawn(16, 12, image, sampler, strips[i], false),
+                                                   sprite_drawn(16, 12, image, sampler, strips[i], true)};
       EXPECT_EQ(drawn[0], drawn[1]) << "strip " << i << " filter " << static_cast<int>(filter);
       EXPECT_NE(drawn[0], std::vector<std::uint32_t>(16 * 12, 0xFF336699)) << "strip " << i;
     }
@@ -277,20 +284,9 @@ TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOneOnRandomStrips) {
       v = {coordinate(-8, 40), coordinate(-8, 34), 0, 1, diffuse, coordinate(-0.3f, 1.3f), coordinate(-0.3f, 1.3f)};
     const GpuFilter filter = rng() % 4 ? GpuFilter::Linear : GpuFilter::Point;
     const GpuAddressing addressing = rng() % 2 ? GpuAddressing::Border : GpuAddressing::Clamp;
-    std::vector<std::uint32_t> drawn[2];
-    for (int general = 0; general < 2; ++general) {
-      Raster r(33, 27, 0xFF336699);
-      r.state.textures[0] = image;
-      r.state.samplers[0] = {filter, filter, addressing, 0x40102030};
-      const GpuStageArg second = general ? kCurrent : kDiffuse;
-      r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
-      r.state.alpha_blend = true;
-      r.state.source = GpuBlendFactor::SourceAlpha;
-      r.state.destination = GpuBlendFactor::InverseSourceAlpha;
-      r.draw(strip);
-      drawn[general] = r.target.pixels;
-    }
-    ASSERT_EQ(drawn[0], drawn[1]) << "round " << round;
+    const GpuSampler sampler{filter, filter, addressing, 0x40102030};
+    ASSERT_EQ(sprite_drawn(33, 27, image, sampler, strip, false), sprite_drawn(33, 27, image, sampler, strip, true))
+        << "round " << round;
   }
 }
 
