@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/blending_copies.h"
+#include "gfx/pixel_drawing.h"
 #include "gfx/plain_copies.h"
 #include "gfx/scaled_copies.h"
 #include "tests/gfx/gfx_testing.h"
@@ -261,6 +262,46 @@ TEST(RowKernels, PlainMixIsTheStepTableMix) {
 void randomise(Frame& f, std::mt19937& rng) {
   for (std::int32_t y = 0; y < f.height; ++y)
     for (std::int32_t x = 0; x < f.width; ++x) testing::set(f, x, y, random_pixel(rng));
+}
+
+// `fulla` through every set over rows longer than the stretches it takes at a time, with a
+// rectangle reaching past the frame: each pixel inside is the alpha-over of the colour on
+// an alpha frame, and (F_c × s + i × (256 − s)) / 256 with alpha 0 on one without.
+TEST(RowKernels, FullaGivesTheFormulaOnEveryPixel) {
+  std::mt19937 rng(17);
+  for (const RowKernels* set : all_sets()) {
+    for (const bool alpha : {false, true}) {
+      for (const std::uint32_t colour : {0x01FF8040u, 0x80336699u, 0xFE00FF7Fu, 0xFFFFFFFFu}) {
+        auto f = make_frame(301, 3, 32, alpha ? 2 : 0);
+        randomise(*f, rng);
+        std::vector<std::uint32_t> before;
+        for (std::int32_t y = 0; y < 3; ++y)
+          for (std::int32_t x = 0; x < 301; ++x) before.push_back(testing::at(*f, x, y));
+        Drawing d;
+        d.ctx.kernels = set;
+        fulla(d.ctx, *f, -5, 1, 400, 5, colour);
+        for (std::int32_t y = 0; y < 3; ++y) {
+          for (std::int32_t x = 0; x < 301; ++x) {
+            const std::uint32_t old = before[static_cast<std::size_t>(y * 301 + x)];
+            std::uint32_t want = old;
+            const std::uint32_t s = colour >> 24, dst = old >> 24;
+            if (y >= 1 && alpha) {
+              const std::uint32_t t = 255 * s + dst * (255 - s);
+              want = (t / 255) << 24;
+              for (int shift = 0; shift <= 16; shift += 8)
+                want |= ((((colour >> shift) & 0xFF) * s * 255 + ((old >> shift) & 0xFF) * dst * (255 - s)) / t) << shift;
+            } else if (y >= 1) {
+              want = 0;
+              for (int shift = 0; shift <= 16; shift += 8)
+                want |= ((((colour >> shift) & 0xFF) * s + ((old >> shift) & 0xFF) * (256 - s)) / 256) << shift;
+            }
+            ASSERT_EQ(testing::at(*f, x, y), want) << set->name << " alpha " << alpha << " colour " << std::hex << colour << " at " << x
+                               << "," << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A frame of an odd-looking size, 32-bit, with or without alpha.
