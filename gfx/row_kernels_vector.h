@@ -314,8 +314,39 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
 }
 
 template <class L>
+void weighted_mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
+                  std::size_t n, MixAlpha alpha) {
+  using U = typename L::U;
+  using W = typename L::W;
+  typedef std::uint8_t Bytes __attribute__((vector_size(L::kCount)));
+  constexpr std::size_t k = L::kCount;
+  // Both sums are at most 255 × 256: 16-bit lanes, every channel of a pixel at once.
+  const auto body = [alpha](std::uint8_t* d, const std::uint8_t* bp, const std::uint8_t* cp, const std::uint8_t* wp) {
+    Bytes wb;
+    __builtin_memcpy(&wb, wp, sizeof wb);
+    const W w = per_channel<L>(__builtin_convertvector(wb, U));
+    const W bw = widen<L>(load<L>(bp)), cw = widen<L>(load<L>(cp));
+    if (alpha == MixAlpha::Mixed) return store<L>(d, narrow<L>((cw * (255 - w) + bw * w) >> 8));
+    store<L>(d, narrow<L>((bw * w + cw * (256 - w)) >> 8) & 0x00FFFFFFu);
+  };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, b + 4 * i, c + 4 * i, weights + i);
+  if (i < n) {
+    alignas(64) std::uint8_t d[4 * k], x[4 * k], y[4 * k], w[k] = {};
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(d, dst + 4 * i, bytes);
+    __builtin_memcpy(x, b + 4 * i, bytes);
+    __builtin_memcpy(y, c + 4 * i, bytes);
+    __builtin_memcpy(w, weights + i, n - i);
+    body(d, x, y, w);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
-  return {name, keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>, force_opaque<L>, crossfade<L>};
+  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,  blend_store<L>,
+          mix<L>, force_opaque<L>, crossfade<L>,    weighted_mix<L>};
 }
 
 }  // namespace

@@ -111,6 +111,9 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"mix_in_place", [&](const RowKernels& k, Rows& r) { k.mix(r.d(), r.d(), r.t(), r.n, ratio, alpha, key); }},
       {"force_opaque", [&](const RowKernels& k, Rows& r) { k.force_opaque(r.d(), r.s(), r.n, key); }},
       {"crossfade", [&](const RowKernels& k, Rows& r) { k.crossfade(r.d(), r.s(), r.t(), r.n, ratio % 256); }},
+      {"weighted_mix", [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
+      {"weighted_mix_in_place",
+       [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -344,6 +347,19 @@ Operation random_blend(Blend op) {
   };
 }
 
+// acmcopy of random rectangles with a random threshold curve (clamped, so that weights 0,
+// 255 and between all occur), the mask's bytes read from `mask`, either arithmetic; half
+// the time source2 lies where the destination does.
+void random_acmcopy(const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& second, Frame& mask, Frame& d) {
+  const std::int32_t x1 = coordinate(g), y1 = coordinate(g), dx = coordinate(g), dy = coordinate(g);
+  const bool same_place = g() % 2 == 0;
+  const std::int32_t x2 = same_place ? dx : coordinate(g), y2 = same_place ? dy : coordinate(g);
+  const auto base = static_cast<std::int32_t>(g() % 100) - 50, offset = static_cast<std::int32_t>(g() % 256);
+  const auto gain = static_cast<std::int32_t>(g() % 4);
+  acmcopy(ctx, s, x1, y1, second, x2, y2, &mask, coordinate(g), coordinate(g), d, dx, dy, coordinate(g) + 20,
+          coordinate(g) + 20, base, offset, gain, g() % 2 == 0);
+}
+
 const OperationCase kOperations[] = {
     {"copy", false, false, false, random_copy(&copy)},
     {"copy_into_alpha", false, false, true, random_copy(&copy)},
@@ -371,6 +387,11 @@ const OperationCase kOperations[] = {
        acopy(ctx, s, x, y, t, x, y, d, coordinate(g) / 4, coordinate(g) / 4, static_cast<std::int32_t>(g() % 30),
              static_cast<std::int32_t>(g() % 12), static_cast<std::int32_t>(random_ratio(g)), false);
      }},
+    {"acmcopy", false, true, true,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) { random_acmcopy(ctx, g, s, t, t, d); }},
+    // The destination as the second source: at the same place, or elsewhere in the frame.
+    {"acmcopy_in_place", true, false, false,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) { random_acmcopy(ctx, g, s, d, t, d); }},
     {"zcopy", false, false, false,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
        zcopy(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
