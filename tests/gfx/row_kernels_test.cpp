@@ -111,7 +111,8 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"mix_in_place", [&](const RowKernels& k, Rows& r) { k.mix(r.d(), r.d(), r.t(), r.n, ratio, alpha, key); }},
       {"force_opaque", [&](const RowKernels& k, Rows& r) { k.force_opaque(r.d(), r.s(), r.n, key); }},
       {"crossfade", [&](const RowKernels& k, Rows& r) { k.crossfade(r.d(), r.s(), r.t(), r.n, ratio % 256); }},
-      {"weighted_mix", [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
+      {"weighted_mix",
+       [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
       {"weighted_mix_in_place",
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
   };
@@ -292,14 +293,15 @@ TEST(RowKernels, FullaGivesTheFormulaOnEveryPixel) {
               const std::uint32_t t = 255 * s + dst * (255 - s);
               want = (t / 255) << 24;
               for (int shift = 0; shift <= 16; shift += 8)
-                want |= ((((colour >> shift) & 0xFF) * s * 255 + ((old >> shift) & 0xFF) * dst * (255 - s)) / t) << shift;
+                want |= ((((colour >> shift) & 0xFF) * s * 255 + ((old >> shift) & 0xFF) * dst * (255 - s)) / t)
+                        << shift;
             } else if (y >= 1) {
               want = 0;
               for (int shift = 0; shift <= 16; shift += 8)
                 want |= ((((colour >> shift) & 0xFF) * s + ((old >> shift) & 0xFF) * (256 - s)) / 256) << shift;
             }
-            ASSERT_EQ(testing::at(*f, x, y), want) << set->name << " alpha " << alpha << " colour " << std::hex << colour << " at " << x
-                               << "," << y;
+            ASSERT_EQ(testing::at(*f, x, y), want)
+                << set->name << " alpha " << alpha << " colour " << std::hex << colour << " at " << x << "," << y;
           }
         }
       }
