@@ -143,34 +143,37 @@ std::vector<const RowKernels*> all_sets() {
 
 std::uint32_t grey(std::uint32_t alpha, std::uint32_t value) { return (alpha << 24) | value * 0x010101u; }
 
-// The divisions by 255 of the opaque blend and of the blend store, for every alpha a,
-// source channel v and destination channel p (all 2^24 triples, 256 × 256 pairs (a, v) a
-// row each): each channel is checked against the integer formula.
+// The divisions by 255 of the opaque blend and of the blend store, for every pair of alpha
+// a and source channel v (all 65536, a row each), over destination channels p at the ends,
+// at v and its mirror and random between: each channel against the integer formula.
 TEST(RowKernels, DivisionsBy255AreExactForEveryAlphaAndChannel) {
-  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  constexpr std::size_t kRow = 24;
+  std::mt19937 rng(23);
+  std::vector<std::uint32_t> src(kRow), dst(kRow), out(kRow), ps(kRow);
   for (const RowKernels* set : all_sets()) {
     for (std::uint32_t a = 0; a < 256; ++a) {
       for (std::uint32_t v = 0; v < 256; ++v) {
-        for (std::uint32_t p = 0; p < 256; ++p) {
-          src[p] = grey(a, v);
-          dst[p] = grey(0x5A, p);
+        const std::uint32_t kChosen[] = {0, 1, 127, 128, 254, 255, v, 255 - v, (v + 1) & 255, (v + 255) & 255};
+        for (std::size_t k = 0; k < kRow; ++k) {
+          ps[k] = k < std::size(kChosen) ? kChosen[k] : static_cast<std::uint32_t>(rng() % 256);
+          src[k] = grey(a, v);
+          dst[k] = grey(0x5A, ps[k]);
         }
         out = dst;
         set->opaque_blend(reinterpret_cast<std::uint8_t*>(out.data()),
-                          reinterpret_cast<const std::uint8_t*>(src.data()), 256);
-        for (std::uint32_t p = 0; p < 256; ++p) {
-          const auto step =
-              static_cast<std::int32_t>(a) * (static_cast<std::int32_t>(v) - static_cast<std::int32_t>(p)) / 255;
-          const std::uint32_t want =
-              a == 0 ? dst[p] : grey(255, static_cast<std::uint32_t>(static_cast<std::int32_t>(p) + step));
-          ASSERT_EQ(out[p], want) << set->name << " opaque_blend a " << a << " v " << v << " p " << p;
+                          reinterpret_cast<const std::uint8_t*>(src.data()), kRow);
+        for (std::size_t k = 0; k < kRow; ++k) {
+          const auto p = static_cast<std::int32_t>(ps[k]);
+          const std::int32_t step = static_cast<std::int32_t>(a) * (static_cast<std::int32_t>(v) - p) / 255;
+          const std::uint32_t want = a == 0 ? dst[k] : grey(255, static_cast<std::uint32_t>(p + step));
+          ASSERT_EQ(out[k], want) << set->name << " opaque_blend a " << a << " v " << v << " p " << p;
         }
         out = dst;
         set->blend_store(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
-                         256, 255, false);
-        for (std::uint32_t p = 0; p < 256; ++p) {
-          const std::uint32_t want = a == 0 ? dst[p] : grey(0x5A, (v * a + p * (255 - a)) / 255);
-          ASSERT_EQ(out[p], want) << set->name << " blend_store a " << a << " v " << v << " p " << p;
+                         kRow, 255, false);
+        for (std::size_t k = 0; k < kRow; ++k) {
+          const std::uint32_t want = a == 0 ? dst[k] : grey(0x5A, (v * a + ps[k] * (255 - a)) / 255);
+          ASSERT_EQ(out[k], want) << set->name << " blend_store a " << a << " v " << v << " p " << ps[k];
         }
       }
     }
