@@ -18,7 +18,7 @@ using kobu::bench::kWidth;
 using Kernel = std::function<void(const gfx::RowKernels&, std::uint8_t*, const std::uint8_t*, const std::uint8_t*)>;
 
 void run(benchmark::State& state, const gfx::RowKernels* set, const Kernel& kernel) {
-  if (!set) return state.SkipWithError("this processor has no AVX2");
+  if (!set) return state.SkipWithError("this processor lacks the instruction set");
   auto b = kobu::bench::patterned_frame(32, 2), c = kobu::bench::patterned_frame(32, 2);
   auto d = kobu::bench::patterned_frame(32, 2);
   for (auto _ : state) {
@@ -60,7 +60,8 @@ const std::pair<const char*, Kernel> kKernels[] = {
 
 [[maybe_unused]] const bool kRegistered = [] {
   const std::pair<const char*, const gfx::RowKernels*> kSets[] = {
-      {"plain", &gfx::plain_row_kernels()}, {"sse2", &gfx::sse2_row_kernels()}, {"avx2", gfx::avx2_row_kernels()}};
+      {"plain", &gfx::plain_row_kernels()}, {"sse2", &gfx::sse2_row_kernels()}, {"avx2", gfx::avx2_row_kernels()},
+      {"avx512", gfx::avx512_row_kernels()}};
   for (const auto& [kernel_name, kernel] : kKernels)
     for (const auto& [set_name, set] : kSets)
       benchmark::RegisterBenchmark((std::string(kernel_name) + "/" + set_name).c_str(),

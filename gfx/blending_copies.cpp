@@ -154,14 +154,6 @@ void crossfade(const RowKernels& k, const Frame& source1, std::int64_t x1, std::
   }
 }
 
-// Every byte of two pixels mixed as (b × wb + c × wc) >> 8, the parallel arithmetic.
-std::uint32_t mix_bytes(std::uint32_t b, std::uint32_t c, std::uint32_t wb, std::uint32_t wc) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift <= 24; shift += 8)
-    out |= ((channel(b, shift) * wb + channel(c, shift) * wc) >> 8) << shift;
-  return out;
-}
-
 // The mask byte of one position: a mask of a depth below 8 bits has no bytes per pixel and
 // reads as 0 throughout.
 struct MaskRow {
@@ -275,19 +267,23 @@ void acmcopy(const DrawContext& ctx, Frame& source1, std::int32_t x1, std::int32
       for (Spot& s : line) s.y += row;
       std::int64_t i = 0;
       if (wide) {
-        for_each_pixel(line, cw, 1, [&](const std::array<std::uint8_t*, 3>& p) {
-          const std::uint32_t d = table[mrow[i++]];
-          const std::uint32_t bv = load32(p[1]);
-          const std::uint32_t cv = load32(p[2]);
-          if (use_mmx) return store32(p[0], mix_bytes(cv, bv, 255 - d, d));
-          std::uint32_t out = 0;
-          for (int shift = 0; shift <= 16; shift += 8) {
-            const auto bc = static_cast<std::int32_t>(channel(bv, shift));
-            const auto cc = static_cast<std::int32_t>(channel(cv, shift));
-            out |= static_cast<std::uint32_t>(cc + (((bc - cc) * static_cast<std::int32_t>(d)) >> 8)) << shift;
-          }
-          store32(p[0], out);
-        });
+        // Each pixel's weight from the table, then the row loop, a stretch of the row at a time.
+        // A source that is the destination elsewhere than at the same place is read as the
+        // pixels are written, in order: the plain loop, which goes pixel by pixel.
+        const auto apart = [&](const Spot& s) {
+          return !may_overlap(dest, spots[0].y, *s.frame, s.y, ch) || (s.x == spots[0].x && s.y == spots[0].y);
+        };
+        const RowKernels& k = apart(spots[1]) && apart(spots[2]) ? *ctx.kernels : plain_row_kernels();
+        constexpr std::int64_t kStretch = 256;
+        std::uint8_t weights[kStretch];
+        const MixAlpha alpha = use_mmx ? MixAlpha::Mixed : MixAlpha::Zero;
+        for (; i < cw; i += kStretch) {
+          const std::int64_t n = std::min(kStretch, cw - i);
+          for (std::int64_t j = 0; j < n; ++j) weights[j] = static_cast<std::uint8_t>(table[mrow[i + j]]);
+          k.weighted_mix(pixel_address(dest, line[0].x + i, line[0].y),
+                         pixel_address(source1, line[1].x + i, line[1].y),
+                         pixel_address(source2, line[2].x + i, line[2].y), weights, static_cast<std::size_t>(n), alpha);
+        }
       } else if (drawable(dest)) {
         for_each_pixel(line, cw, 1, [&](const std::array<std::uint8_t*, 3>& p) {
           const std::int64_t u = threshold(base, offset, gain, mrow[i++]);

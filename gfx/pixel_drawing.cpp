@@ -6,6 +6,7 @@
 
 #include "gfx/clipping.h"
 #include "gfx/pixel_stores.h"
+#include "gfx/row_kernels.h"
 
 namespace kobu::gfx {
 namespace {
@@ -111,22 +112,21 @@ void fulla(const DrawContext& ctx, Frame& frame, std::int32_t x, std::int32_t y,
   if (!r.empty()) {
     if (frame.bits_per_pixel == 8) {
       fill_rect(frame, r, colour);
-    } else if (frame.bits_per_pixel == 32 && frame.has_alpha) {
-      for (std::int64_t row = r.y; row < r.y + r.h; ++row) {
-        std::uint8_t* p = row_start(frame, r.x, row);
-        for (std::int64_t i = 0; i < r.w; ++i, p += 4) store32(p, alpha_over(load32(p), colour, s));
-      }
     } else if (frame.bits_per_pixel == 32) {
-      // (F_c × s + i × (256 − s)) / 256 for every channel value i, once per call.
-      std::uint8_t maps[3][256];
-      for (int c = 0; c < 3; ++c)
-        for (std::uint32_t i = 0; i < 256; ++i)
-          maps[c][i] = static_cast<std::uint8_t>((channel(colour, 8 * c) * s + i * (256 - s)) / 256);
+      // The row loops with the colour as a source row, a stretch of the row at a time: the
+      // alpha-over of the colour (ratio 255 takes its own alpha), or without alpha the mix
+      // (F_c × s + i × (256 − s)) >> 8 and alpha 0, the values of the per-call tables.
+      constexpr std::int64_t kStretch = 256;
+      std::uint32_t source[kStretch];
+      std::fill(std::begin(source), std::end(source), colour);
+      const auto* from = reinterpret_cast<const std::uint8_t*>(source);
+      const RowKernels& k = *ctx.kernels;
       for (std::int64_t row = r.y; row < r.y + r.h; ++row) {
-        std::uint8_t* p = row_start(frame, r.x, row);
-        for (std::int64_t i = 0; i < r.w; ++i, p += 4) {
-          const std::uint32_t v = load32(p);
-          store32(p, rgb(maps[2][channel(v, 16)], maps[1][channel(v, 8)], maps[0][channel(v, 0)]));
+        for (std::int64_t i = 0; i < r.w; i += kStretch) {
+          std::uint8_t* p = row_start(frame, r.x + i, row);
+          const auto n = static_cast<std::size_t>(std::min(kStretch, r.w - i));
+          if (frame.has_alpha) k.alpha_over(p, from, n, 255);
+          else k.mix(p, p, from, n, s, MixAlpha::Zero, false);
         }
       }
     }

@@ -41,14 +41,20 @@ struct RowKernels {
   // The alpha-weighted crossfade of two alpha pixels, weight wc (0..255) for c:
   // b' = B_a × (255 − wc), c' = wc × C_a, f = b' + c'; 0 when f = 0, else with
   // k = 16777216 / f each channel ((c' × k >> 16) × C + (k × b' >> 16) × B) >> 8, alpha f / 255.
-  void (*crossfade)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n,
-                    std::uint32_t wc);
+  void (*crossfade)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t wc);
+  // Each pixel's own weight w (0..255, from `weights`): with MixAlpha::Zero each channel
+  // (b × w + c × (256 − w)) >> 8, which is c + ⌊(b − c) × w / 256⌋, and alpha 0; with
+  // MixAlpha::Mixed every byte (c × (255 − w) + b × w) >> 8.
+  void (*weighted_mix)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
+                       std::size_t n, MixAlpha alpha);
 };
 
 const RowKernels& plain_row_kernels();
 const RowKernels& sse2_row_kernels();
 // Null when the processor has no AVX2.
 const RowKernels* avx2_row_kernels();
+// Null when the processor lacks any of AVX-512 F, BW, VL and DQ.
+const RowKernels* avx512_row_kernels();
 // The fastest set this processor runs, chosen once.
 const RowKernels& chosen_row_kernels();
 

@@ -79,6 +79,25 @@ void force_opaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, boo
   }
 }
 
+void weighted_mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
+                  std::size_t n, MixAlpha alpha) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, b += 4, c += 4) {
+    const std::uint32_t bv = load32(b), cv = load32(c), w = weights[i];
+    std::uint32_t out = 0;
+    if (alpha == MixAlpha::Mixed) {
+      for (int shift = 0; shift <= 24; shift += 8)
+        out |= ((channel(cv, shift) * (255 - w) + channel(bv, shift) * w) >> 8) << shift;
+    } else {
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const auto bc = static_cast<std::int32_t>(channel(bv, shift));
+        const auto cc = static_cast<std::int32_t>(channel(cv, shift));
+        out |= static_cast<std::uint32_t>(cc + (((bc - cc) * static_cast<std::int32_t>(w)) >> 8)) << shift;
+      }
+    }
+    store32(dst, out);
+  }
+}
+
 void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::size_t n, std::uint32_t wc) {
   const std::uint32_t wb = 255 - wc;
   for (std::size_t i = 0; i < n; ++i, dst += 4, b += 4, c += 4) {
@@ -99,8 +118,8 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
   }
 }
 
-constexpr RowKernels kPlain{"plain",     keyed_copy, opaque_blend, alpha_over, blend_store,
-                            mix,         force_opaque, crossfade};
+constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over,  blend_store,
+                            mix,     force_opaque, crossfade,    weighted_mix};
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 // numerator, divisor and every product of the quotient with the divisor are exact in single
 // precision; the quotient from the reciprocal is off by at most one and is corrected by its
 // remainder. The crossfade's 16777216 / f is found the same way, corrected in integers.
+#include <immintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -86,6 +88,25 @@ inline typename L::U select(typename L::I mask, typename L::U yes, typename L::U
   return (m & yes) | (~m & no);
 }
 
+// Whether every lane of v is zero: one test of the whole register in each instruction set.
+template <class L>
+inline bool none_set(typename L::I v) {
+  if constexpr (L::kCount == 16) {
+    return _mm512_test_epi32_mask((__m512i)v, (__m512i)v) == 0;
+  } else if constexpr (L::kCount == 8) {
+    return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+  } else {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
+  }
+}
+
+// Whether some lane of weights 0..255 lies strictly between 0 and 255: (w + 1) & 254 is 0
+// exactly for 0 and 255, so one test of the register tells a run of only those apart.
+template <class L>
+inline bool some_between(typename L::U w) {
+  return !none_set<L>((typename L::I)((w + 1u) & 254u));
+}
+
 template <class L>
 inline typename L::U div255(typename L::U x) {
   return (x * 0x8081u) >> 23;
@@ -117,7 +138,7 @@ inline void rows1(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, Bod
   std::size_t i = 0;
   for (; i + k <= n; i += k) body(dst + 4 * i, src + 4 * i);
   if (i < n) {
-    alignas(32) std::uint8_t d[4 * k], s[4 * k];
+    alignas(64) std::uint8_t d[4 * k], s[4 * k];
     const std::size_t bytes = 4 * (n - i);
     __builtin_memcpy(d, dst + 4 * i, bytes);
     __builtin_memcpy(s, src + 4 * i, bytes);
@@ -132,7 +153,7 @@ inline void rows2(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* 
   std::size_t i = 0;
   for (; i + k <= n; i += k) body(dst + 4 * i, b + 4 * i, c + 4 * i);
   if (i < n) {
-    alignas(32) std::uint8_t d[4 * k], x[4 * k], y[4 * k];
+    alignas(64) std::uint8_t d[4 * k], x[4 * k], y[4 * k];
     const std::size_t bytes = 4 * (n - i);
     __builtin_memcpy(d, dst + 4 * i, bytes);
     __builtin_memcpy(x, b + 4 * i, bytes);
@@ -159,7 +180,11 @@ void opaque_blend(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
   using S = typename L::S;
   const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
   rows1<L>(dst, src, n, [alpha_mask](std::uint8_t* d, const std::uint8_t* s) {
-    const U v = load<L>(s), p = load<L>(d);
+    const U v = load<L>(s);
+    // A run of source pixels each transparent or opaque: the pixel as it is, or the
+    // source's colour with alpha 255 (a step of 255 × (v − p) / 255 reaches v).
+    const U p = load<L>(d);
+    if (!some_between<L>(v >> 24)) return store<L>(d, select<L>((v >> 24) == 0u, p, v));
     const W vw = widen<L>(v), pw = widen<L>(p);
     // a × |v − p| is at most 255 × 255, a 16-bit number; its quotient takes the sign back.
     const S diff = (S)vw - (S)pw;
@@ -176,14 +201,19 @@ void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
   using I = typename L::I;
   using F = typename L::F;
   rows1<L>(dst, src, n, [ratio](std::uint8_t* d, const std::uint8_t* sp) {
-    const U v = load<L>(sp), p = load<L>(d);
+    const U v = load<L>(sp);
     const U s = weight<L>(v >> 24, ratio);
+    // A run of weights each 0 or 255: the pixel as it is, or the source's colour with
+    // alpha 255 (t = 255 × 255, every quotient the source channel).
+    const U p = load<L>(d);
+    if (!some_between<L>(s)) return store<L>(d, select<L>(s == 0u, p, v | 0xFF000000u));
     const U keep = (p >> 24) * (255u - s);
     const U t = 255u * s + keep;
     const I none = t == 0u;
     const F tf = __builtin_convertvector((I)(t | (U)(none & 1)), F);
     const U take = 255u * s;
     U out = div255<L>(t) << 24;
+#pragma GCC unroll 3
     for (int shift = 0; shift <= 16; shift += 8) {
       const U num = ((v >> shift) & 0xFFu) * take + ((p >> shift) & 0xFFu) * keep;
       // A quotient k − ε below a whole k has ε ≥ 1 / t > half a unit of k's last place
@@ -196,22 +226,25 @@ void alpha_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
 }
 
 template <class L>
-void blend_store(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio,
-                 bool skip_blue_key) {
+void blend_store(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t ratio, bool skip_blue_key) {
   using U = typename L::U;
   using I = typename L::I;
   using W = typename L::W;
   const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
   rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
-    const U v = load<L>(sp), p = load<L>(d);
+    const U v = load<L>(sp);
     const U s = weight<L>(v >> 24, ratio);
+    // A run of weights each 0 or 255: the pixel as it is, or the source's colour channels
+    // whole ((v × 255) / 255) with the pixel's alpha byte.
+    const U p = load<L>(d);
+    I leave = s == 0u;
+    if (skip_blue_key) leave |= is_blue_key<L>(v);
+    if (!some_between<L>(s)) return store<L>(d, select<L>(leave, p, (v & 0x00FFFFFFu) | (p & 0xFF000000u)));
     const W sw = per_channel<L>(s);
     const W pw = widen<L>(p);
     // v × s + p × (255 − s) is at most 255 × 255; the pixel keeps its alpha byte.
     const W mixed = div255_16<L>(widen<L>(v) * sw + pw * (255 - sw));
     const W out = (mixed & ~alpha_mask) | (pw & alpha_mask);
-    I leave = s == 0u;
-    if (skip_blue_key) leave |= is_blue_key<L>(v);
     store<L>(d, select<L>(leave, p, narrow<L>(out)));
   });
 }
@@ -228,8 +261,10 @@ void mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, std::s
     const U low = (((bv & 0x00FF00FFu) * rb + (cv & 0x00FF00FFu) * r) >> 8) & 0x00FF00FFu;
     const U high = (((bv >> 8) & 0x00FF00FFu) * rb + ((cv >> 8) & 0x00FF00FFu) * r) & high_mask;
     const U out = low | high;
-    if (skip_blue_key) store<L>(d, select<L>(is_blue_key<L>(cv), load<L>(d), out));
-    else store<L>(d, out);
+    if (skip_blue_key)
+      store<L>(d, select<L>(is_blue_key<L>(cv), load<L>(d), out));
+    else
+      store<L>(d, out);
   });
 }
 
@@ -237,8 +272,10 @@ template <class L>
 void force_opaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, bool skip_blue_key) {
   rows1<L>(dst, src, n, [skip_blue_key](std::uint8_t* d, const std::uint8_t* s) {
     const typename L::U v = load<L>(s);
-    if (skip_blue_key) store<L>(d, select<L>(is_blue_key<L>(v), load<L>(d), v | 0xFF000000u));
-    else store<L>(d, v | 0xFF000000u);
+    if (skip_blue_key)
+      store<L>(d, select<L>(is_blue_key<L>(v), load<L>(d), v | 0xFF000000u));
+    else
+      store<L>(d, v | 0xFF000000u);
   });
 }
 
@@ -248,13 +285,23 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
   using I = typename L::I;
   using F = typename L::F;
   const std::uint32_t wb = 255 - wc;
+  using W = typename L::W;
+  // Where both pixels are opaque, f = 255 × 255 and k = 258 whatever the weight: the two
+  // channel weights are the same for the whole call, at most 256 together, so each channel
+  // is found in 16 bits.
+  const auto opaque_cn = static_cast<std::uint16_t>((255 * wc * 258) >> 16);
+  const auto opaque_bn = static_cast<std::uint16_t>((258 * 255 * wb) >> 16);
   rows2<L>(dst, b, c, n, [=](std::uint8_t* d, const std::uint8_t* bp, const std::uint8_t* cp) {
     const U bv = load<L>(bp), cv = load<L>(cp);
+    if (none_set<L>((I)(~(bv & cv) & 0xFF000000u))) {
+      const W mixed = (widen<L>(cv) * opaque_cn + widen<L>(bv) * opaque_bn) >> 8;
+      return store<L>(d, narrow<L>(mixed) | 0xFF000000u);
+    }
     const U bw = (bv >> 24) * wb, cw = (cv >> 24) * wc;
     const U f = bw + cw;
     const I none = f == 0u;
     const U divisor = f | (U)(none & 1);
-    U k = (U)__builtin_convertvector(16777216.0f / __builtin_convertvector((I)divisor, F), I);
+    U k = (U) __builtin_convertvector(16777216.0f / __builtin_convertvector((I)divisor, F), I);
     const I rest = (I)(16777216u - k * divisor);
     // The comparisons give −1 for true.
     k = k + (U)(rest < 0) - (U)(rest >= (I)divisor);
@@ -267,9 +314,39 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
 }
 
 template <class L>
+void weighted_mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
+                  std::size_t n, MixAlpha alpha) {
+  using U = typename L::U;
+  using W = typename L::W;
+  typedef std::uint8_t Bytes __attribute__((vector_size(L::kCount)));
+  constexpr std::size_t k = L::kCount;
+  // Both sums are at most 255 × 256: 16-bit lanes, every channel of a pixel at once.
+  const auto body = [alpha](std::uint8_t* d, const std::uint8_t* bp, const std::uint8_t* cp, const std::uint8_t* wp) {
+    Bytes wb;
+    __builtin_memcpy(&wb, wp, sizeof wb);
+    const W w = per_channel<L>(__builtin_convertvector(wb, U));
+    const W bw = widen<L>(load<L>(bp)), cw = widen<L>(load<L>(cp));
+    if (alpha == MixAlpha::Mixed) return store<L>(d, narrow<L>((cw * (255 - w) + bw * w) >> 8));
+    store<L>(d, narrow<L>((bw * w + cw * (256 - w)) >> 8) & 0x00FFFFFFu);
+  };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, b + 4 * i, c + 4 * i, weights + i);
+  if (i < n) {
+    alignas(64) std::uint8_t d[4 * k], x[4 * k], y[4 * k], w[k] = {};
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(d, dst + 4 * i, bytes);
+    __builtin_memcpy(x, b + 4 * i, bytes);
+    __builtin_memcpy(y, c + 4 * i, bytes);
+    __builtin_memcpy(w, weights + i, n - i);
+    body(d, x, y, w);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
-  return {name,        keyed_copy<L>,   opaque_blend<L>, alpha_over<L>, blend_store<L>,
-          mix<L>,      force_opaque<L>, crossfade<L>};
+  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,  blend_store<L>,
+          mix<L>, force_opaque<L>, crossfade<L>,    weighted_mix<L>};
 }
 
 }  // namespace

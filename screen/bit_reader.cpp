@@ -1,5 +1,7 @@
 #include "screen/bit_reader.h"
 
+#include "screen/codec_tables.h"
+
 namespace kobu::screen {
 
 GammaTables::GammaTables() {
@@ -22,6 +24,30 @@ GammaTables::GammaTables() {
     fresh_ones[s] = static_cast<std::uint8_t>(fresh);
     // After the leading 1s and their 0, 7 − fresh bits remain, followed by the stop bit.
     fresh_after[s] = fresh < 8 ? static_cast<std::uint8_t>((s << (fresh + 1)) | (1u << fresh)) : 0;
+  }
+
+  for (std::uint32_t bits = 0; bits < delta_bits.size(); ++bits) {
+    std::uint32_t used = 0, sum = 0;
+    const auto bit = [&](std::uint32_t k) { return (bits >> (kDeltaPeekBits - 1 - k)) & 1; };
+    bool whole = true;
+    for (const std::uint32_t scale : {65536u, 256u, 1u}) {
+      std::uint32_t ones = 0;
+      while (used + ones < kDeltaPeekBits && bit(used + ones)) ++ones;
+      const std::uint32_t n = ones + 1;
+      if (used + ones + 1 + n > kDeltaPeekBits) {
+        whole = false;
+        break;
+      }
+      used += ones + 1;
+      std::uint32_t value = 1;
+      for (std::uint32_t k = 0; k < n; ++k) value = value * 2 + bit(used + k);
+      used += n;
+      sum += static_cast<std::uint32_t>(zigzag(value)) * scale;
+    }
+    if (whole) {
+      delta_bits[bits] = static_cast<std::uint8_t>(used);
+      delta_sums[bits] = sum;
+    }
   }
 }
 

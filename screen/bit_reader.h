@@ -29,6 +29,14 @@ struct GammaTables {
   std::array<std::uint8_t, 256> fresh_after{};
   // For a state byte: how many data bits are still unread.
   std::array<std::uint8_t, 256> unread_bits{};
+
+  // For the next 12 bits of a stream: when three whole gamma codes lie in them, their
+  // lengths together, and their signed values (0, −1, 1, −2, ...) as the one 32-bit sum of a
+  // colour difference, red × 65536 + green × 256 + blue; a length of 0 otherwise. Most
+  // differences of a picture take fewer than 12 bits, so this reads them in one look-up.
+  static constexpr std::uint32_t kDeltaPeekBits = 12;
+  std::array<std::uint8_t, 1u << kDeltaPeekBits> delta_bits{};
+  std::array<std::uint32_t, 1u << kDeltaPeekBits> delta_sums{};
 };
 
 // The reader keeps up to 64 bits of the stream in a word, the next bit at the top, and
@@ -37,7 +45,10 @@ struct GammaTables {
 // start-up makes them, and the tools read them.)
 class BitReader {
  public:
-  BitReader(const GammaTables&, const std::uint8_t* begin, const std::uint8_t* end) : next_(begin), end_(end) {}
+  BitReader(const GammaTables& tables, const std::uint8_t* begin, const std::uint8_t* end)
+      : tables_(tables), next_(begin), end_(end) {}
+
+  const GammaTables& tables() const { return tables_; }
 
   std::uint32_t read_bit() { return read_bits(1); }
 
@@ -73,6 +84,19 @@ class BitReader {
     return (1u << n) + v;
   }
 
+  // The next n bits (1 to 24) without reading them, zeros past the stream's end; with
+  // `available`, how many of them are the stream's.
+  std::uint32_t peek(std::uint32_t n) {
+    if (count_ < 2 * kMaxGammaPrefix + 2) refill();
+    return static_cast<std::uint32_t>(buffer_ >> (64 - n));
+  }
+  std::uint32_t available() const { return count_; }
+  // Passes over n bits a peek has shown to be available.
+  void skip(std::uint32_t n) {
+    buffer_ <<= n;
+    count_ -= n;
+  }
+
   bool failed() const { return failed_; }
 
  private:
@@ -98,6 +122,7 @@ class BitReader {
     return 0;
   }
 
+  const GammaTables& tables_;
   const std::uint8_t* next_;
   const std::uint8_t* end_;
   // The next count_ bits of the stream from the top; below them the bits that follow in the

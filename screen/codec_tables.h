@@ -86,6 +86,20 @@ void promote(List& ranking, std::uint32_t r) {
   ranking[r - 2] = op;
 }
 
+// The same list with two spare places in front, list[2 + r] holding place r: promote
+// without a branch on r, the spares taking the moves that r = 0 and r = 1 leave over.
+template <std::size_t N>
+struct GuardedRanking {
+  std::array<std::uint8_t, N + 2> list{};
+  std::uint8_t operator[](std::uint32_t r) const { return list[2 + r]; }
+  void promote(std::uint32_t r) {
+    const std::uint8_t op = list[2 + r];
+    list[2 + r] = list[1 + r];
+    list[1 + r] = list[r];
+    list[r >= 2 ? r : 2] = op;
+  }
+};
+
 // 0, −1, 1, −2, 2, ... for gamma values 2, 3, 4, 5, 6, ...
 constexpr std::int32_t zigzag(std::uint32_t v) {
   const std::uint32_t u = v - 2;

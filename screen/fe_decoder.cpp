@@ -18,8 +18,8 @@ DecodedPicture decode_fe(const std::uint8_t* data, std::size_t size, const Gamma
   const auto off = neighbour_offsets(kFeNeighbours, width);
   BitReader in(tables, data + std::min(size, kHeaderBytes), data + size);
 
-  std::array<std::uint8_t, kFeOperations> ranking;
-  for (std::uint32_t r = 0; r < kFeOperations; ++r) ranking[r] = static_cast<std::uint8_t>(r);
+  GuardedRanking<kFeOperations> ranking;
+  for (std::uint32_t r = 0; r < kFeOperations; ++r) ranking.list[2 + r] = static_cast<std::uint8_t>(r);
 
   const auto inside = [&](std::int64_t first, std::int64_t count) { return first >= 0 && first + count <= limit; };
 
@@ -30,7 +30,7 @@ DecodedPicture decode_fe(const std::uint8_t* data, std::size_t size, const Gamma
     if (in.failed() || g - 2 >= kFeOperations) break;
     const std::uint32_t r = g - 2;
     const std::uint32_t op = ranking[r];
-    promote(ranking, r);
+    ranking.promote(r);
 
     if (op == kFeRaw) {
       const std::uint32_t v = in.read_bits(24);

@@ -32,6 +32,13 @@ DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size);
 // p plus three coded channel differences, as one 32-bit sum: borrows and carries cross
 // the channels, into the top byte too.
 [[gnu::always_inline]] inline std::uint32_t apply_delta(BitReader& in, std::uint32_t p) {
+  // Short differences, the usual ones, in one look-up; the rest code by code.
+  const GammaTables& t = in.tables();
+  const std::uint32_t code = in.peek(GammaTables::kDeltaPeekBits);
+  if (const std::uint32_t bits = t.delta_bits[code]; bits != 0 && bits <= in.available()) {
+    in.skip(bits);
+    return p + t.delta_sums[code];
+  }
   const auto dr = static_cast<std::uint32_t>(zigzag(in.read_gamma()));
   const auto dg = static_cast<std::uint32_t>(zigzag(in.read_gamma()));
   const auto db = static_cast<std::uint32_t>(zigzag(in.read_gamma()));

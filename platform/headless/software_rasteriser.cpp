@@ -1,8 +1,13 @@
 #include "platform/headless/software_rasteriser.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
+
+#include "platform/headless/software_coordinates.h"
 
 namespace kobu::platform {
 namespace {
@@ -188,6 +193,30 @@ Channels run_stages(const RasterState& state, const StagePlan& plan, const Trian
   return (mix(s.a, 24) << 24) | (mix(s.r, 16) << 16) | (mix(s.g, 8) << 8) | mix(s.b, 0);
 }
 
+// blend_over of n sources onto the pixels of a row, four at a time in 16-bit lanes with
+// SSE2: s × a + d × (255 − a) + 127 is at most 65152, and (x + 1 + (x >> 8)) >> 8 is x / 255
+// for every x below 65535. Opaque and transparent sources need no branch: the formula gives
+// the source and the pixel.
+void blend_over_row(const std::uint32_t* source, std::uint32_t* out, std::int64_t n) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+  const __m128i one = _mm_set1_epi16(1);
+  const auto mix = [&](__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i x =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  std::int64_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+    const __m128i low = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+  }
+  for (; k < n; ++k) out[k] = blend_over(unpack(source[k]), out[k]);
+}
+
 std::uint32_t blend(const RasterState& state, const Channels& s, std::uint32_t destination) {
   if (!state.alpha_blend) return pack(s);
   if (state.source == GpuBlendFactor::SourceAlpha && state.destination == GpuBlendFactor::InverseSourceAlpha)
@@ -235,6 +264,13 @@ struct ModulatedTexture {
   bool white = false;
   std::array<std::array<std::int32_t, 256>, 4> product{};  // r, g, b, a
 };
+
+// A texel through the sprite stage's products.
+[[gnu::always_inline]] inline Channels modulated(const ModulatedTexture& m, std::uint32_t texel_argb) {
+  const Channels x = unpack(texel_argb);
+  return {m.product[0][static_cast<std::size_t>(x.r)], m.product[1][static_cast<std::size_t>(x.g)],
+          m.product[2][static_cast<std::size_t>(x.b)], m.product[3][static_cast<std::size_t>(x.a)]};
+}
 
 bool texture_and_diffuse(const GpuStageOperation& o) {
   const GpuStageArg texture{GpuStageSource::Texture}, diffuse{GpuStageSource::Diffuse};
@@ -303,6 +339,45 @@ Span inside_span(const std::int64_t (&e)[3], const std::int64_t (&bias)[3], cons
   return span;
 }
 
+// Whether the edge functions of a row stay below 2^53 in magnitude over its n pixels: then
+// each is a double exactly, and so is every sum of a start and a multiple of the step, so
+// they can be stepped in doubles and come out as the integers converted.
+bool exact_in_doubles(const std::int64_t (&e)[3], const std::int64_t (&step)[3], std::int64_t n) {
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  for (int i = 0; i < 3; ++i) {
+    const std::int64_t start = e[i] < 0 ? -e[i] : e[i], per = step[i] < 0 ? -step[i] : step[i];
+    if (start >= kExact || per >= kExact || (per != 0 && n >= (kExact - start) / per)) return false;
+  }
+  return true;
+}
+
+// The bilinear samples of the pixels of a span, each handed to put(k, sample): the texture
+// coordinates from the edge functions as the one-pixel loop finds them, several pixels at a
+// time, then the samples. `scratch` holds the coordinates.
+template <typename Put>
+[[gnu::always_inline]] inline void linear_samples(const Triangle& t, const ModulatedTexture& m,
+                                                  const std::int64_t (&e)[3], const std::int64_t (&step)[3],
+                                                  const Span& span, std::vector<std::int32_t>& scratch, Put put) {
+  const std::int64_t n = span.end - span.first;
+  if (n <= 0) return;
+  CoordinateRow row;
+  for (int i = 0; i < 3; ++i) {
+    row.u[i] = t.scaled[m.u][i];
+    row.v[i] = t.scaled[m.v][i];
+    row.e[i] = e[i];
+    row.step[i] = step[i];
+  }
+  row.width = m.image->width;
+  row.height = m.image->height;
+  const auto count = static_cast<std::size_t>(n);
+  scratch.resize(4 * count);
+  const SampleCoordinates c{scratch.data(), scratch.data() + count, scratch.data() + 2 * count,
+                            scratch.data() + 3 * count};
+  sample_coordinates(row, n, c);
+  for (std::int64_t j = 0; j < n; ++j)
+    put(span.first + j, sample_linear_at(*m.image, *m.sampler, c.x0[j], c.y0[j], c.wx[j], c.wy[j]));
+}
+
 void rasterise_triangle(PixelImage& target, const RasterState& state, const StagePlan& plan, const GpuVertex* a,
                         const GpuVertex* b, const GpuVertex* c, std::int32_t pairs) {
   for (const GpuVertex* v : {a, b, c})
@@ -351,6 +426,8 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
   const std::optional<ModulatedTexture> fast = modulated_texture(state, plan, t, dldx, dldy);
   const bool over = state.alpha_blend && state.source == GpuBlendFactor::SourceAlpha &&
                     state.destination == GpuBlendFactor::InverseSourceAlpha;
+  std::vector<std::uint32_t> colours;  // a row's blended colours, before they go over the pixels
+  std::vector<std::int32_t> coordinates;  // a row's bilinear texels and weights
   for (std::int64_t y = top; y < bottom; ++y) {
     std::int64_t e[3];
     for (int i = 0; i < 3; ++i) e[i] = edge(*from[i], *to[i], left * kSubpixel, y * kSubpixel);
@@ -383,13 +460,7 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
           // A white diffuse leaves each texel as it is: the texels of the row go over the
           // pixels straight from the image, an opaque one replacing the pixel.
           const std::uint32_t* source = fast->image->pixels.data() + std::int64_t{ty} * fast->image->width + tx;
-          std::uint32_t* out = row + span.first;
-          for (std::int64_t k = 0; k < n; ++k) {
-            const std::uint32_t texel_argb = source[k];
-            const std::uint32_t a = texel_argb >> 24;
-            if (a == 255) out[k] = texel_argb;
-            else if (a != 0) out[k] = blend_over(unpack(texel_argb), out[k]);
-          }
+          blend_over_row(source, row + span.first, n);
         } else if (over) {
           walk([](const Channels& colour, std::uint32_t d) { return blend_over(colour, d); });
         } else {
@@ -402,6 +473,29 @@ void rasterise_triangle(PixelImage& target, const RasterState& state, const Stag
       // The filter is the same for the whole triangle: bilinear samples are taken in the loop.
       const bool linear = (fast->minify ? fast->sampler->minification : fast->sampler->magnification) !=
                           GpuFilter::Point;
+      if (linear && exact_in_doubles(e, step_x, span.end - span.first)) {
+        if (over) {
+          // The row's colours first (a white diffuse leaves each sample as it is), then all
+          // of them over the pixels.
+          if (span.end <= span.first) continue;
+          colours.resize(static_cast<std::size_t>(span.end - span.first));
+          std::uint32_t* colour = colours.data() - span.first;
+          if (fast->white) {
+            linear_samples(t, *fast, e, step_x, span, coordinates,
+                           [&](std::int64_t k, std::uint32_t sample) { colour[k] = sample; });
+          } else {
+            linear_samples(t, *fast, e, step_x, span, coordinates, [&](std::int64_t k, std::uint32_t sample) {
+              colour[k] = pack(modulated(*fast, sample));
+            });
+          }
+          blend_over_row(colours.data(), row + span.first, span.end - span.first);
+          continue;
+        }
+        linear_samples(t, *fast, e, step_x, span, coordinates, [&](std::int64_t k, std::uint32_t sample) {
+          row[k] = blend(state, modulated(*fast, sample), row[k]);
+        });
+        continue;
+      }
       for (std::int64_t k = span.first; k < span.end; ++k) {
         const double e0 = static_cast<double>(e[0]), e1 = static_cast<double>(e[1]), e2 = static_cast<double>(e[2]);
         const double u = e0 * t.scaled[fast->u][0] + e1 * t.scaled[fast->u][1] + e2 * t.scaled[fast->u][2];

@@ -60,13 +60,10 @@ inline std::uint32_t texel(const PixelImage& image, const GpuSampler& sampler, s
   return image.at(x, y);
 }
 
-// Bilinear weights have 8 fractional bits, as the samplers of graphics hardware have.
-inline std::uint32_t sample_linear(const PixelImage& image, const GpuSampler& sampler, double u, double v) {
-  const double fx = u * image.width - 0.5;
-  const double fy = v * image.height - 0.5;
-  std::int32_t x0 = to_texel(fx), y0 = to_texel(fy);
-  std::int32_t wx = static_cast<std::int32_t>((std::clamp(fx, -kTexelLimit, kTexelLimit) - x0) * 256 + 0.5);
-  std::int32_t wy = static_cast<std::int32_t>((std::clamp(fy, -kTexelLimit, kTexelLimit) - y0) * 256 + 0.5);
+// The bilinear sample of texel (x0, y0) and its neighbours right and below, with weights
+// wx and wy of 0..256 (256 moving on to the next texel).
+inline std::uint32_t sample_linear_at(const PixelImage& image, const GpuSampler& sampler, std::int32_t x0,
+                                      std::int32_t y0, std::int32_t wx, std::int32_t wy) {
   if (wx == 256) { ++x0; wx = 0; }
   if (wy == 256) { ++y0; wy = 0; }
   // On a texel centre (as every unscaled sprite samples) the weights leave that texel alone.
@@ -101,6 +98,16 @@ inline std::uint32_t sample_linear(const PixelImage& image, const GpuSampler& sa
   };
   return pack({mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g), mix(c00.b, c10.b, c01.b, c11.b),
                mix(c00.a, c10.a, c01.a, c11.a)});
+}
+
+// Bilinear weights have 8 fractional bits, as the samplers of graphics hardware have.
+inline std::uint32_t sample_linear(const PixelImage& image, const GpuSampler& sampler, double u, double v) {
+  const double fx = u * image.width - 0.5;
+  const double fy = v * image.height - 0.5;
+  const std::int32_t x0 = to_texel(fx), y0 = to_texel(fy);
+  const auto wx = static_cast<std::int32_t>((std::clamp(fx, -kTexelLimit, kTexelLimit) - x0) * 256 + 0.5);
+  const auto wy = static_cast<std::int32_t>((std::clamp(fy, -kTexelLimit, kTexelLimit) - y0) * 256 + 0.5);
+  return sample_linear_at(image, sampler, x0, y0, wx, wy);
 }
 
 // The image at texture coordinates (u, v) with the sampler's minification or magnification

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/blending_copies.h"
+#include "gfx/pixel_drawing.h"
 #include "gfx/plain_copies.h"
 #include "gfx/scaled_copies.h"
 #include "tests/gfx/gfx_testing.h"
@@ -24,6 +25,7 @@ using testing::storage;
 std::vector<const RowKernels*> vector_sets() {
   std::vector<const RowKernels*> sets{&sse2_row_kernels()};
   if (const RowKernels* avx2 = avx2_row_kernels()) sets.push_back(avx2);
+  if (const RowKernels* avx512 = avx512_row_kernels()) sets.push_back(avx512);
   return sets;
 }
 
@@ -32,12 +34,18 @@ std::vector<const RowKernels*> vector_sets() {
 std::uint32_t random_pixel(std::mt19937& rng) {
   const std::uint32_t v = static_cast<std::uint32_t>(rng());
   switch (rng() % 8) {
-    case 0: return v & 0x00FFFFFF;
-    case 1: return v | 0xFF000000;
-    case 2: return (v & 0xFF000000) | 0x0000FF00;
-    case 3: return (v & 0xFF000000) | 0x000000FF;
-    case 4: return (rng() % 2) ? 0xFFFFFFFF : 0;
-    default: return v;
+    case 0:
+      return v & 0x00FFFFFF;
+    case 1:
+      return v | 0xFF000000;
+    case 2:
+      return (v & 0xFF000000) | 0x0000FF00;
+    case 3:
+      return (v & 0xFF000000) | 0x000000FF;
+    case 4:
+      return (rng() % 2) ? 0xFFFFFFFF : 0;
+    default:
+      return v;
   }
 }
 
@@ -49,16 +57,27 @@ std::uint32_t random_ratio(std::mt19937& rng) {
 // Three buffers of random pixels with guard pixels around a row of n pixels that starts
 // `offset` pixels (and so 4 × offset bytes) into each: the destination and two sources.
 struct Rows {
-  static constexpr std::size_t kGuard = 12;
+  static constexpr std::size_t kGuard = 16;
   std::vector<std::uint8_t> dst, b, c;
   std::size_t offset, n;
 
-  Rows(std::mt19937& rng, std::size_t n_, std::size_t offset_) : offset(offset_), n(n_) {
+  // With `runs`, the alpha bytes come in runs of up to 40 pixels that are all 0, all 255
+  // or all random, so that whole vectors of transparent or opaque pixels occur.
+  Rows(std::mt19937& rng, std::size_t n_, std::size_t offset_, bool runs = false) : offset(offset_), n(n_) {
     const std::size_t words = n + 2 * kGuard;
     for (auto* buffer : {&dst, &b, &c}) {
       buffer->resize(words * 4);
+      std::size_t left = 0;
+      std::uint32_t kind = 0;
       for (std::size_t i = 0; i < words; ++i) {
-        const std::uint32_t v = random_pixel(rng);
+        if (left == 0) {
+          left = 1 + rng() % 40;
+          kind = static_cast<std::uint32_t>(rng() % 3);
+        }
+        --left;
+        std::uint32_t v = random_pixel(rng);
+        if (runs && kind == 0) v &= 0x00FFFFFF;
+        if (runs && kind == 1) v |= 0xFF000000;
         std::memcpy(buffer->data() + 4 * i, &v, 4);
       }
     }
@@ -75,7 +94,7 @@ struct KernelCase {
   RowRun run;
 };
 
-// Each kernel of each vector set against the plain one on rows of every length up to 40
+// Each kernel of each vector set against the plain one on rows of every length up to 70
 // pixels at every alignment within a vector, with random parameters: the whole buffers,
 // guards included, must come out byte for byte the same.
 TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
@@ -92,6 +111,10 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"mix_in_place", [&](const RowKernels& k, Rows& r) { k.mix(r.d(), r.d(), r.t(), r.n, ratio, alpha, key); }},
       {"force_opaque", [&](const RowKernels& k, Rows& r) { k.force_opaque(r.d(), r.s(), r.n, key); }},
       {"crossfade", [&](const RowKernels& k, Rows& r) { k.crossfade(r.d(), r.s(), r.t(), r.n, ratio % 256); }},
+      {"weighted_mix",
+       [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
+      {"weighted_mix_in_place",
+       [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -99,13 +122,123 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
         ratio = random_ratio(rng);
         key = rng() % 2 == 0;
         alpha = rng() % 2 == 0 ? MixAlpha::Zero : MixAlpha::Mixed;
-        const std::size_t n = rng() % 41, offset = rng() % 8;
-        Rows plain(rng, n, offset);
+        const std::size_t n = rng() % 71, offset = rng() % 16;
+        Rows plain(rng, n, offset, round % 2 == 1);
         Rows vector = plain;
         c.run(plain_row_kernels(), plain);
         c.run(*set, vector);
         ASSERT_EQ(vector.dst, plain.dst) << set->name << " " << c.name << " n " << n << " offset " << offset
-                                         << " ratio " << ratio << " key " << key;
+                                         << " ratio " << ratio << " key " << key << " round " << round;
+      }
+    }
+  }
+}
+
+// Every set, the plain one included, as the formulas read them with a true division.
+std::vector<const RowKernels*> all_sets() {
+  std::vector<const RowKernels*> sets = vector_sets();
+  sets.insert(sets.begin(), &plain_row_kernels());
+  return sets;
+}
+
+std::uint32_t grey(std::uint32_t alpha, std::uint32_t value) { return (alpha << 24) | value * 0x010101u; }
+
+// The divisions by 255 of the opaque blend and of the blend store, for every pair of alpha
+// a and source channel v (all 65536, a row each), over destination channels p at the ends,
+// at v and its mirror and random between: each channel against the integer formula.
+TEST(RowKernels, DivisionsBy255AreExactForEveryAlphaAndChannel) {
+  constexpr std::size_t kRow = 24;
+  std::mt19937 rng(23);
+  std::vector<std::uint32_t> src(kRow), dst(kRow), out(kRow), ps(kRow);
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t kChosen[] = {0, 1, 127, 128, 254, 255, v, 255 - v, (v + 1) & 255, (v + 255) & 255};
+        for (std::size_t k = 0; k < kRow; ++k) {
+          ps[k] = k < std::size(kChosen) ? kChosen[k] : static_cast<std::uint32_t>(rng() % 256);
+          src[k] = grey(a, v);
+          dst[k] = grey(0x5A, ps[k]);
+        }
+        out = dst;
+        set->opaque_blend(reinterpret_cast<std::uint8_t*>(out.data()),
+                          reinterpret_cast<const std::uint8_t*>(src.data()), kRow);
+        for (std::size_t k = 0; k < kRow; ++k) {
+          const auto p = static_cast<std::int32_t>(ps[k]);
+          const std::int32_t step = static_cast<std::int32_t>(a) * (static_cast<std::int32_t>(v) - p) / 255;
+          const std::uint32_t want = a == 0 ? dst[k] : grey(255, static_cast<std::uint32_t>(p + step));
+          ASSERT_EQ(out[k], want) << set->name << " opaque_blend a " << a << " v " << v << " p " << p;
+        }
+        out = dst;
+        set->blend_store(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                         kRow, 255, false);
+        for (std::size_t k = 0; k < kRow; ++k) {
+          const std::uint32_t want = a == 0 ? dst[k] : grey(0x5A, (v * a + ps[k] * (255 - a)) / 255);
+          ASSERT_EQ(out[k], want) << set->name << " blend_store a " << a << " v " << v << " p " << ps[k];
+        }
+      }
+    }
+  }
+}
+
+// The alpha-over for every pair of source weight s and destination alpha d (a row of the
+// 256 weights for each d, so that every vector mixes weights), the channels drawn at
+// random, against the formula with a true division by t.
+TEST(RowKernels, AlphaOverIsExactForEveryPairOfAlphas) {
+  std::mt19937 rng(7);
+  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (int round = 0; round < 4; ++round) {
+      for (std::uint32_t d = 0; d < 256; ++d) {
+        for (std::uint32_t s = 0; s < 256; ++s) {
+          src[s] = (s << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+          dst[s] = (d << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+        }
+        out = dst;
+        set->alpha_over(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                        256, 255);
+        for (std::uint32_t s = 0; s < 256; ++s) {
+          const std::uint64_t t = 255 * s + d * (255 - s);
+          std::uint32_t want = dst[s];
+          if (t != 0) {
+            want = static_cast<std::uint32_t>(t / 255) << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+              const std::uint64_t vc = (src[s] >> shift) & 0xFF, pc = (dst[s] >> shift) & 0xFF;
+              want |= static_cast<std::uint32_t>((vc * s * 255 + pc * d * (255 - s)) / t) << shift;
+            }
+          }
+          ASSERT_EQ(out[s], want) << set->name << " s " << s << " d " << d;
+        }
+      }
+    }
+  }
+}
+
+// The crossfade for every pair of alphas of the two pictures, at weights at the ends and
+// between, the channels drawn at random, against the formula in 64-bit integers.
+TEST(RowKernels, CrossfadeIsExactForEveryPairOfAlphas) {
+  std::mt19937 rng(11);
+  std::vector<std::uint32_t> b(256), c(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (const std::uint32_t wc : {0u, 1u, 96u, 128u, 254u, 255u}) {
+      for (std::uint32_t ba = 0; ba < 256; ++ba) {
+        for (std::uint32_t ca = 0; ca < 256; ++ca) {
+          b[ca] = (ba << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+          c[ca] = (ca << 24) | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFF);
+        }
+        set->crossfade(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(b.data()),
+                       reinterpret_cast<const std::uint8_t*>(c.data()), 256, wc);
+        for (std::uint32_t ca = 0; ca < 256; ++ca) {
+          const std::uint64_t bw = std::uint64_t{ba} * (255 - wc), cw = std::uint64_t{wc} * ca, f = bw + cw;
+          std::uint32_t want = 0;
+          if (f != 0) {
+            const std::uint64_t k = 16777216 / f, cn = (cw * k) >> 16, bn = (k * bw) >> 16;
+            want = static_cast<std::uint32_t>(f / 255) << 24;
+            for (int shift = 0; shift <= 16; shift += 8)
+              want |= static_cast<std::uint32_t>((cn * ((c[ca] >> shift) & 0xFF) + bn * ((b[ca] >> shift) & 0xFF)) >> 8)
+                      << shift;
+          }
+          ASSERT_EQ(out[ca], want) << set->name << " wc " << wc << " alphas " << ba << " " << ca;
+        }
       }
     }
   }
@@ -136,6 +269,47 @@ TEST(RowKernels, PlainMixIsTheStepTableMix) {
 void randomise(Frame& f, std::mt19937& rng) {
   for (std::int32_t y = 0; y < f.height; ++y)
     for (std::int32_t x = 0; x < f.width; ++x) testing::set(f, x, y, random_pixel(rng));
+}
+
+// `fulla` through every set over rows longer than the stretches it takes at a time, with a
+// rectangle reaching past the frame: each pixel inside is the alpha-over of the colour on
+// an alpha frame, and (F_c × s + i × (256 − s)) / 256 with alpha 0 on one without.
+TEST(RowKernels, FullaGivesTheFormulaOnEveryPixel) {
+  std::mt19937 rng(17);
+  for (const RowKernels* set : all_sets()) {
+    for (const bool alpha : {false, true}) {
+      for (const std::uint32_t colour : {0x01FF8040u, 0x80336699u, 0xFE00FF7Fu, 0xFFFFFFFFu}) {
+        auto f = make_frame(301, 3, 32, alpha ? 2 : 0);
+        randomise(*f, rng);
+        std::vector<std::uint32_t> before;
+        for (std::int32_t y = 0; y < 3; ++y)
+          for (std::int32_t x = 0; x < 301; ++x) before.push_back(testing::at(*f, x, y));
+        Drawing d;
+        d.ctx.kernels = set;
+        fulla(d.ctx, *f, -5, 1, 400, 5, colour);
+        for (std::int32_t y = 0; y < 3; ++y) {
+          for (std::int32_t x = 0; x < 301; ++x) {
+            const std::uint32_t old = before[static_cast<std::size_t>(y * 301 + x)];
+            std::uint32_t want = old;
+            const std::uint32_t s = colour >> 24, dst = old >> 24;
+            if (y >= 1 && alpha) {
+              const std::uint32_t t = 255 * s + dst * (255 - s);
+              want = (t / 255) << 24;
+              for (int shift = 0; shift <= 16; shift += 8)
+                want |= ((((colour >> shift) & 0xFF) * s * 255 + ((old >> shift) & 0xFF) * dst * (255 - s)) / t)
+                        << shift;
+            } else if (y >= 1) {
+              want = 0;
+              for (int shift = 0; shift <= 16; shift += 8)
+                want |= ((((colour >> shift) & 0xFF) * s + ((old >> shift) & 0xFF) * (256 - s)) / 256) << shift;
+            }
+            ASSERT_EQ(testing::at(*f, x, y), want)
+                << set->name << " alpha " << alpha << " colour " << std::hex << colour << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A frame of an odd-looking size, 32-bit, with or without alpha.
@@ -178,6 +352,19 @@ Operation random_blend(Blend op) {
   };
 }
 
+// acmcopy of random rectangles with a random threshold curve (clamped, so that weights 0,
+// 255 and between all occur), the mask's bytes read from `mask`, either arithmetic; half
+// the time source2 lies where the destination does.
+void random_acmcopy(const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& second, Frame& mask, Frame& d) {
+  const std::int32_t x1 = coordinate(g), y1 = coordinate(g), dx = coordinate(g), dy = coordinate(g);
+  const bool same_place = g() % 2 == 0;
+  const std::int32_t x2 = same_place ? dx : coordinate(g), y2 = same_place ? dy : coordinate(g);
+  const auto base = static_cast<std::int32_t>(g() % 100) - 50, offset = static_cast<std::int32_t>(g() % 256);
+  const auto gain = static_cast<std::int32_t>(g() % 4);
+  acmcopy(ctx, s, x1, y1, second, x2, y2, &mask, coordinate(g), coordinate(g), d, dx, dy, coordinate(g) + 20,
+          coordinate(g) + 20, base, offset, gain, g() % 2 == 0);
+}
+
 const OperationCase kOperations[] = {
     {"copy", false, false, false, random_copy(&copy)},
     {"copy_into_alpha", false, false, true, random_copy(&copy)},
@@ -205,6 +392,11 @@ const OperationCase kOperations[] = {
        acopy(ctx, s, x, y, t, x, y, d, coordinate(g) / 4, coordinate(g) / 4, static_cast<std::int32_t>(g() % 30),
              static_cast<std::int32_t>(g() % 12), static_cast<std::int32_t>(random_ratio(g)), false);
      }},
+    {"acmcopy", false, true, true,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) { random_acmcopy(ctx, g, s, t, t, d); }},
+    // The destination as the second source: at the same place, or elsewhere in the frame.
+    {"acmcopy_in_place", true, false, false,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) { random_acmcopy(ctx, g, s, d, t, d); }},
     {"zcopy", false, false, false,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
        zcopy(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
@@ -217,13 +409,13 @@ const OperationCase kOperations[] = {
      }},
     {"zcopy_alpha", true, false, false,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g),
-                   coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
+                   coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
      }},
     {"zcopy_alpha_into_alpha", true, false, true,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
-       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g),
-                   coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+       zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
+                   coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
      }},
 };
 
@@ -239,8 +431,8 @@ TEST(RowKernels, OperationsGiveThePlainPicture) {
         auto t = random_frame(frames_rng, c.second_alpha);
         auto plain_dest = random_frame(frames_rng, c.dest_alpha);
         auto vector_dest = make_frame(plain_dest->width, plain_dest->height, 32, c.dest_alpha ? 2 : 0);
-        std::memcpy(vector_dest->pixels, plain_dest->pixels, static_cast<std::size_t>(plain_dest->width) *
-                                                                 static_cast<std::size_t>(plain_dest->height) * 4);
+        std::memcpy(vector_dest->pixels, plain_dest->pixels,
+                    static_cast<std::size_t>(plain_dest->width) * static_cast<std::size_t>(plain_dest->height) * 4);
         Drawing plain, vector;
         plain.ctx.kernels = &plain_row_kernels();
         vector.ctx.kernels = set;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
@@ -194,6 +195,23 @@ TEST(SoftwareRasteriser, StagesChainThroughCurrent) {
   EXPECT_EQ(r.target.at(0, 0), 0x80402010u);
 }
 
+// A strip drawn over a w × h target of one colour with the sprite stage (texture ×
+// diffuse) and the usual blend; with `general`, stage 0 reads Current instead of Diffuse,
+// the same arithmetic through the general path.
+std::vector<std::uint32_t> sprite_drawn(std::int32_t w, std::int32_t h, const std::shared_ptr<PixelImage>& image,
+                                        const GpuSampler& sampler, const std::vector<GpuVertex>& strip, bool general) {
+  Raster r(w, h, 0xFF336699);
+  r.state.textures[0] = image;
+  r.state.samplers[0] = sampler;
+  const GpuStageArg second = general ? kCurrent : kDiffuse;
+  r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
+  r.state.alpha_blend = true;
+  r.state.source = GpuBlendFactor::SourceAlpha;
+  r.state.destination = GpuBlendFactor::InverseSourceAlpha;
+  r.draw(strip);
+  return r.target.pixels;
+}
+
 // The sprite stage (texture × diffuse) has table-driven paths of its own, one for quads that
 // step one texel a pixel; stage 0 reading Current instead of Diffuse takes the general path,
 // with the same arithmetic, so both must draw the same pixels.
@@ -211,22 +229,64 @@ TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOne) {
   };
   for (const GpuFilter filter : {GpuFilter::Point, GpuFilter::Linear}) {
     for (std::size_t i = 0; i < strips.size(); ++i) {
-      std::vector<std::uint32_t> drawn[2];
-      for (int general = 0; general < 2; ++general) {
-        Raster r(16, 12, 0xFF336699);
-        r.state.textures[0] = image;
-        r.state.samplers[0] = {filter, filter, GpuAddressing::Border, 0x40102030};
-        const GpuStageArg second = general ? kCurrent : kDiffuse;
-        r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, second}, {GpuStageOp::Modulate, kTexture, second}};
-        r.state.alpha_blend = true;
-        r.state.source = GpuBlendFactor::SourceAlpha;
-        r.state.destination = GpuBlendFactor::InverseSourceAlpha;
-        r.draw(strips[i]);
-        drawn[general] = r.target.pixels;
-      }
+      const GpuSampler sampler{filter, filter, GpuAddressing::Border, 0x40102030};
+      const std::vector<std::uint32_t> drawn[2] = {sprite_drawn(16, 12, image, sampler, strips[i], false),
+                                                   sprite_drawn(16, 12, image, sampler, strips[i], true)};
       EXPECT_EQ(drawn[0], drawn[1]) << "strip " << i << " filter " << static_cast<int>(filter);
       EXPECT_NE(drawn[0], std::vector<std::uint32_t>(16 * 12, 0xFF336699)) << "strip " << i;
     }
+  }
+}
+
+// A texture drawn one texel a pixel (through the texel centres) over random pixels, alpha
+// 0..255 down its rows and every channel value across them, so that every pair of alpha and
+// source channel is blended: each channel, alpha too, is (s × a + d × (255 − a) + 127) / 255.
+TEST(SoftwareRasteriser, SpriteBlendGivesTheFormulaForEveryAlphaAndChannel) {
+  std::vector<std::uint32_t> texels(256 * 256);
+  for (std::uint32_t y = 0; y < 256; ++y)
+    for (std::uint32_t x = 0; x < 256; ++x) texels[y * 256 + x] = (y << 24) | (x << 16) | ((255 - x) << 8) | (x ^ 0x5A);
+  Raster r(256, 256);
+  std::mt19937 rng(3);
+  for (std::uint32_t& pixel : r.target.pixels) pixel = static_cast<std::uint32_t>(rng());
+  const std::vector<std::uint32_t> before = r.target.pixels;
+  r.state.textures[0] = texture_of(256, 256, texels);
+  r.state.samplers[0] = {GpuFilter::Linear, GpuFilter::Linear, GpuAddressing::Clamp, 0};
+  r.state.stages[0] = {{GpuStageOp::Modulate, kTexture, kDiffuse}, {GpuStageOp::Modulate, kTexture, kDiffuse}};
+  r.state.alpha_blend = true;
+  r.state.source = GpuBlendFactor::SourceAlpha;
+  r.state.destination = GpuBlendFactor::InverseSourceAlpha;
+  r.draw(quad(0, 0, 256, 256, 0.5f / 256, 0.5f / 256, 256.5f / 256, 256.5f / 256));
+  for (std::size_t i = 0; i < texels.size(); ++i) {
+    const std::uint32_t s = texels[i], d = before[i], a = s >> 24;
+    std::uint32_t want = 0;
+    for (int shift = 0; shift <= 24; shift += 8)
+      want |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+    ASSERT_EQ(r.target.pixels[i], want) << "texel " << i;
+  }
+}
+
+// The same on random strips of four vertices, scaled, turned and mirrored, reaching past
+// the target and past the texture on every side, on textures of odd sizes: rows of every
+// length, started at every place, go through the sprite path's batches of pixels.
+TEST(SoftwareRasteriser, SpriteStagePathsAgreeWithTheGeneralOneOnRandomStrips) {
+  std::mt19937 rng(31);
+  const auto coordinate = [&](float low, float high) {
+    return low + (high - low) * static_cast<float>(rng() % 10000) / 10000.0f;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const auto w = static_cast<std::int32_t>(1 + rng() % 9), h = static_cast<std::int32_t>(1 + rng() % 9);
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
+    for (std::uint32_t& texel : texels) texel = static_cast<std::uint32_t>(rng());
+    const auto image = texture_of(w, h, texels);
+    const std::uint32_t diffuse = rng() % 2 ? 0xFFFFFFFF : static_cast<std::uint32_t>(rng());
+    std::vector<GpuVertex> strip(4);
+    for (GpuVertex& v : strip)
+      v = {coordinate(-8, 40), coordinate(-8, 34), 0, 1, diffuse, coordinate(-0.3f, 1.3f), coordinate(-0.3f, 1.3f)};
+    const GpuFilter filter = rng() % 4 ? GpuFilter::Linear : GpuFilter::Point;
+    const GpuAddressing addressing = rng() % 2 ? GpuAddressing::Border : GpuAddressing::Clamp;
+    const GpuSampler sampler{filter, filter, addressing, 0x40102030};
+    ASSERT_EQ(sprite_drawn(33, 27, image, sampler, strip, false), sprite_drawn(33, 27, image, sampler, strip, true))
+        << "round " << round;
   }
 }
 

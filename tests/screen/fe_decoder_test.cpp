@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "screen/codec_tables.h"
@@ -61,6 +62,22 @@ TEST(Promote, MovesAnEntryTwoPlacesUp) {
   EXPECT_EQ(r, (std::vector<int>{1, 0, 2, 3, 4, 5}));
   promote(r, 4);
   EXPECT_EQ(r, (std::vector<int>{1, 0, 4, 2, 3, 5}));
+}
+
+// The decoder's list with spare places in front promotes as the plain list does, for every
+// place at the front and random places after, the spares never showing.
+TEST(Promote, GuardedListKeepsThePlainOrder) {
+  std::vector<std::uint8_t> plain(kFeOperations);
+  GuardedRanking<kFeOperations> guarded;
+  for (std::uint32_t r = 0; r < kFeOperations; ++r) plain[r] = guarded.list[2 + r] = static_cast<std::uint8_t>(r);
+  std::mt19937 rng(9);
+  for (int step = 0; step < 5000; ++step) {
+    const auto r = static_cast<std::uint32_t>(step < 6 ? step % 3 : static_cast<int>(rng() % kFeOperations));
+    promote(plain, r);
+    guarded.promote(r);
+    for (std::uint32_t k = 0; k < kFeOperations; ++k)
+      ASSERT_EQ(guarded[k], plain[k]) << "step " << step << " place " << k;
+  }
 }
 
 // A 9-wide picture whose first 81 pixels are raw values.
