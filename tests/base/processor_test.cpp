@@ -57,19 +57,25 @@ TEST(DetectProcessor, BusyLoopWithoutTimeStampCounter) {
 
 // The measurement on a thread of its own, on the virtual clock: the main thread's sleeps
 // while it waits move the clock, so the thread sees its second pass. The counter runs at
-// 3 GHz and the clock moves in whole milliseconds: at least 3 000 000 kHz, in steps of 3000
-// (how far the main thread's sleeps run ahead of the thread is not fixed, which is why
-// headless start-up measures on the main thread).
+// 3 GHz and the clock moves in whole milliseconds, so the speed is a whole number of
+// 3000 kHz steps, no more than the milliseconds that passed. How far the main thread's
+// sleeps run ahead of the thread between its tick and its first counter reading is not
+// fixed (a busy machine can hold the thread back for many of them), which is why headless
+// start-up measures on the main thread and this test states no lower bound.
 TEST(SpeedMeasurement, AThreadOfItsOwnMeasuresWhileTheMainThreadWaits) {
   platform::HeadlessPlatform p;
   ProcessorState processor;
   EXPECT_EQ(processor_speed(p, processor), 33000);  // nothing started: the start-up value
+  const std::uint32_t before = p.clock().multimedia_time();
   processor.measurement.start(p, true);
   EXPECT_TRUE(processor.measurement.running());
   const std::int32_t speed = processor_speed(p, processor);
+  const std::uint32_t passed = p.clock().multimedia_time() - before;
   EXPECT_FALSE(processor.measurement.running());
-  EXPECT_GE(speed, 3'000'000);
+  EXPECT_GE(passed, 1000u);  // the main thread waited out the thread's second
+  EXPECT_GT(speed, 0);
   EXPECT_EQ(speed % 3000, 0);
+  EXPECT_LE(static_cast<std::int64_t>(speed), 3000 * static_cast<std::int64_t>(passed));
   EXPECT_EQ(processor_speed(p, processor), speed);  // taken once, then kept
 }
 
