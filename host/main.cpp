@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
   } else if (!command_line.input_file.empty()) {
     std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
   }
+  // The headless window's picture stays the game screen's own, pixel for pixel.
+  if (platform->name() != "sdl" && command_line.platform.window_scaling != platform::WindowScaling{})
+    std::fputs("kobu: --scale and --smooth are for the desktop; ignored\n", stderr);
 
   engine::Runtime runtime(*platform);
   return host::run_program(runtime, command_line);

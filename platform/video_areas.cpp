@@ -29,4 +29,12 @@ void draw_scaled(const MovieFrame& frame, const PixelRect& area, std::uint32_t* 
   }
 }
 
+std::vector<std::uint32_t> visible_part(const MovieFrame& frame, const PixelRect& area, const PixelRect& visible) {
+  if (visible.width <= 0 || visible.height <= 0) return {};
+  const Size size{visible.width, visible.height};
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+  draw_scaled(frame, {area.x - visible.x, area.y - visible.y, area.width, area.height}, picture.data(), size);
+  return picture;
+}
+
 }  // namespace kobu::platform

@@ -25,5 +25,9 @@ class VideoAreas {
 
 // `frame` scaled to `area` (nearest pixel), clipped to the picture.
 void draw_scaled(const MovieFrame& frame, const PixelRect& area, std::uint32_t* picture, Size size);
+// The part `visible` (a rectangle inside `area`, in the same coordinates) of `frame` scaled to
+// `area`, as a picture of its own of visible's size: what a video area shows of itself inside
+// a client area, before a window enlarges it. Empty when nothing is visible.
+std::vector<std::uint32_t> visible_part(const MovieFrame& frame, const PixelRect& area, const PixelRect& visible);
 
 }  // namespace kobu::platform

@@ -1,12 +1,14 @@
 #pragma once
 // The GPU device of the SDL platform: an OpenGL 3.3 core context on the main window. The
-// back buffer is a framebuffer object of the screen's size; presenting draws it to the
-// window and swaps. The window must be the device's alone (no window surface, no SDL
+// back buffer is a framebuffer object of the client size the game sees; presenting draws it
+// to the window, enlarged as the window shows the client area, with the movies' video areas
+// over it, and swaps. The window must be the device's alone (no window surface, no SDL
 // renderer) while the device exists. The device is lost only when the GL context is.
 #include <memory>
 #include <vector>
 
 #include "platform/gpu_device.h"
+#include "platform/video_areas.h"
 
 namespace kobu::platform::sdl {
 
@@ -14,7 +16,8 @@ class SdlWindowSystem;
 
 class GlGpuSystem final : public GpuSystem {
  public:
-  explicit GlGpuSystem(SdlWindowSystem& windows) : windows_(windows) {}
+  // The devices show `video_areas` (null for none) over the window, as child windows would.
+  GlGpuSystem(SdlWindowSystem& windows, VideoAreas* video_areas) : windows_(windows), video_areas_(video_areas) {}
 
   // The display's modes of four bytes a pixel, smallest first, as the system lists them.
   std::vector<GpuDisplayMode> adapter_modes() override;
@@ -25,6 +28,7 @@ class GlGpuSystem final : public GpuSystem {
 
  private:
   SdlWindowSystem& windows_;
+  VideoAreas* video_areas_;
 };
 
 }  // namespace kobu::platform::sdl

@@ -15,9 +15,13 @@ namespace kobu::platform::sdl {
 // the window shows.
 struct SdlRendererHolder {
   SDL_Renderer* renderer = nullptr;
+  SDL_Window* window = nullptr;
   SDL_Texture* shown = nullptr;  // the back surface's texture last blitted
-  SDL_Rect shown_at{};           // where all of it went on the window
+  SDL_Rect shown_at{};           // where all of it went in the client area
+  SDL_Texture* video = nullptr;  // a movie's picture on its way to the window
+  Size video_size;
   ~SdlRendererHolder() {
+    if (video != nullptr) SDL_DestroyTexture(video);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   }
 };

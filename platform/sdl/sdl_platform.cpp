@@ -39,6 +39,7 @@ class SdlPlatform final : public Platform {
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
     display_.set_video_areas(&video_areas_);
+    windows_.set_scaling(window_scaling(system_.read_settings_key(kWindowSettingsKey), options.window_scaling));
   }
   ~SdlPlatform() override { display_.set_video_areas(nullptr); }
 
@@ -77,7 +78,7 @@ class SdlPlatform final : public Platform {
   KeyStateTable keys_;
   SdlWindowSystem windows_;
   SdlDisplay display_{windows_};
-  GlGpuSystem gpu_{windows_};
+  GlGpuSystem gpu_{windows_, &video_areas_};
   SdlInput input_;
   FontconfigFonts fonts_;
   // Text is drawn from the file fontconfig finds for the face, the standard names included.

@@ -50,7 +50,7 @@ class KobuOnX11 : public ::testing::Test {
 
   // Starts kobu on the game folder, its output going to a file.
   void start_kobu(const std::string& game) {
-    const std::string command = std::string(KOBU_BINARY) + " --backend gdi --config-dir " + dir_ / "config" +
+    const std::string command = std::string(KOBU_BINARY) + " --backend gdi --scale 1 --config-dir " + dir_ / "config" +
                                 " --appdata " + dir_ / "appdata" + " " + game + " >" + dir_ / "output.txt" + " 2>&1";
     kobu_ = fork();
     if (kobu_ == 0) {

@@ -24,7 +24,7 @@ TEST(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
   ASSERT_TRUE(platform::write_test_movie(dir / "Game/movie.avi", scene_movie(false)));
   // Leak checking is off for the run: Mesa keeps allocations past its own unloading.
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(KOBU_BINARY) +
-                              " --backend gdi -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
+                              " --backend gdi --scale 1 -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
                               dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Game" + " 2>&1";
   const KobuResult r = run_command(command);
   EXPECT_EQ(r.exit_code, 0) << r.output;
