@@ -1,0 +1,101 @@
+// The game window enlarged on a desktop (Xvfb, 1600 × 1200): the window is a whole multiple of
+// the game's 160 × 120 screen, resizable, and shows the screen in square blocks with black bars
+// around it; clicks come back to the game at the game pixel under them; the screenshot is the
+// window's picture. Each of the three presenters shows the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tests/e2e/sdl/kobu_x11_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::testing {
+namespace {
+
+// tests/scripts/include/band_screen.s: four bands of 30 rows.
+constexpr std::uint32_t kBands[4] = {0x203060, 0x605030, 0x306020, 0x803080};
+
+// The band screen as a window of width × height shows it enlarged `factor` times at (x, y).
+ScreenPicture bands_shown(int width, int height, int x, int y, int factor) {
+  ScreenPicture picture{width, height, {}};
+  for (int py = 0; py < height; ++py) {
+    for (int px = 0; px < width; ++px) {
+      const bool inside = px >= x && px < x + 160 * factor && py >= y && py < y + 120 * factor;
+      picture.pixels.push_back(0xFF000000u | (inside ? kBands[(py - y) / factor / 30] : 0));
+    }
+  }
+  return picture;
+}
+
+class BandGameOnX11 : public KobuOnX11 {
+ protected:
+  XWindow start_band_game(const std::string& options) {
+    dir_.write("Game/save/.keep", "");
+    dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/band_clicks.o"));
+    start_kobu(dir_ / "Game", options + " -w --screenshot " + dir_ / "shot.png");
+    const std::optional<XWindow> window = wait_for_window("bands ready");
+    EXPECT_TRUE(window) << "the game window did not appear\n" << output();
+    return window.value_or(0);
+  }
+
+  // A left click at (x, y) of the window, and the title that tells where the game saw it.
+  bool click_seen(XWindow window, int x, int y, const std::string& title) {
+    return shell("timeout 10 xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                 std::to_string(y) + " click 1") &&
+           wait_for_title(window, title);
+  }
+
+  bool shows(XWindow window, const ScreenPicture& expected) {
+    return wait_until([&] { return x_.grab(window) == expected; });
+  }
+
+  // Closes through the quit question, answered with Enter.
+  void close_normally(XWindow window) {
+    x_.request_close(window);
+    const std::optional<XWindow> box = wait_for_window("tarnwick");
+    ASSERT_TRUE(box) << "no quit question\n" << output();
+    ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
+    const std::optional<int> exit_code = wait_for_exit();
+    ASSERT_TRUE(exit_code) << "kobu did not end after OK";
+    EXPECT_EQ(*exit_code, 0) << output();
+  }
+};
+
+class ScaledWindowOnX11 : public BandGameOnX11, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ScaledWindowOnX11, TwiceTheScreenThenResizedToANonMultiple) {
+  const XWindow window = start_band_game(std::string("--backend ") + GetParam() + " --scale 2");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{320, 240}; }))
+      << x_.size(window).first << "x" << x_.size(window).second;
+  EXPECT_TRUE(shows(window, bands_shown(320, 240, 0, 0, 2)));
+  EXPECT_TRUE(click_seen(window, 21, 201, "left 10 100")) << x_.title(window);
+  EXPECT_TRUE(click_seen(window, 319, 239, "left 159 119")) << x_.title(window);
+
+  // 500 × 300 holds the screen twice (three times would be 360 rows): centred, barred.
+  ASSERT_TRUE(shell("timeout 10 xdotool windowsize --sync " + std::to_string(window) + " 500 300"));
+  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{500, 300}; }));
+  EXPECT_TRUE(shows(window, bands_shown(500, 300, 90, 30, 2)));
+  EXPECT_TRUE(click_seen(window, 191, 150, "left 50 60")) << x_.title(window);
+  EXPECT_TRUE(click_seen(window, 89, 29, "left -1 -1")) << x_.title(window);  // over the bars: outside
+
+  close_normally(window);
+  EXPECT_EQ(read_file(dir_ / "shot.png"), png_of(bands_shown(500, 300, 90, 30, 2), dir_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, ScaledWindowOnX11, ::testing::Values("gdi", "ddraw", "d3d"));
+
+TEST_F(BandGameOnX11, TheWindowOpensAtTheLargestMultipleThatFits) {
+  const XWindow window = start_band_game("--backend gdi");
+  ASSERT_NE(window, 0u);
+  // 1600 × 1200 is ten times 160 × 120 (no window manager: no decorations to leave room for).
+  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{1600, 1200}; }))
+      << x_.size(window).first << "x" << x_.size(window).second;
+  EXPECT_TRUE(click_seen(window, 805, 609, "left 80 60")) << x_.title(window);
+  close_normally(window);
+}
+
+}  // namespace
+}  // namespace kobu::testing
