@@ -11,6 +11,13 @@ void VideoAreas::draw_over(std::vector<std::uint32_t>& picture, Size size) {
   for_each_visible([&](const PixelRect& area, const MovieFrame& frame) { draw_scaled(frame, area, picture.data(), size); });
 }
 
+std::vector<WindowHandle> VideoAreas::visible_owners() const {
+  std::vector<WindowHandle> owners;
+  for (const MoviePlayer* p : players_)
+    if (p->visible() && std::find(owners.begin(), owners.end(), p->owner()) == owners.end()) owners.push_back(p->owner());
+  return owners;
+}
+
 void VideoAreas::for_each_visible(const std::function<void(const PixelRect& area, const MovieFrame& frame)>& draw) {
   MovieFrame frame;
   for (MoviePlayer* p : players_)

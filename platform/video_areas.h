@@ -16,6 +16,8 @@ class VideoAreas {
   // Each visible area's current picture, scaled to the area, over `picture` (top-down
   // 0xAARRGGBB rows of `size`; areas are in its coordinates).
   void draw_over(std::vector<std::uint32_t>& picture, Size size);
+  // The windows that have a visible area over them.
+  std::vector<WindowHandle> visible_owners() const;
   // Each visible area with its current picture, in the order they were made.
   void for_each_visible(const std::function<void(const PixelRect& area, const MovieFrame& frame)>& draw);
 

@@ -76,12 +76,22 @@ class GlTexture final : public GpuTexture {
   std::vector<std::uint32_t> staging_;
 };
 
-class GlGpuDevice final : public GpuDevice {
+class GlGpuDevice final : public GpuDevice, public GlShownAgain {
  public:
-  GlGpuDevice(std::shared_ptr<GlContext> context, const GpuPresentParameters& params, SdlWindowSystem& windows,
-              VideoAreas* video_areas)
-      : context_(std::move(context)), params_(params), windows_(windows), video_areas_(video_areas) {}
-  ~GlGpuDevice() override { release_objects(); }
+  GlGpuDevice(std::shared_ptr<GlContext> context, const GpuPresentParameters& params, GlGpuSystem& system,
+              SdlWindowSystem& windows, VideoAreas* video_areas)
+      : context_(std::move(context)), params_(params), system_(system), windows_(windows), video_areas_(video_areas) {
+    system_.add_device(this);
+  }
+  ~GlGpuDevice() override {
+    system_.remove_device(this);
+    release_objects();
+  }
+
+  void show_again() override {
+    if (last_.kind == LastPresent::Whole) present(last_.rects);
+    else if (last_.kind == LastPresent::Enlarged) present_enlarged(last_.source, last_.scale, last_.x, last_.y);
+  }
 
   // Makes the GL objects and applies the parameters; false when that fails.
   bool start() { return make_objects() && apply_parameters(); }
@@ -123,6 +133,7 @@ class GlGpuDevice final : public GpuDevice {
   // rectangle goes to the same place of it. The window's rows run the other way up from the
   // back buffer's.
   GpuResult present(const std::vector<GpuRect>& rects) override {
+    last_ = {LastPresent::Whole, rects, {}, 1, 0, 0};
     return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
       const Size back{width_, height_};
       const GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
@@ -146,6 +157,7 @@ class GlGpuDevice final : public GpuDevice {
   // One nearest-filtered blit of the part of `source` inside the back buffer, onto a
   // window cleared to black.
   GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) override {
+    last_ = {LastPresent::Enlarged, {}, source, scale, x, y};
     return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
       const std::int64_t k = std::max(scale, 1);
       const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
@@ -415,9 +427,19 @@ class GlGpuDevice final : public GpuDevice {
     gl.glScissor(viewport_.left, viewport_.top, w, h);
   }
 
+  // What was presented last, to be shown again.
+  struct LastPresent {
+    enum Kind { None, Whole, Enlarged } kind = None;
+    std::vector<GpuRect> rects;
+    GpuRect source;
+    std::int32_t scale = 1, x = 0, y = 0;
+  };
+
   std::shared_ptr<GlContext> context_;
   GpuPresentParameters params_;
+  GlGpuSystem& system_;
   SdlWindowSystem& windows_;
+  LastPresent last_;
   VideoAreas* video_areas_;
   Size video_size_;  // of the video texture's picture
   GlStageProgram program_;
@@ -453,12 +475,16 @@ GpuDisplayMode GlGpuSystem::current_mode() {
 std::unique_ptr<GpuDevice> GlGpuSystem::create_device(WindowHandle window, const GpuPresentParameters& params) {
   std::shared_ptr<GlContext> context = GlContext::create(windows_.sdl_window(window));
   if (!context) return nullptr;
-  auto device = std::make_unique<GlGpuDevice>(std::move(context), params, windows_, video_areas_);
+  auto device = std::make_unique<GlGpuDevice>(std::move(context), params, *this, windows_, video_areas_);
   if (!device->start()) {
     std::fprintf(stderr, "the OpenGL device could not be set up\n");
     return nullptr;
   }
   return device;
+}
+
+void GlGpuSystem::show_again() {
+  for (GlShownAgain* device : devices_) device->show_again();
 }
 
 }  // namespace kobu::platform::sdl

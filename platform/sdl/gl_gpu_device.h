@@ -5,6 +5,7 @@
 // over it, and swaps. The window must be the device's alone (no window surface, no SDL
 // renderer) while the device exists. The device is lost only when the GL context is.
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/gpu_device.h"
@@ -13,6 +14,15 @@
 namespace kobu::platform::sdl {
 
 class SdlWindowSystem;
+
+// A device that can show its last presentation again (with the movies' pictures of the moment).
+class GlShownAgain {
+ public:
+  virtual void show_again() = 0;
+
+ protected:
+  ~GlShownAgain() = default;
+};
 
 class GlGpuSystem final : public GpuSystem {
  public:
@@ -26,9 +36,16 @@ class GlGpuSystem final : public GpuSystem {
   // one), with the reason on stderr.
   std::unique_ptr<GpuDevice> create_device(WindowHandle window, const GpuPresentParameters& params) override;
 
+  // Every device presents its last picture again: a playing movie moves on while the game's
+  // screen stays as it is.
+  void show_again();
+  void add_device(GlShownAgain* device) { devices_.insert(device); }
+  void remove_device(GlShownAgain* device) { devices_.erase(device); }
+
  private:
   SdlWindowSystem& windows_;
   VideoAreas* video_areas_;
+  std::set<GlShownAgain*> devices_;
 };
 
 }  // namespace kobu::platform::sdl

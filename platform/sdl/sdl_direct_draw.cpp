@@ -189,6 +189,12 @@ DrawResult SdlDirectDraw::create_back_surface(int width, int height, std::unique
   return kDrawOk;
 }
 
+void SdlDirectDraw::show_again() {
+  if (!holder_ || holder_->shown == nullptr) return;
+  draw_shown(*holder_, display_);
+  SDL_RenderPresent(holder_->renderer);
+}
+
 bool SdlDirectDraw::read_picture(std::vector<std::uint32_t>& picture, Size& size) {
   if (!holder_ || holder_->shown == nullptr) return false;
   int width = 0, height = 0;

@@ -44,6 +44,8 @@ class SdlDirectDraw final : public DirectDraw {
   DrawResult create_back_surface(int width, int height, std::unique_ptr<BackSurface>& surface) override;
   void flip_to_gdi_surface() override {}
 
+  // Presents the back surface last blitted again, with the movies' pictures of the moment.
+  void show_again();
   // What the window shows, read back from the renderer; false when nothing was shown.
   bool read_picture(std::vector<std::uint32_t>& picture, Size& size);
 

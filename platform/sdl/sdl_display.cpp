@@ -242,6 +242,21 @@ void SdlDisplay::show_client_picture(SDL_Window* window, const SDL_Rect& changed
   if (!inside.empty()) SDL_UpdateWindowSurfaceRects(window, inside.data(), static_cast<int>(inside.size()));
 }
 
+void SdlDisplay::show_video_areas_again() {
+  if (video_areas_ == nullptr) return;
+  if (direct_draw_ != nullptr) direct_draw_->show_again();
+  for (const WindowHandle owner : video_areas_->visible_owners()) {
+    SDL_Window* window = windows_.sdl_window(owner);
+    // Only a window that already has a surface: one would take the window from the GPU.
+    if (window == nullptr || !surface_windows_.contains(window)) continue;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) continue;
+    std::vector<SDL_Rect> drawn;
+    draw_video_parts(video_areas_, windows_.view(window, {target->w, target->h}), target, &drawn);
+    if (!drawn.empty()) SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+  }
+}
+
 SDL_Surface* SdlDisplay::window_surface(SDL_Window* window) {
   if (window == nullptr) return nullptr;
   surface_windows_.insert(window);

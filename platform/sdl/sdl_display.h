@@ -53,6 +53,10 @@ class SdlDisplay final : public Display {
   // The movies' video areas, drawn over the window after each transfer (null for none).
   void set_video_areas(VideoAreas* areas) { video_areas_ = areas; }
   VideoAreas* video_areas() const { return video_areas_; }
+  // The movies' pictures of the moment drawn again on the windows the GDI-like and
+  // DirectDraw-like calls draw into: a playing movie moves on while the game's screen stays
+  // as it is.
+  void show_video_areas_again();
   // The picture kept last (top-down 0xAARRGGBB rows) and its size.
   const std::vector<std::uint32_t>& kept_picture(Size& size) const {
     size = kept_size_;

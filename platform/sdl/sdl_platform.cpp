@@ -37,7 +37,10 @@ class SdlPlatform final : public Platform {
         system_(options.config_dir, options.disc_folder),
         mci_(sound_.mixer(), files_, soundfont_candidates(options.soundfont_path)) {
     // Playback that ended in the audio callback is told to the game from the main thread.
-    windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
+    windows_.set_before_peek([this] {
+      mci_.deliver_notifications(windows_);
+      show_movies();
+    });
     display_.set_video_areas(&video_areas_);
     windows_.set_scaling(window_scaling(system_.read_settings_key(kWindowSettingsKey), options.window_scaling));
   }
@@ -73,6 +76,18 @@ class SdlPlatform final : public Platform {
   SdlDialogs& sdl_dialogs() { return dialogs_; }
 
  private:
+  // A movie's video area shows its pictures at their time, whatever the game draws: about
+  // every frame of a 60 Hz display they are shown again while one is visible.
+  void show_movies() {
+    const Uint64 now = SDL_GetTicks64();
+    if (now - movies_shown_ < kMovieRefreshMs || video_areas_.visible_owners().empty()) return;
+    movies_shown_ = now;
+    display_.show_video_areas_again();
+    gpu_.show_again();
+  }
+  static constexpr Uint64 kMovieRefreshMs = 16;
+  Uint64 movies_shown_ = 0;
+
   SdlVideoSession session_;
   SdlClock clock_;
   KeyStateTable keys_;

@@ -90,6 +90,19 @@ class KobuOnX11 : public ::testing::Test {
 
   std::string output() const { return read_file(dir_ / "output.txt"); }
 
+  // Closes through the quit question (captioned with the game's name, which may be the
+  // window's title too), answered with Enter.
+  void close_normally(XWindow window) {
+    x_.request_close(window);
+    std::optional<XWindow> box;
+    wait_until([&] { return (box = x_.find_window("tarnwick", window)).has_value(); });
+    ASSERT_TRUE(box) << "no quit question\n" << output();
+    ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
+    const std::optional<int> exit_code = wait_for_exit();
+    ASSERT_TRUE(exit_code) << "kobu did not end after OK";
+    EXPECT_EQ(*exit_code, 0) << output();
+  }
+
   // Starts the game that echoes its input and waits for its window.
   XWindow start_echo_game() {
     dir_.write("Game/save/.keep", "");

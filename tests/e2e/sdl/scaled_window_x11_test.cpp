@@ -4,30 +4,15 @@
 // window's picture. Each of the three presenters shows the same.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "tests/e2e/sdl/band_screen_picture.h"
 #include "tests/e2e/sdl/kobu_x11_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::testing {
 namespace {
-
-// tests/scripts/include/band_screen.s: four bands of 30 rows.
-constexpr std::uint32_t kBands[4] = {0x203060, 0x605030, 0x306020, 0x803080};
-
-// The band screen as a window of width × height shows it enlarged `factor` times at (x, y).
-ScreenPicture bands_shown(int width, int height, int x, int y, int factor) {
-  ScreenPicture picture{width, height, {}};
-  for (int py = 0; py < height; ++py) {
-    for (int px = 0; px < width; ++px) {
-      const bool inside = px >= x && px < x + 160 * factor && py >= y && py < y + 120 * factor;
-      picture.pixels.push_back(0xFF000000u | (inside ? kBands[(py - y) / factor / 30] : 0));
-    }
-  }
-  return picture;
-}
 
 class BandGameOnX11 : public KobuOnX11 {
  protected:
@@ -50,17 +35,6 @@ class BandGameOnX11 : public KobuOnX11 {
   bool shows(XWindow window, const ScreenPicture& expected) {
     return wait_until([&] { return x_.grab(window) == expected; });
   }
-
-  // Closes through the quit question, answered with Enter.
-  void close_normally(XWindow window) {
-    x_.request_close(window);
-    const std::optional<XWindow> box = wait_for_window("tarnwick");
-    ASSERT_TRUE(box) << "no quit question\n" << output();
-    ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*box) + " key Return"));
-    const std::optional<int> exit_code = wait_for_exit();
-    ASSERT_TRUE(exit_code) << "kobu did not end after OK";
-    EXPECT_EQ(*exit_code, 0) << output();
-  }
 };
 
 class ScaledWindowOnX11 : public BandGameOnX11, public ::testing::WithParamInterface<const char*> {};
@@ -70,19 +44,19 @@ TEST_P(ScaledWindowOnX11, TwiceTheScreenThenResizedToANonMultiple) {
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{320, 240}; }))
       << x_.size(window).first << "x" << x_.size(window).second;
-  EXPECT_TRUE(shows(window, bands_shown(320, 240, 0, 0, 2)));
+  EXPECT_TRUE(shows(window, band_screen_shown(320, 240, 0, 0, 2)));
   EXPECT_TRUE(click_seen(window, 21, 201, "left 10 100")) << x_.title(window);
   EXPECT_TRUE(click_seen(window, 319, 239, "left 159 119")) << x_.title(window);
 
   // 500 × 300 holds the screen twice (three times would be 360 rows): centred, barred.
   ASSERT_TRUE(shell("timeout 10 xdotool windowsize --sync " + std::to_string(window) + " 500 300"));
   ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{500, 300}; }));
-  EXPECT_TRUE(shows(window, bands_shown(500, 300, 90, 30, 2)));
+  EXPECT_TRUE(shows(window, band_screen_shown(500, 300, 90, 30, 2)));
   EXPECT_TRUE(click_seen(window, 191, 150, "left 50 60")) << x_.title(window);
   EXPECT_TRUE(click_seen(window, 89, 29, "left -1 -1")) << x_.title(window);  // over the bars: outside
 
   close_normally(window);
-  EXPECT_EQ(read_file(dir_ / "shot.png"), png_of(bands_shown(500, 300, 90, 30, 2), dir_));
+  EXPECT_EQ(read_file(dir_ / "shot.png"), png_of(band_screen_shown(500, 300, 90, 30, 2), dir_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, ScaledWindowOnX11, ::testing::Values("gdi", "ddraw", "d3d"));
