@@ -3,7 +3,9 @@
 // bands of 30 rows, 160 × 120), enlarged in square blocks with black bars around it, and
 // optionally a video area of one colour over it.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/display.h"
 #include "tests/e2e/sdl/x11_session.h"
@@ -33,6 +35,21 @@ inline ScreenPicture band_screen_shown(int width, int height, int x, int y, int 
     }
   }
   return picture;
+}
+
+// Where a shown picture first differs from the one expected, for a failure's message.
+inline std::string first_difference(const ScreenPicture& shown, const ScreenPicture& expected) {
+  if (shown.width != expected.width || shown.height != expected.height)
+    return "shown " + std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", expected " +
+           std::to_string(expected.width) + "x" + std::to_string(expected.height);
+  for (std::size_t i = 0; i < shown.pixels.size() && i < expected.pixels.size(); ++i) {
+    if (shown.pixels[i] == expected.pixels[i]) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "at %d,%d shown %08X, expected %08X", static_cast<int>(i % shown.width),
+                  static_cast<int>(i / shown.width), shown.pixels[i], expected.pixels[i]);
+    return text;
+  }
+  return "the same";
 }
 
 }  // namespace kobu::testing

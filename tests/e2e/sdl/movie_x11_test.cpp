@@ -29,12 +29,18 @@ TEST_P(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
   ASSERT_TRUE(platform::write_test_movie(dir_ / "Game/movie.avi", movie));
   start_kobu(dir_ / "Game", std::string("--backend ") + backend + " --scale " + std::to_string(scale) +
                                 " -w --screenshot " + dir_ / "shot.png");
-  const std::optional<XWindow> window = wait_for_window("tarnwick");
+  std::optional<XWindow> window = wait_for_window("tarnwick");
   ASSERT_TRUE(window) << output();
   // play_movie.s asks for the movie at (40, 30), 64 × 48; its last picture is one colour.
   const ColourArea last{{40, 30, 64, 48}, movie.colours.back()};
   const ScreenPicture expected = band_screen_shown(160 * scale, 120 * scale, 0, 0, scale, last);
-  EXPECT_TRUE(wait_until([&] { return x_.grab(*window) == expected; })) << "the window never showed the picture";
+  ScreenPicture shown;
+  EXPECT_TRUE(wait_until([&] {
+    // A window given to OpenGL is made anew by SDL (the title comes before the display does).
+    if (!x_.exists(*window)) window = x_.find_window("tarnwick");
+    return window && (shown = x_.grab(*window)) == expected;
+  })) << "the window never showed the picture: " << first_difference(shown, expected);
+  ASSERT_TRUE(window);
   close_normally(*window);
   const std::string shot = read_file(dir_ / "shot.png");
   ASSERT_FALSE(shot.empty()) << output();

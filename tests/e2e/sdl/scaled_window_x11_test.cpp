@@ -32,8 +32,10 @@ class BandGameOnX11 : public KobuOnX11 {
            wait_for_title(window, title);
   }
 
-  bool shows(XWindow window, const ScreenPicture& expected) {
-    return wait_until([&] { return x_.grab(window) == expected; });
+  ::testing::AssertionResult shows(XWindow window, const ScreenPicture& expected) {
+    ScreenPicture shown;
+    if (wait_until([&] { return (shown = x_.grab(window)) == expected; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << first_difference(shown, expected);
   }
 };
 
@@ -45,7 +47,9 @@ TEST_P(ScaledWindowOnX11, TwiceTheScreenThenResizedToANonMultiple) {
   ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{320, 240}; }))
       << x_.size(window).first << "x" << x_.size(window).second;
   EXPECT_TRUE(shows(window, band_screen_shown(320, 240, 0, 0, 2)));
-  EXPECT_TRUE(click_seen(window, 21, 201, "left 10 100")) << x_.title(window);
+  EXPECT_TRUE(click_seen(window, 21, 201, "left 10 100"))
+      << x_.title(window) << " exists " << x_.exists(window) << " other " << x_.find_window("bands ready", window).value_or(0)
+      << " focus " << x_.input_focus() << " window " << window;
   EXPECT_TRUE(click_seen(window, 319, 239, "left 159 119")) << x_.title(window);
 
   // 500 × 300 holds the screen twice (three times would be 360 rows): centred, barred.
