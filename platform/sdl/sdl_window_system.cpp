@@ -194,6 +194,15 @@ Point SdlWindowSystem::screen_to_client(WindowHandle handle, Point screen_point)
   return window_to_client(*window, {screen_point.x - origin.x, screen_point.y - origin.y});
 }
 
+Point SdlWindowSystem::client_to_screen(WindowHandle handle, Point client_point) {
+  const Window* window = find(handle);
+  if (window == nullptr) return client_point;
+  Point origin;
+  SDL_GetWindowPosition(window->sdl, &origin.x, &origin.y);
+  const Point p = client_to_window(*window, client_point);
+  return {origin.x + p.x, origin.y + p.y};
+}
+
 WindowHandle SdlWindowSystem::active_window() {
   if (SDL_Window* focused = SDL_GetKeyboardFocus()) {
     if (const WindowHandle handle = handle_of(SDL_GetWindowID(focused))) return handle;

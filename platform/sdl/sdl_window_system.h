@@ -53,6 +53,7 @@ class SdlWindowSystem final : public WindowSystem {
   Size client_size(WindowHandle window) override;
   void set_client_size(WindowHandle window, Size size) override;
   Point screen_to_client(WindowHandle window, Point screen_point) override;
+  Point client_to_screen(WindowHandle window, Point client_point) override;
   WindowHandle active_window() override;
   void set_focus(WindowHandle window) override;
   void update_window(WindowHandle window) override;
@@ -117,6 +118,7 @@ class SdlWindowSystem final : public WindowSystem {
   int factor_for(const Window& window, Size client) const;
   PictureFit fit(const Window& window, Size area) const;
   Point window_to_client(const Window& window, Point window_point) const;
+  Point client_to_window(const Window& window, Point client_point) const;
   void resize_scaled(Window& window, Size client);
 
   // SDL event translation (sdl_event_translation.cpp).

@@ -62,6 +62,12 @@ Point SdlWindowSystem::window_to_client(const Window& window, Point p) const {
   return area_to_picture(fit(window, window_size(window.sdl)), game_client_size(window), p);
 }
 
+Point SdlWindowSystem::client_to_window(const Window& window, Point p) const {
+  if (!window.scaled) return p;
+  const PixelRect at = picture_to_area(fit(window, window_size(window.sdl)), game_client_size(window), {p.x, p.y, 1, 1});
+  return {at.x, at.y};
+}
+
 void SdlWindowSystem::resize_scaled(Window& window, Size client) {
   window.client = {std::max(1, client.width), std::max(1, client.height)};
   const int k = factor_for(window, window.client);
