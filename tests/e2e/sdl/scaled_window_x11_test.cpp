@@ -4,6 +4,7 @@
 // window's picture. Each of the three presenters shows the same.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,39 @@ TEST_P(ScaledWindowOnX11, TwiceTheScreenThenResizedToANonMultiple) {
 
   close_normally(window);
   EXPECT_EQ(read_file(dir_ / "shot.png"), png_of(band_screen_shown(500, 300, 90, 30, 2), dir_));
+}
+
+// Smoothly filtered, a window of 500 × 300 shows the screen as large as its shape allows:
+// 400 × 300 between bars of 50 columns. The filter blends only across the bands' edges, so a
+// band's middle rows keep its colour.
+TEST_P(ScaledWindowOnX11, SmoothlyFilteredAsLargeAsTheShapeAllows) {
+  const XWindow window = start_band_game(std::string("--backend ") + GetParam() + " --scale 1 --smooth");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(shell("timeout 10 xdotool windowsize --sync " + std::to_string(window) + " 500 300"));
+  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{500, 300}; }));
+  auto as_expected = [](const ScreenPicture& shown) {
+    if (shown.width != 500 || shown.height != 300) return false;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 500; ++x) {
+        const std::uint32_t pixel = shown.pixels[static_cast<std::size_t>(y) * 500 + x];
+        if ((x < 50 || x >= 450) && pixel != 0xFF000000u) return false;
+      }
+    }
+    // A row in the middle of each band (window rows 30, 105, 180, 255 are game rows 12, 42, 72, 102).
+    constexpr std::uint32_t kBandMiddles[4][2] = {{30, 0xFF203060}, {105, 0xFF605030}, {180, 0xFF306020},
+                                                  {255, 0xFF803080}};
+    for (const auto& [row, colour] : kBandMiddles)
+      for (int x = 55; x < 445; ++x)
+        if (shown.pixels[static_cast<std::size_t>(row) * 500 + x] != colour) return false;
+    return true;
+  };
+  ScreenPicture shown;
+  EXPECT_TRUE(wait_until([&] { return as_expected(shown = x_.grab(window)); }))
+      << "at 0,0 " << std::hex << (shown.pixels.empty() ? 0 : shown.pixels[0]);
+  // (175, 150) is 125 / 2.5 = 50 columns and 150 / 2.5 = 60 rows into the picture.
+  EXPECT_TRUE(click_seen(window, 175, 150, "left 50 60")) << x_.title(window);
+  EXPECT_TRUE(click_seen(window, 49, 0, "left -1 0")) << x_.title(window);
+  close_normally(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, ScaledWindowOnX11, ::testing::Values("gdi", "ddraw", "d3d"));
