@@ -41,6 +41,7 @@ class KobuOnX11 : public ::testing::Test {
   }
 
   void TearDown() override {
+    // KOBU_TEST_STACKS=1: a failed test shows where the program's threads were.
     if (kobu_ > 0 && HasFailure() && std::getenv("KOBU_TEST_STACKS") != nullptr)
       shell("gdb -p " + std::to_string(kobu_) + " -batch -ex 'thread apply all bt' >&2 2>/dev/null");
     if (kobu_ > 0) {
