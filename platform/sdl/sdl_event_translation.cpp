@@ -92,6 +92,9 @@ void SdlWindowSystem::translate_window_event(const SDL_WindowEvent& event) {
                               window->state == ShowState::Minimized ||
                               window->state == ShowState::Maximized;
       if (!min_or_max) queue_size(handle, SIZE_RESTORED);
+      // An enlarged window shows the picture somewhere else now, whether or not the
+      // system tells it to repaint what it uncovered.
+      if (window->scaled) invalidate(handle);
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:

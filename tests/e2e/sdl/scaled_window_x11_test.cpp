@@ -106,7 +106,6 @@ TEST_F(BandGameOnX11, TheWindowOpensAtTheLargestMultipleThatFits) {
   ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{1600, 1200}; }))
       << x_.size(window).first << "x" << x_.size(window).second;
   EXPECT_TRUE(click_seen(window, 805, 609, "left 80 60")) << x_.title(window);
-  close_normally(window);
 }
 
 }  // namespace
