@@ -27,6 +27,8 @@ TEST_P(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
   dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/play_movie.o"));
   const platform::TestMovie movie = scene_movie(false);
   ASSERT_TRUE(platform::write_test_movie(dir_ / "Game/movie.avi", movie));
+  // The window is found by the title every game starts with: the last test's must be gone.
+  ASSERT_TRUE(wait_until([&] { return !x_.find_window("tarnwick"); }));
   start_kobu(dir_ / "Game", std::string("--backend ") + backend + " --scale " + std::to_string(scale) +
                                 " -w --screenshot " + dir_ / "shot.png");
   std::optional<XWindow> window = wait_for_window("tarnwick");
@@ -36,8 +38,9 @@ TEST_P(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
   const ScreenPicture expected = band_screen_shown(160 * scale, 120 * scale, 0, 0, scale, last);
   ScreenPicture shown;
   EXPECT_TRUE(wait_until([&] {
-    // A window given to OpenGL is made anew by SDL (the title comes before the display does).
-    if (!x_.exists(*window)) window = x_.find_window("tarnwick");
+    // Looked for each time: a window given to OpenGL is made anew by SDL, and the title
+    // comes before the display does.
+    window = x_.find_window("tarnwick");
     return window && (shown = x_.grab(*window)) == expected;
   })) << "the window never showed the picture: " << first_difference(shown, expected);
   ASSERT_TRUE(window);
