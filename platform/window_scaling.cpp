@@ -20,7 +20,8 @@ std::optional<int> small_number(const std::string& text, int low, int high) {
 
 }  // namespace
 
-WindowScaling window_scaling(const std::optional<std::vector<SettingValue>>& stored, const WindowScaling& command_line) {
+WindowScaling window_scaling(const std::optional<std::vector<SettingValue>>& stored,
+                             const WindowScaling& command_line) {
   WindowScaling scaling;
   if (stored) {
     for (const SettingValue& v : *stored) {

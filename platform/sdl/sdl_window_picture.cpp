@@ -37,9 +37,9 @@ void stretch(SDL_Surface* from, const SDL_Rect* from_rect, SDL_Surface* to, cons
 
 void draw_video_parts(VideoAreas* areas, const WindowView& view, SDL_Surface* target, std::vector<SDL_Rect>* drawn) {
   for_each_video_part(areas, view, [&](const VideoPart& part) {
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(part.pixels.data()),
-                                                              part.size.width, part.size.height, 32,
-                                                              part.size.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(part.pixels.data()), part.size.width,
+                                           part.size.height, 32, part.size.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (picture == nullptr) return;
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     stretch(picture, nullptr, target, part.to, view.smooth);

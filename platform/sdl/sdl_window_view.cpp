@@ -64,7 +64,8 @@ Point SdlWindowSystem::window_to_client(const Window& window, Point p) const {
 
 Point SdlWindowSystem::client_to_window(const Window& window, Point p) const {
   if (!window.scaled) return p;
-  const PixelRect at = picture_to_area(fit(window, window_size(window.sdl)), game_client_size(window), {p.x, p.y, 1, 1});
+  const PixelRect at =
+      picture_to_area(fit(window, window_size(window.sdl)), game_client_size(window), {p.x, p.y, 1, 1});
   return {at.x, at.y};
 }
 

@@ -13,14 +13,10 @@ TEST(CommandLine, ScaleTakesAWholeFactorFromOneToEight) {
     bool error;
   };
   const Case cases[] = {
-      {{"--scale", "2"}, 2, false, false},
-      {{"--scale", "1", "--smooth"}, 1, true, false},
-      {{"--scale", "8"}, 8, false, false},
-      {{"--smooth", "Game"}, 0, true, false},
-      {{"--scale", "0"}, 0, false, true},
-      {{"--scale", "9"}, 0, false, true},
-      {{"--scale", "2.5"}, 0, false, true},
-      {{"--scale", "-1"}, 0, false, true},
+      {{"--scale", "2"}, 2, false, false},  {{"--scale", "1", "--smooth"}, 1, true, false},
+      {{"--scale", "8"}, 8, false, false},  {{"--smooth", "Game"}, 0, true, false},
+      {{"--scale", "0"}, 0, false, true},   {{"--scale", "9"}, 0, false, true},
+      {{"--scale", "2.5"}, 0, false, true}, {{"--scale", "-1"}, 0, false, true},
       {{"--scale"}, 0, false, true},
   };
   for (const Case& c : cases) {

@@ -12,12 +12,11 @@ struct FitCase {
 
 TEST(PictureFit, WholeFactorIsTheLargestThatFitsCentred) {
   const FitCase cases[] = {
-      {{640, 480}, {640, 480}, {{0, 0, 640, 480}, 1}},
-      {{1280, 960}, {640, 480}, {{0, 0, 1280, 960}, 2}},
-      {{1300, 1000}, {640, 480}, {{10, 20, 1280, 960}, 2}},    // a size between multiples
-      {{2560, 1440}, {640, 480}, {{320, 0, 1920, 1440}, 3}},   // the height decides
-      {{1919, 1080}, {640, 480}, {{319, 60, 1280, 960}, 2}},   // odd bars round down
-      {{600, 400}, {640, 480}, {{0, 0, 640, 480}, 1}},         // never below 1, never off the top left
+      {{640, 480}, {640, 480}, {{0, 0, 640, 480}, 1}},       {{1280, 960}, {640, 480}, {{0, 0, 1280, 960}, 2}},
+      {{1300, 1000}, {640, 480}, {{10, 20, 1280, 960}, 2}},   // a size between multiples
+      {{2560, 1440}, {640, 480}, {{320, 0, 1920, 1440}, 3}},  // the height decides
+      {{1919, 1080}, {640, 480}, {{319, 60, 1280, 960}, 2}},  // odd bars round down
+      {{600, 400}, {640, 480}, {{0, 0, 640, 480}, 1}},        // never below 1, never off the top left
       {{1920, 1080}, {160, 120}, {{240, 0, 1440, 1080}, 9}},
   };
   for (const FitCase& c : cases)
@@ -26,8 +25,7 @@ TEST(PictureFit, WholeFactorIsTheLargestThatFitsCentred) {
 
 TEST(PictureFit, AspectFitFillsOneSideKeepingTheShape) {
   const FitCase cases[] = {
-      {{1000, 600}, {640, 480}, {{100, 0, 800, 600}, 1}},
-      {{800, 900}, {640, 480}, {{0, 150, 800, 600}, 1}},
+      {{1000, 600}, {640, 480}, {{100, 0, 800, 600}, 1}}, {{800, 900}, {640, 480}, {{0, 150, 800, 600}, 1}},
       {{1280, 960}, {640, 480}, {{0, 0, 1280, 960}, 2}},  // a whole multiple says so
       {{1001, 751}, {640, 480}, {{0, 0, 1001, 750}, 1}},  // sides round down
       {{500, 500}, {640, 480}, {{0, 10, 640, 480}, 1}},   // never smaller than the picture
@@ -44,10 +42,10 @@ TEST(PictureFit, PointsMapBackToThePixelUnderThem) {
     Point in_area, expected;
   };
   const Case cases[] = {
-      {twice, {10, 20}, {0, 0}},       {twice, {11, 21}, {0, 0}},        {twice, {12, 22}, {1, 1}},
+      {twice, {10, 20}, {0, 0}},        {twice, {11, 21}, {0, 0}},        {twice, {12, 22}, {1, 1}},
       {twice, {1289, 979}, {639, 479}}, {twice, {1290, 980}, {640, 480}},  // past the picture: outside
       {twice, {9, 19}, {-1, -1}},       {twice, {0, 0}, {-5, -10}},        // over the bars: negative
-      {smooth, {100, 0}, {0, 0}},      {smooth, {104, 4}, {3, 3}},       {smooth, {105, 5}, {4, 4}},
+      {smooth, {100, 0}, {0, 0}},       {smooth, {104, 4}, {3, 3}},       {smooth, {105, 5}, {4, 4}},
       {smooth, {899, 599}, {639, 479}}, {smooth, {99, 0}, {-1, 0}},
   };
   for (const Case& c : cases)

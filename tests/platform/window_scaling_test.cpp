@@ -15,7 +15,7 @@ TEST(WindowScaling, TheStoreSetsItAndTheCommandLineWins) {
       {std::nullopt, {}, {0, false}},
       {Values{{"Scale", "3"}, {"Smooth", "1"}}, {}, {3, true}},
       {Values{{"SCALE", "2"}, {"smooth", "0"}}, {}, {2, false}},  // names in any case
-      {Values{{"Scale", "3"}}, {2, false}, {2, false}},            // the command line wins
+      {Values{{"Scale", "3"}}, {2, false}, {2, false}},           // the command line wins
       {Values{{"Smooth", "0"}}, {0, true}, {0, true}},
       {Values{{"Scale", "9"}}, {}, {0, false}},  // out of range: left out
       {Values{{"Scale", "0"}}, {}, {0, false}},

@@ -2,7 +2,6 @@
 // The kobu program on an X server (Xvfb) for a test: started on a game folder of the test's
 // own, its windows waited for, its output kept; played with real X input from xdotool.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -42,13 +42,16 @@ TEST_P(MovieOnX11, TheFinishedMovieShowsItsLastPictureOverTheScreen) {
     // comes before the display does.
     window = x_.find_window("tarnwick");
     return window && (shown = x_.grab(*window)) == expected;
-  })) << "the window never showed the picture: " << first_difference(shown, expected);
+  })) << "the window never showed the picture: "
+      << first_difference(shown, expected);
   ASSERT_TRUE(window);
   close_normally(*window);
   const std::string shot = read_file(dir_ / "shot.png");
   ASSERT_FALSE(shot.empty()) << output();
-  if (scale == 1) expect_golden(shot, "movie_sdl.png");
-  else EXPECT_TRUE(shot == png_of(expected, dir_)) << backend;
+  if (scale == 1)
+    expect_golden(shot, "movie_sdl.png");
+  else
+    EXPECT_TRUE(shot == png_of(expected, dir_)) << backend;
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, MovieOnX11,

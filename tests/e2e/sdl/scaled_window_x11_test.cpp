@@ -45,12 +45,14 @@ class ScaledWindowOnX11 : public BandGameOnX11, public ::testing::WithParamInter
 TEST_P(ScaledWindowOnX11, TwiceTheScreenThenResizedToANonMultiple) {
   const XWindow window = start_band_game(std::string("--backend ") + GetParam() + " --scale 2");
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{320, 240}; }))
-      << x_.size(window).first << "x" << x_.size(window).second;
+  ASSERT_TRUE(wait_until([&] {
+    return x_.size(window) == std::pair{320, 240};
+  })) << x_.size(window).first
+      << "x" << x_.size(window).second;
   EXPECT_TRUE(shows(window, band_screen_shown(320, 240, 0, 0, 2)));
   EXPECT_TRUE(click_seen(window, 21, 201, "left 10 100"))
-      << x_.title(window) << " exists " << x_.exists(window) << " other " << x_.find_window("bands ready", window).value_or(0)
-      << " focus " << x_.input_focus() << " window " << window;
+      << x_.title(window) << " exists " << x_.exists(window) << " other "
+      << x_.find_window("bands ready", window).value_or(0) << " focus " << x_.input_focus() << " window " << window;
   EXPECT_TRUE(click_seen(window, 319, 239, "left 159 119")) << x_.title(window);
 
   // 500 × 300 holds the screen twice (three times would be 360 rows): centred, barred.
@@ -81,8 +83,8 @@ TEST_P(ScaledWindowOnX11, SmoothlyFilteredAsLargeAsTheShapeAllows) {
       }
     }
     // A row in the middle of each band (window rows 30, 105, 180, 255 are game rows 12, 42, 72, 102).
-    constexpr std::uint32_t kBandMiddles[4][2] = {{30, 0xFF203060}, {105, 0xFF605030}, {180, 0xFF306020},
-                                                  {255, 0xFF803080}};
+    constexpr std::uint32_t kBandMiddles[4][2] = {
+        {30, 0xFF203060}, {105, 0xFF605030}, {180, 0xFF306020}, {255, 0xFF803080}};
     for (const auto& [row, colour] : kBandMiddles)
       for (int x = 55; x < 445; ++x)
         if (shown.pixels[static_cast<std::size_t>(row) * 500 + x] != colour) return false;
@@ -103,8 +105,10 @@ TEST_F(BandGameOnX11, TheWindowOpensAtTheLargestMultipleThatFits) {
   const XWindow window = start_band_game("--backend gdi");
   ASSERT_NE(window, 0u);
   // 1600 × 1200 is ten times 160 × 120 (no window manager: no decorations to leave room for).
-  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{1600, 1200}; }))
-      << x_.size(window).first << "x" << x_.size(window).second;
+  ASSERT_TRUE(wait_until([&] {
+    return x_.size(window) == std::pair{1600, 1200};
+  })) << x_.size(window).first
+      << "x" << x_.size(window).second;
   EXPECT_TRUE(click_seen(window, 805, 609, "left 80 60")) << x_.title(window);
 }
 
