@@ -121,8 +121,7 @@ void move_cursor(ScriptContext& ctx, std::int32_t) {
   const std::int32_t x = vm::ngetint(ctx);
   platform::WindowSystem& windows = r.platform.windows();
   if (r.state.main_window == platform::kNoWindow || windows.active_window() != r.state.main_window) return;
-  const platform::Point origin = windows.screen_to_client(r.state.main_window, {0, 0});
-  r.platform.input().set_cursor_position({x - origin.x, y - origin.y});
+  r.platform.input().set_cursor_position(windows.client_to_screen(r.state.main_window, {x, y}));
 }
 
 void pump(ScriptContext& ctx, std::int32_t) { base::pump_messages(runtime_of(ctx).platform.windows()); }

@@ -54,6 +54,8 @@ std::string kobu_usage() {
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
          "  --audio-out FILE     headless: write everything mixed as a 44100 Hz 16-bit stereo WAVE file\n"
          "  --soundfont FILE     the General MIDI soundfont MIDI music is played with\n"
+         "  --scale N            desktop: the window N times the game screen, 1 to 8 (default: the largest that fits)\n"
+         "  --smooth             desktop: the enlarged window's picture filtered smoothly, not in square blocks\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -113,6 +115,18 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
         else
           cl.run_for_ms = ms;
       }
+    } else if (a == "--scale") {
+      if (value(v)) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > platform::kMaxWindowScale)
+          fail("--scale takes a whole factor from 1 to " + std::to_string(platform::kMaxWindowScale));
+        else
+          cl.platform.window_scaling.factor = static_cast<int>(n);
+      }
+    } else if (a == "--smooth") {
+      cl.platform.window_scaling.smooth = true;
     } else if (a == "-cd" || a == "-v") {
       append_game_token(cl.game_options, a);
       if (value(v)) append_game_token(cl.game_options, v);

@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
   // A headless run's input is its --input file already.
   if (!command_line.platform.record_path.empty() && platform->name() == "headless")
     std::fputs("kobu: --record is for desktop runs; ignored\n", stderr);
+  // The headless window's picture stays the game screen's own, pixel for pixel.
+  if (platform->name() != "sdl" && command_line.platform.window_scaling != platform::WindowScaling{})
+    std::fputs("kobu: --scale and --smooth are for the desktop; ignored\n", stderr);
 
   engine::Runtime runtime(*platform);
   return host::run_program(runtime, command_line);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window_scaling.h"
+
 namespace kobu::platform {
 
 // How a message box is answered without a user (headless runs).
@@ -18,6 +20,7 @@ struct PlatformOptions {
   std::string audio_out_path;   // headless: WAVE file of everything mixed, at the end
   std::string soundfont_path;   // the General MIDI soundfont tried first
   std::string record_path;      // every input event handed to the game, in the --input format
+  WindowScaling window_scaling;  // desktop: --scale N and --smooth (not given: 0, false)
   // Headless: where the virtual clock starts, and the local time at that moment.
   std::uint32_t clock_start_ms = 100000;
   int start_year = 2000, start_month = 1, start_day = 1, start_hour = 12, start_minute = 0,

@@ -72,6 +72,8 @@ class WindowSystem {
   virtual Size client_size(WindowHandle window) = 0;
   virtual void set_client_size(WindowHandle window, Size size) = 0;
   virtual Point screen_to_client(WindowHandle window, Point screen_point) = 0;
+  // The desktop point where a client point shows (the top left of its pixel).
+  virtual Point client_to_screen(WindowHandle window, Point client_point) = 0;
   virtual WindowHandle active_window() = 0;
   virtual void set_focus(WindowHandle window) = 0;
   // Sends WM_PAINT at once when part of the window needs repainting.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/picture_fit.h"
+
 namespace kobu::screen {
 namespace {
 
@@ -30,13 +32,8 @@ platform::PixelRect client_rect_of(const platform::PixelRect& outer, const platf
 
 FullscreenPlacement fullscreen_placement(std::int32_t mode_width, std::int32_t mode_height, std::int32_t screen_width,
                                          std::int32_t screen_height) {
-  FullscreenPlacement p;
-  if (screen_width > 0 && screen_height > 0)
-    p.scale = std::max(1, std::min(mode_width / screen_width, mode_height / screen_height));
-  // A mode smaller than the screen leaves it at the top left rather than far outside.
-  p.centre_x = clamp_int(std::max<std::int64_t>(0, (mode_width - std::int64_t{p.scale} * screen_width) / 2));
-  p.centre_y = clamp_int(std::max<std::int64_t>(0, (mode_height - std::int64_t{p.scale} * screen_height) / 2));
-  return p;
+  const platform::PictureFit fit = platform::whole_factor_fit({mode_width, mode_height}, {screen_width, screen_height});
+  return {fit.place.x, fit.place.y, fit.factor};
 }
 
 std::optional<platform::DisplayMode> matching_mode(const std::vector<platform::DisplayMode>& modes, std::int32_t width,

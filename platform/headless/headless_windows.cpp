@@ -166,6 +166,11 @@ Point HeadlessWindows::screen_to_client(WindowHandle window, Point p) {
   return w ? Point{p.x - w->position.x, p.y - w->position.y} : p;
 }
 
+Point HeadlessWindows::client_to_screen(WindowHandle window, Point p) {
+  const Window* w = find(window);
+  return w ? Point{p.x + w->position.x, p.y + w->position.y} : p;
+}
+
 void HeadlessWindows::set_active(WindowHandle window) {
   if (active_ == window) return;
   const WindowHandle previous = active_;

@@ -45,6 +45,7 @@ class HeadlessWindows final : public WindowSystem {
   Size client_size(WindowHandle window) override;
   void set_client_size(WindowHandle window, Size size) override;
   Point screen_to_client(WindowHandle window, Point screen_point) override;
+  Point client_to_screen(WindowHandle window, Point client_point) override;
   WindowHandle active_window() override { return active_; }
   void set_focus(WindowHandle window) override;
   void update_window(WindowHandle window) override;

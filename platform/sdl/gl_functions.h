@@ -42,6 +42,7 @@ namespace kobu::platform::sdl {
   X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                      \
   X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)        \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)              \
   X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                        \
   X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                        \
   X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                  \

@@ -10,6 +10,7 @@
 
 #include "platform/sdl/gl_context.h"
 #include "platform/sdl/gl_stage_program.h"
+#include "platform/sdl/sdl_window_picture.h"
 #include "platform/sdl/sdl_window_system.h"
 
 namespace kobu::platform::sdl {
@@ -75,11 +76,22 @@ class GlTexture final : public GpuTexture {
   std::vector<std::uint32_t> staging_;
 };
 
-class GlGpuDevice final : public GpuDevice {
+class GlGpuDevice final : public GpuDevice, public GlShownAgain {
  public:
-  GlGpuDevice(std::shared_ptr<GlContext> context, const GpuPresentParameters& params)
-      : context_(std::move(context)), params_(params) {}
-  ~GlGpuDevice() override { release_objects(); }
+  GlGpuDevice(std::shared_ptr<GlContext> context, const GpuPresentParameters& params, GlGpuSystem& system,
+              SdlWindowSystem& windows, VideoAreas* video_areas)
+      : context_(std::move(context)), params_(params), system_(system), windows_(windows), video_areas_(video_areas) {
+    system_.add_device(this);
+  }
+  ~GlGpuDevice() override {
+    system_.remove_device(this);
+    release_objects();
+  }
+
+  void show_again() override {
+    if (last_.kind == LastPresent::Whole) present(last_.rects);
+    else if (last_.kind == LastPresent::Enlarged) present_enlarged(last_.source, last_.scale, last_.x, last_.y);
+  }
 
   // Makes the GL objects and applies the parameters; false when that fails.
   bool start() { return make_objects() && apply_parameters(); }
@@ -117,20 +129,27 @@ class GlGpuDevice final : public GpuDevice {
     gl.glClear(GL_COLOR_BUFFER_BIT);
   }
 
-  // The whole back buffer is stretched over the window; a rectangle goes to the same
-  // place of the window. The window's rows run the other way up from the back buffer's.
+  // The whole back buffer is stretched over the client area's place in the window; a
+  // rectangle goes to the same place of it. The window's rows run the other way up from the
+  // back buffer's.
   GpuResult present(const std::vector<GpuRect>& rects) override {
-    return show([&](const GlFunctions& gl, GLint dw, GLint dh) {
+    last_ = {LastPresent::Whole, rects, {}, 1, 0, 0};
+    return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
+      const Size back{width_, height_};
+      const GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
+      auto blit = [&](GLint left, GLint top, GLint right, GLint bottom) {
+        const PixelRect to = picture_to_area(view.in_drawable, back, {left, top, right - left, bottom - top});
+        gl.glBlitFramebuffer(left, top, right, bottom, to.x, dh - to.y, to.x + to.width, dh - to.y - to.height,
+                             GL_COLOR_BUFFER_BIT, filter);
+      };
       if (rects.empty()) {
-        gl.glBlitFramebuffer(0, 0, width_, height_, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        blit(0, 0, width_, height_);
         return;
       }
       for (const GpuRect& r : rects) {
         const GLint left = std::max(r.left, 0), top = std::max(r.top, 0);
-        const GLint right = std::min({r.right, width_, dw}), bottom = std::min({r.bottom, height_, dh});
-        if (left >= right || top >= bottom) continue;
-        gl.glBlitFramebuffer(left, top, right, bottom, left, dh - top, right, dh - bottom, GL_COLOR_BUFFER_BIT,
-                             GL_NEAREST);
+        const GLint right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
+        if (left < right && top < bottom) blit(left, top, right, bottom);
       }
     });
   }
@@ -138,18 +157,18 @@ class GlGpuDevice final : public GpuDevice {
   // One nearest-filtered blit of the part of `source` inside the back buffer, onto a
   // window cleared to black.
   GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) override {
-    return show([&](const GlFunctions& gl, GLint /*dw*/, GLint dh) {
-      gl.glClearColor(0, 0, 0, 1);
-      gl.glClear(GL_COLOR_BUFFER_BIT);
+    last_ = {LastPresent::Enlarged, {}, source, scale, x, y};
+    return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
       const std::int64_t k = std::max(scale, 1);
       const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
       const std::int64_t right = std::min(source.right, width_), bottom = std::min(source.bottom, height_);
       if (left >= right || top >= bottom) return;
-      const std::int64_t to_x = x + (left - source.left) * k, to_y = y + (top - source.top) * k;
-      auto at = [](std::int64_t v) { return static_cast<GLint>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-      gl.glBlitFramebuffer(at(left), at(top), at(right), at(bottom), at(to_x), at(dh - to_y),
-                           at(to_x + (right - left) * k), at(dh - to_y - (bottom - top) * k), GL_COLOR_BUFFER_BIT,
-                           GL_NEAREST);
+      auto at = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+      const PixelRect to = picture_to_area(
+          view.in_drawable, view.client,
+          {at(x + (left - source.left) * k), at(y + (top - source.top) * k), at((right - left) * k), at((bottom - top) * k)});
+      gl.glBlitFramebuffer(at(left), at(top), at(right), at(bottom), to.x, dh - to.y, to.x + to.width,
+                           dh - to.y - to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     });
   }
 
@@ -243,13 +262,15 @@ class GlGpuDevice final : public GpuDevice {
  private:
   struct Objects {
     GLuint framebuffer = 0, colour = 0, vertex_array = 0, vertex_buffer = 0;
+    GLuint video_framebuffer = 0, video_texture = 0;
     std::array<GLuint, kMaxTextureStages> samplers{};
   };
 
   bool ready() { return !lost_ && context_->make_current() && objects_.framebuffer != 0; }
 
-  // Draws into the window with `blits(gl, drawable width, drawable height)`, reading the
-  // back buffer, then swaps and goes back to drawing into the back buffer.
+  // Draws into the window, cleared to black, with `blits(gl, view, drawable height)`, reading
+  // the back buffer; then the movies over it; then swaps and goes back to drawing into the
+  // back buffer.
   template <typename Blits>
   GpuResult show(Blits blits) {
     if (test_cooperative_level() != GpuResult::Ok) return GpuResult::DeviceLost;
@@ -257,14 +278,42 @@ class GlGpuDevice final : public GpuDevice {
     const GlFunctions& gl = context_->gl();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(context_->window(), &dw, &dh);
+    const WindowView view = windows_.view(context_->window(), {dw, dh});
     gl.glDisable(GL_SCISSOR_TEST);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_.framebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    blits(gl, dw, dh);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_.framebuffer);
+    blits(gl, view, dh);
+    draw_video_areas(gl, view, dh);
     SDL_GL_SwapWindow(context_->window());
     gl.glBindFramebuffer(GL_FRAMEBUFFER, objects_.framebuffer);
     gl.glEnable(GL_SCISSOR_TEST);
     return context_->lost() ? (lost_ = true, GpuResult::DeviceLost) : GpuResult::Ok;
+  }
+
+  // Each movie's picture goes through a texture of its own size, read as a framebuffer and
+  // blitted to its place in the window.
+  void draw_video_areas(const GlFunctions& gl, const WindowView& view, GLint dh) {
+    for_each_video_part(video_areas_, view, [&](const VideoPart& part) {
+      gl.glActiveTexture(kUploadUnit);
+      gl.glBindTexture(GL_TEXTURE_2D, objects_.video_texture);
+      gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      if (!(video_size_ == part.size)) {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, part.size.width, part.size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                        part.pixels.data());
+        video_size_ = part.size;
+      } else {
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, part.size.width, part.size.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                           part.pixels.data());
+      }
+      gl.glBindTexture(GL_TEXTURE_2D, 0);
+      gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_.video_framebuffer);
+      gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, objects_.video_texture, 0);
+      const SDL_Rect& to = part.to;
+      gl.glBlitFramebuffer(0, 0, part.size.width, part.size.height, to.x, dh - to.y, to.x + to.w, dh - to.y - to.h,
+                           GL_COLOR_BUFFER_BIT, view.smooth ? GL_LINEAR : GL_NEAREST);
+    });
   }
 
   bool make_objects() {
@@ -297,6 +346,14 @@ class GlGpuDevice final : public GpuDevice {
     for (GLuint s = 0; s < kMaxTextureStages; ++s) gl.glBindSampler(s, objects_.samplers[s]);
     gl.glGenFramebuffers(1, &objects_.framebuffer);
     gl.glGenRenderbuffers(1, &objects_.colour);
+    gl.glGenFramebuffers(1, &objects_.video_framebuffer);
+    gl.glGenTextures(1, &objects_.video_texture);
+    gl.glActiveTexture(kUploadUnit);
+    gl.glBindTexture(GL_TEXTURE_2D, objects_.video_texture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    video_size_ = {};
     return gl.glGetError() == GL_NO_ERROR;
   }
 
@@ -309,6 +366,8 @@ class GlGpuDevice final : public GpuDevice {
     gl.glDeleteVertexArrays(1, &objects_.vertex_array);
     gl.glDeleteRenderbuffers(1, &objects_.colour);
     gl.glDeleteFramebuffers(1, &objects_.framebuffer);
+    gl.glDeleteFramebuffers(1, &objects_.video_framebuffer);
+    gl.glDeleteTextures(1, &objects_.video_texture);
     objects_ = {};
   }
 
@@ -324,7 +383,14 @@ class GlGpuDevice final : public GpuDevice {
     } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
       SDL_SetWindowFullscreen(window, 0);
     }
-    if (params_.windowed && (width <= 0 || height <= 0)) SDL_GL_GetDrawableSize(window, &width, &height);
+    if (params_.windowed && (width <= 0 || height <= 0)) {
+      // The window's client size as the game sees it: the window enlarges it.
+      int dw = 0, dh = 0;
+      SDL_GL_GetDrawableSize(window, &dw, &dh);
+      const Size client = windows_.view(window, {dw, dh}).client;
+      width = client.width;
+      height = client.height;
+    }
     if (width <= 0 || height <= 0 || width > max_back_buffer_side_ || height > max_back_buffer_side_ ||
         std::int64_t{width} * height > kMaxBackBufferPixels || !context_->make_current())
       return false;
@@ -361,8 +427,21 @@ class GlGpuDevice final : public GpuDevice {
     gl.glScissor(viewport_.left, viewport_.top, w, h);
   }
 
+  // What was presented last, to be shown again.
+  struct LastPresent {
+    enum Kind { None, Whole, Enlarged } kind = None;
+    std::vector<GpuRect> rects;
+    GpuRect source;
+    std::int32_t scale = 1, x = 0, y = 0;
+  };
+
   std::shared_ptr<GlContext> context_;
   GpuPresentParameters params_;
+  GlGpuSystem& system_;
+  SdlWindowSystem& windows_;
+  LastPresent last_;
+  VideoAreas* video_areas_;
+  Size video_size_;  // of the video texture's picture
   GlStageProgram program_;
   Objects objects_;
   GpuCaps caps_;
@@ -396,12 +475,16 @@ GpuDisplayMode GlGpuSystem::current_mode() {
 std::unique_ptr<GpuDevice> GlGpuSystem::create_device(WindowHandle window, const GpuPresentParameters& params) {
   std::shared_ptr<GlContext> context = GlContext::create(windows_.sdl_window(window));
   if (!context) return nullptr;
-  auto device = std::make_unique<GlGpuDevice>(std::move(context), params);
+  auto device = std::make_unique<GlGpuDevice>(std::move(context), params, *this, windows_, video_areas_);
   if (!device->start()) {
     std::fprintf(stderr, "the OpenGL device could not be set up\n");
     return nullptr;
   }
   return device;
+}
+
+void GlGpuSystem::show_again() {
+  for (GlShownAgain* device : devices_) device->show_again();
 }
 
 }  // namespace kobu::platform::sdl

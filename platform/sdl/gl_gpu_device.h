@@ -1,20 +1,33 @@
 #pragma once
 // The GPU device of the SDL platform: an OpenGL 3.3 core context on the main window. The
-// back buffer is a framebuffer object of the screen's size; presenting draws it to the
-// window and swaps. The window must be the device's alone (no window surface, no SDL
+// back buffer is a framebuffer object of the client size the game sees; presenting draws it
+// to the window, enlarged as the window shows the client area, with the movies' video areas
+// over it, and swaps. The window must be the device's alone (no window surface, no SDL
 // renderer) while the device exists. The device is lost only when the GL context is.
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/gpu_device.h"
+#include "platform/video_areas.h"
 
 namespace kobu::platform::sdl {
 
 class SdlWindowSystem;
 
+// A device that can show its last presentation again (with the movies' pictures of the moment).
+class GlShownAgain {
+ public:
+  virtual void show_again() = 0;
+
+ protected:
+  ~GlShownAgain() = default;
+};
+
 class GlGpuSystem final : public GpuSystem {
  public:
-  explicit GlGpuSystem(SdlWindowSystem& windows) : windows_(windows) {}
+  // The devices show `video_areas` (null for none) over the window, as child windows would.
+  GlGpuSystem(SdlWindowSystem& windows, VideoAreas* video_areas) : windows_(windows), video_areas_(video_areas) {}
 
   // The display's modes of four bytes a pixel, smallest first, as the system lists them.
   std::vector<GpuDisplayMode> adapter_modes() override;
@@ -23,8 +36,16 @@ class GlGpuSystem final : public GpuSystem {
   // one), with the reason on stderr.
   std::unique_ptr<GpuDevice> create_device(WindowHandle window, const GpuPresentParameters& params) override;
 
+  // Every device presents its last picture again: a playing movie moves on while the game's
+  // screen stays as it is.
+  void show_again();
+  void add_device(GlShownAgain* device) { devices_.insert(device); }
+  void remove_device(GlShownAgain* device) { devices_.erase(device); }
+
  private:
   SdlWindowSystem& windows_;
+  VideoAreas* video_areas_;
+  std::set<GlShownAgain*> devices_;
 };
 
 }  // namespace kobu::platform::sdl

@@ -3,19 +3,51 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/sdl_window_picture.h"
+
 namespace kobu::platform::sdl {
 namespace {
 
 // The largest back surface made; a hostile screen size cannot ask for gigabytes.
 constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 26;
 
-// Black, then the back surface last blitted where it went.
-void draw_shown(SdlRendererHolder& holder) {
+// A movie's picture drawn through the holder's one video texture.
+void draw_video_part(SdlRendererHolder& holder, const VideoPart& part, SDL_ScaleMode mode) {
+  if (holder.video == nullptr || !(holder.video_size == part.size)) {
+    if (holder.video != nullptr) SDL_DestroyTexture(holder.video);
+    holder.video = SDL_CreateTexture(holder.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     part.size.width, part.size.height);
+    holder.video_size = part.size;
+    if (holder.video == nullptr) return;
+  }
+  SDL_UpdateTexture(holder.video, nullptr, part.pixels.data(), part.size.width * 4);
+  SDL_SetTextureScaleMode(holder.video, mode);
+  SDL_RenderCopy(holder.renderer, holder.video, nullptr, &part.to);
+}
+
+// Black, then the back surface last blitted where it went, enlarged as the window shows the
+// client area, and the movies over it.
+void draw_shown(SdlRendererHolder& holder, SdlDisplay& display) {
   // The whole window: a size change (full screen) may not have reached the renderer yet.
   SDL_RenderSetViewport(holder.renderer, nullptr);
+  SDL_RenderSetClipRect(holder.renderer, nullptr);
   SDL_SetRenderDrawColor(holder.renderer, 0, 0, 0, 255);
   SDL_RenderClear(holder.renderer);
-  if (holder.shown != nullptr) SDL_RenderCopy(holder.renderer, holder.shown, nullptr, &holder.shown_at);
+  Size output;
+  if (SDL_GetRendererOutputSize(holder.renderer, &output.width, &output.height) != 0) return;
+  const WindowView view = display.windows().view(holder.window, output);
+  const SDL_ScaleMode mode = view.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  // What lies outside the client area stays in the bars' black.
+  const SDL_Rect client = to_sdl(view.in_drawable.place);
+  SDL_RenderSetClipRect(holder.renderer, &client);
+  if (holder.shown != nullptr) {
+    const SDL_Rect& at = holder.shown_at;
+    const SDL_Rect to = to_sdl(picture_to_area(view.in_drawable, view.client, {at.x, at.y, at.w, at.h}));
+    SDL_SetTextureScaleMode(holder.shown, mode);
+    SDL_RenderCopy(holder.renderer, holder.shown, nullptr, &to);
+  }
+  for_each_video_part(display.video_areas(), view, [&](const VideoPart& part) { draw_video_part(holder, part, mode); });
+  SDL_RenderSetClipRect(holder.renderer, nullptr);
 }
 
 class SdlBackSurface final : public BackSurface {
@@ -65,7 +97,7 @@ class SdlPrimarySurface final : public PrimarySurface {
   DrawResult restore() override { return kDrawOk; }
   DrawResult fill_window_black(WindowHandle /*window*/) override {
     holder_->shown = nullptr;
-    draw_shown(*holder_);
+    draw_shown(*holder_, display_);
     SDL_RenderPresent(holder_->renderer);
     return kDrawOk;
   }
@@ -81,7 +113,7 @@ class SdlPrimarySurface final : public PrimarySurface {
     holder_->shown = surface->texture();
     holder_->shown_at = {destination.x - origin.x - source.x * scale_x, destination.y - origin.y - source.y * scale_y,
                          surface->width() * scale_x, surface->height() * scale_y};
-    draw_shown(*holder_);
+    draw_shown(*holder_, display_);
     SDL_RenderPresent(holder_->renderer);
     return kDrawOk;
   }
@@ -134,6 +166,7 @@ bool SdlDirectDraw::ensure_renderer() {
   if (renderer == nullptr) return false;
   holder_ = std::make_shared<SdlRendererHolder>();
   holder_->renderer = renderer;
+  holder_->window = window;
   return true;
 }
 
@@ -156,12 +189,18 @@ DrawResult SdlDirectDraw::create_back_surface(int width, int height, std::unique
   return kDrawOk;
 }
 
+void SdlDirectDraw::show_again() {
+  if (!holder_ || holder_->shown == nullptr) return;
+  draw_shown(*holder_, display_);
+  SDL_RenderPresent(holder_->renderer);
+}
+
 bool SdlDirectDraw::read_picture(std::vector<std::uint32_t>& picture, Size& size) {
   if (!holder_ || holder_->shown == nullptr) return false;
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(holder_->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
   // What was presented is gone from the renderer; it is drawn once more to be read.
-  draw_shown(*holder_);
+  draw_shown(*holder_, display_);
   picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   size = {width, height};
   return SDL_RenderReadPixels(holder_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.data(), width * 4) == 0;

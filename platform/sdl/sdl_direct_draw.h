@@ -15,9 +15,13 @@ namespace kobu::platform::sdl {
 // the window shows.
 struct SdlRendererHolder {
   SDL_Renderer* renderer = nullptr;
+  SDL_Window* window = nullptr;
   SDL_Texture* shown = nullptr;  // the back surface's texture last blitted
-  SDL_Rect shown_at{};           // where all of it went on the window
+  SDL_Rect shown_at{};           // where all of it went in the client area
+  SDL_Texture* video = nullptr;  // a movie's picture on its way to the window
+  Size video_size;
   ~SdlRendererHolder() {
+    if (video != nullptr) SDL_DestroyTexture(video);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   }
 };
@@ -40,6 +44,8 @@ class SdlDirectDraw final : public DirectDraw {
   DrawResult create_back_surface(int width, int height, std::unique_ptr<BackSurface>& surface) override;
   void flip_to_gdi_surface() override {}
 
+  // Presents the back surface last blitted again, with the movies' pictures of the moment.
+  void show_again();
   // What the window shows, read back from the renderer; false when nothing was shown.
   bool read_picture(std::vector<std::uint32_t>& picture, Size& size);
 

@@ -4,17 +4,18 @@
 
 #include "platform/png_writer.h"
 #include "platform/sdl/sdl_direct_draw.h"
+#include "platform/sdl/sdl_window_picture.h"
 
 namespace kobu::platform::sdl {
 namespace {
 
 constexpr int kDisplayIndex = 0;
+// The largest client picture kept; a hostile window size cannot ask for gigabytes.
+constexpr std::int64_t kMaxClientPixels = std::int64_t{1} << 26;
 
 DisplayMode to_mode(const SDL_DisplayMode& mode) {
   return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
 }
-
-SDL_Rect to_sdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
@@ -99,8 +100,7 @@ void SdlDisplay::move_window(WindowHandle window, const PixelRect& outer) {
       client = {outer.x + side_x, outer.y + side_y + m.caption_height, outer.width - 2 * side_x,
                 outer.height - 2 * side_y - m.caption_height};
     }
-    SDL_SetWindowPosition(sdl_window, client.x, client.y);
-    SDL_SetWindowSize(sdl_window, std::max(1, client.width), std::max(1, client.height));
+    windows_.place_client(window, client);
   }
   windows_.invalidate(window);
 }
@@ -143,13 +143,15 @@ Point SdlDisplay::client_origin(WindowHandle window) {
 
 void SdlDisplay::fill_black(WindowHandle window, const PixelRect& area) {
   SDL_Window* sdl_window = windows_.sdl_window(window);
-  SDL_Surface* surface = window_surface(sdl_window);
-  if (surface == nullptr) return;
+  SDL_Surface* target = window_surface(sdl_window);
+  if (target == nullptr) return;
+  ClientPicture* client = client_picture(sdl_window, windows_.view(sdl_window, {target->w, target->h}), target);
+  if (client == nullptr) return;
   SDL_Rect rect = to_sdl(area);
-  SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect whole{0, 0, client->picture->w, client->picture->h};
   if (!SDL_IntersectRect(&rect, &whole, &rect)) return;
-  SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_UpdateWindowSurfaceRects(sdl_window, &rect, 1);
+  SDL_FillRect(client->picture, &rect, SDL_MapRGB(client->picture->format, 0, 0, 0));
+  show_client_picture(sdl_window, rect);
 }
 
 void SdlDisplay::transfer(WindowHandle window, const PictureView& picture, const PixelRect& source,
@@ -161,6 +163,8 @@ void SdlDisplay::transfer(WindowHandle window, const PictureView& picture, const
   const int right = std::min(picture.width, source.x + source.width);
   const int bottom = std::min(picture.height, source.y + source.height);
   if (right <= left || bottom <= top) return;
+  ClientPicture* client = client_picture(sdl_window, windows_.view(sdl_window, {target->w, target->h}), target);
+  if (client == nullptr) return;
   // The region is gathered top-down into a surface of its own, which SDL then converts to
   // the window's format and magnifies.
   SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -177,29 +181,80 @@ void SdlDisplay::transfer(WindowHandle window, const PictureView& picture, const
   SDL_Rect to{static_cast<int>(destination.x + (left - source.x) * scale_x),
               static_cast<int>(destination.y + (top - source.y) * scale_y), static_cast<int>((right - left) * scale_x),
               static_cast<int>((bottom - top) * scale_y)};
-  SDL_BlitScaled(region, nullptr, target, &to);
+  SDL_BlitScaled(region, nullptr, client->picture, &to);
   SDL_FreeSurface(region);
-  SDL_Rect whole{0, 0, target->w, target->h};
-  if (SDL_IntersectRect(&to, &whole, &to)) SDL_UpdateWindowSurfaceRects(sdl_window, &to, 1);
-  draw_video_areas(sdl_window, target);
+  show_client_picture(sdl_window, to);
 }
 
-// A video area is a child window over the client area: it shows its picture of the moment
-// whatever was drawn under it.
-void SdlDisplay::draw_video_areas(SDL_Window* window, SDL_Surface* target) {
-  if (!video_areas_) return;
-  video_areas_->for_each_visible([&](const PixelRect& area, const MovieFrame& frame) {
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels.data()),
-                                                              frame.width, frame.height, 32, frame.width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (picture == nullptr) return;
-    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_Rect to{area.x, area.y, area.width, area.height};
-    SDL_BlitScaled(picture, nullptr, target, &to);
-    SDL_FreeSurface(picture);
-    SDL_Rect whole{0, 0, target->w, target->h};
-    if (SDL_IntersectRect(&to, &whole, &to)) SDL_UpdateWindowSurfaceRects(window, &to, 1);
-  });
+SdlDisplay::ClientPicture* SdlDisplay::client_picture(SDL_Window* window, const WindowView& view,
+                                                      SDL_Surface* target) {
+  const int width = std::max(1, view.client.width), height = std::max(1, view.client.height);
+  if (std::int64_t{width} * height > kMaxClientPixels) return nullptr;
+  const Uint32 format =
+      target->format->BytesPerPixel == 4 ? target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  ClientPicture& client = client_pictures_[window];
+  if (client.picture == nullptr || client.picture->w != width || client.picture->h != height ||
+      client.picture->format->format != format) {
+    SDL_FreeSurface(client.picture);
+    client = {};
+    client.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    if (client.picture == nullptr) return nullptr;
+    SDL_FillRect(client.picture, nullptr, SDL_MapRGB(client.picture->format, 0, 0, 0));
+    SDL_SetSurfaceBlendMode(client.picture, SDL_BLENDMODE_NONE);
+  }
+  return &client;
+}
+
+void SdlDisplay::show_client_picture(SDL_Window* window, const SDL_Rect& changed) {
+  SDL_Surface* target = window_surface(window);
+  if (target == nullptr) return;
+  const WindowView view = windows_.view(window, {target->w, target->h});
+  ClientPicture* client = client_picture(window, view, target);
+  if (client == nullptr) return;
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  std::vector<SDL_Rect> shown;
+  if (client->target != target || client->fit != view.in_drawable) {
+    // A new place (the window was resized): bars and picture all drawn anew.
+    client->target = target;
+    client->fit = view.in_drawable;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    stretch(client->picture, nullptr, target, to_sdl(view.in_drawable.place), view.smooth);
+    shown.push_back(whole);
+  } else if (view.smooth) {
+    // The filter reaches across the changed part's edges: the whole picture is filtered.
+    stretch(client->picture, nullptr, target, to_sdl(view.in_drawable.place), true);
+    shown.push_back(to_sdl(view.in_drawable.place));
+  } else {
+    SDL_Rect part = changed;
+    const SDL_Rect client_area{0, 0, client->picture->w, client->picture->h};
+    if (SDL_IntersectRect(&part, &client_area, &part)) {
+      const SDL_Rect to = to_sdl(picture_to_area(view.in_drawable, view.client, {part.x, part.y, part.w, part.h}));
+      stretch(client->picture, &part, target, to, false);
+      shown.push_back(to);
+    }
+  }
+  // A video area is a child window over the client area: it shows its picture of the moment
+  // whatever was drawn under it.
+  draw_video_parts(video_areas_, view, target, &shown);
+  std::vector<SDL_Rect> inside;
+  for (SDL_Rect r : shown)
+    if (SDL_IntersectRect(&r, &whole, &r)) inside.push_back(r);
+  if (!inside.empty()) SDL_UpdateWindowSurfaceRects(window, inside.data(), static_cast<int>(inside.size()));
+}
+
+void SdlDisplay::show_video_areas_again() {
+  if (video_areas_ == nullptr) return;
+  if (direct_draw_ != nullptr) direct_draw_->show_again();
+  for (const WindowHandle owner : video_areas_->visible_owners()) {
+    SDL_Window* window = windows_.sdl_window(owner);
+    // Only a window that already has a surface: one would take the window from the GPU.
+    if (window == nullptr || !surface_windows_.contains(window)) continue;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) continue;
+    std::vector<SDL_Rect> drawn;
+    draw_video_parts(video_areas_, windows_.view(window, {target->w, target->h}), target, &drawn);
+    if (!drawn.empty()) SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+  }
 }
 
 SDL_Surface* SdlDisplay::window_surface(SDL_Window* window) {
@@ -224,17 +279,42 @@ void SdlDisplay::keep_window_picture(WindowHandle window) {
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
   if (surface == nullptr) return;
   // The movie's picture of the moment is part of what the window shows.
-  draw_video_areas(sdl_window, surface);
+  draw_video_parts(video_areas_, windows_.view(sdl_window, {surface->w, surface->h}), surface, nullptr);
   kept_size_ = {surface->w, surface->h};
   kept_picture_.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
   SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
                     SDL_PIXELFORMAT_ARGB8888, kept_picture_.data(), surface->w * 4);
 }
 
-void SdlDisplay::keep_window_picture(WindowHandle /*window*/, const std::vector<std::uint32_t>& picture, Size size) {
+// The GPU's back buffer is the client area's picture: the window showed it enlarged, with the
+// movies over it.
+void SdlDisplay::keep_window_picture(WindowHandle window, const std::vector<std::uint32_t>& picture, Size size) {
   if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return;
-  kept_picture_ = picture;
-  kept_size_ = size;
+  SDL_Window* sdl_window = windows_.sdl_window(window);
+  Size drawable = size;
+  if (sdl_window != nullptr) SDL_GL_GetDrawableSize(sdl_window, &drawable.width, &drawable.height);
+  if (drawable.width <= 0 || drawable.height <= 0 || std::int64_t{drawable.width} * drawable.height > kMaxClientPixels)
+    return;
+  const WindowView view = windows_.view(sdl_window, drawable);
+  SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, drawable.width, drawable.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.data()), size.width,
+                                                         size.height, 32, size.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (shown != nullptr && back != nullptr) {
+    SDL_FillRect(shown, nullptr, 0xFF000000u);
+    SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
+    stretch(back, nullptr, shown, to_sdl(view.in_drawable.place), view.smooth);
+    draw_video_parts(video_areas_, view, shown, nullptr);
+    kept_size_ = drawable;
+    kept_picture_.assign(static_cast<std::size_t>(drawable.width) * static_cast<std::size_t>(drawable.height), 0);
+    SDL_ConvertPixels(drawable.width, drawable.height, SDL_PIXELFORMAT_ARGB8888, shown->pixels, shown->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, kept_picture_.data(), drawable.width * 4);
+  }
+  SDL_FreeSurface(back);
+  SDL_FreeSurface(shown);
+}
+
+SdlDisplay::~SdlDisplay() {
+  for (auto& [window, client] : client_pictures_) SDL_FreeSurface(client.picture);
 }
 
 bool SdlDisplay::write_kept_picture(const std::string& disk_path) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/picture_fit.h"
 #include "platform/video_areas.h"
 #include "platform/sdl/sdl_window_system.h"
 
@@ -22,6 +23,9 @@ class SdlDirectDraw;
 class SdlDisplay final : public Display {
  public:
   explicit SdlDisplay(SdlWindowSystem& windows) : windows_(windows) {}
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   std::vector<DisplayMode> display_modes() override;
   DisplayMode current_mode() override;
@@ -48,6 +52,11 @@ class SdlDisplay final : public Display {
   bool write_kept_picture(const std::string& disk_path) const;
   // The movies' video areas, drawn over the window after each transfer (null for none).
   void set_video_areas(VideoAreas* areas) { video_areas_ = areas; }
+  VideoAreas* video_areas() const { return video_areas_; }
+  // The movies' pictures of the moment drawn again on the windows the GDI-like and
+  // DirectDraw-like calls draw into: a playing movie moves on while the game's screen stays
+  // as it is.
+  void show_video_areas_again();
   // The picture kept last (top-down 0xAARRGGBB rows) and its size.
   const std::vector<std::uint32_t>& kept_picture(Size& size) const {
     size = kept_size_;
@@ -60,10 +69,25 @@ class SdlDisplay final : public Display {
   SdlDirectDraw* direct_draw() const { return direct_draw_; }
 
  private:
-  void draw_video_areas(SDL_Window* window, SDL_Surface* target);
-  VideoAreas* video_areas_ = nullptr;
+  // What the GDI-like calls drew into a window, at the client size the game sees, in the
+  // window surface's format; the window shows it enlarged. Kept so that a window resized by
+  // the user shows the whole picture again at once.
+  struct ClientPicture {
+    SDL_Surface* picture = nullptr;
+    SDL_Surface* target = nullptr;  // the window surface it was last shown on
+    PictureFit fit;                 // and where
+  };
   // The window's surface for the GDI-like calls (SDL makes it on first use).
   SDL_Surface* window_surface(SDL_Window* window);
+  // The window's client picture, made anew (black) when the client size or the surface's
+  // format changed; null when it cannot be made.
+  ClientPicture* client_picture(SDL_Window* window, const WindowView& view, SDL_Surface* target);
+  // Shows `changed` (client coordinates) of the client picture on the window, with the video
+  // areas over it; everything, bars included, when the window's place for it moved.
+  void show_client_picture(SDL_Window* window, const SDL_Rect& changed);
+
+  VideoAreas* video_areas_ = nullptr;
+  std::map<SDL_Window*, ClientPicture> client_pictures_;
 
   SdlWindowSystem& windows_;
   std::set<SDL_Window*> surface_windows_;

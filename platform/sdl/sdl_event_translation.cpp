@@ -38,8 +38,8 @@ void SdlWindowSystem::translate_event(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (const WindowHandle handle = handle_of(event.motion.windowID)) {
-        queue_.push_back({handle, WM_MOUSEMOVE, mouse_key_flags(keys_),
-                          make_lparam(event.motion.x, event.motion.y)});
+        const Point p = window_to_client(*find(handle), {event.motion.x, event.motion.y});
+        queue_.push_back({handle, WM_MOUSEMOVE, mouse_key_flags(keys_), make_lparam(p.x, p.y)});
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -92,6 +92,9 @@ void SdlWindowSystem::translate_window_event(const SDL_WindowEvent& event) {
                               window->state == ShowState::Minimized ||
                               window->state == ShowState::Maximized;
       if (!min_or_max) queue_size(handle, SIZE_RESTORED);
+      // An enlarged window shows the picture somewhere else now, whether or not the
+      // system tells it to repaint what it uncovered.
+      if (window->scaled) invalidate(handle);
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -159,8 +162,8 @@ void SdlWindowSystem::translate_mouse_button(const SDL_MouseButtonEvent& event) 
     keys_.release(vk);
   }
   if (const WindowHandle handle = handle_of(event.windowID)) {
-    queue_.push_back({handle, down ? down_message : up_message, mouse_key_flags(keys_),
-                      make_lparam(event.x, event.y)});
+    const Point p = window_to_client(*find(handle), {event.x, event.y});
+    queue_.push_back({handle, down ? down_message : up_message, mouse_key_flags(keys_), make_lparam(p.x, p.y)});
   }
 }
 

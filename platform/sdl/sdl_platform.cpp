@@ -37,12 +37,16 @@ class SdlPlatform final : public Platform {
         system_(options.config_dir, options.disc_folder),
         mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
     // Playback that ended in the audio callback is told to the game from the main thread.
-    windows_.set_before_peek([this] { mci_.deliver_notifications(windows_); });
+    windows_.set_before_peek([this] {
+      mci_.deliver_notifications(windows_);
+      show_movies();
+    });
     display_.set_video_areas(&video_areas_);
     if (!options.record_path.empty()) {
       recorder_ = std::make_unique<InputRecorder>(clock_, options.record_path);
       windows_.set_recorder(recorder_.get());
     }
+    windows_.set_scaling(window_scaling(system_.read_settings_key(kWindowSettingsKey), options.window_scaling));
   }
   ~SdlPlatform() override {
     windows_.set_recorder(nullptr);
@@ -79,12 +83,24 @@ class SdlPlatform final : public Platform {
   SdlDialogs& sdl_dialogs() { return dialogs_; }
 
  private:
+  // A movie's video area shows its pictures at their time, whatever the game draws: about
+  // every frame of a 60 Hz display they are shown again while one is visible.
+  void show_movies() {
+    const Uint64 now = SDL_GetTicks64();
+    if (now - movies_shown_ < kMovieRefreshMs || video_areas_.visible_owners().empty()) return;
+    movies_shown_ = now;
+    display_.show_video_areas_again();
+    gpu_.show_again();
+  }
+  static constexpr Uint64 kMovieRefreshMs = 16;
+  Uint64 movies_shown_ = 0;
+
   SdlVideoSession session_;
   SdlClock clock_;
   KeyStateTable keys_;
   SdlWindowSystem windows_;
   SdlDisplay display_{windows_};
-  GlGpuSystem gpu_{windows_};
+  GlGpuSystem gpu_{windows_, &video_areas_};
   SdlInput input_;
   FontconfigFonts fonts_;
   // Text is drawn from the file fontconfig finds for the face, the standard names included.

@@ -39,6 +39,9 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
     flags |= SDL_WINDOW_BORDERLESS;
   }
   if ((params.ex_style & WS_EX_TOPMOST) != 0) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  // A framed window is the one the user may enlarge; its picture is scaled to fit.
+  const bool framed = (params.style & WS_CAPTION) == WS_CAPTION;
+  if (framed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
   SDL_Window* sdl_window =
       SDL_CreateWindow(cp932_to_utf8(params.title).c_str(), params.x, params.y,
@@ -54,6 +57,8 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
   window.window_class = found->second;
   window.title = params.title;
   window.state = visible ? ShowState::Normal : ShowState::Hidden;
+  window.scaled = framed;
+  if (framed) place_client(handle, {params.x, params.y, params.width, params.height});
 
   // The window exists for the procedure during WM_CREATE (it may set the title, look up
   // the handle, ...); -1 refuses the creation.
@@ -171,16 +176,14 @@ ShowState SdlWindowSystem::show_state(WindowHandle handle) {
 
 Size SdlWindowSystem::client_size(WindowHandle handle) {
   const Window* window = find(handle);
-  if (window == nullptr) return {};
-  Size size;
-  SDL_GetWindowSize(window->sdl, &size.width, &size.height);
-  return size;
+  return window != nullptr ? game_client_size(*window) : Size{};
 }
 
 void SdlWindowSystem::set_client_size(WindowHandle handle, Size size) {
-  if (Window* window = find(handle)) {
-    SDL_SetWindowSize(window->sdl, std::max(1, size.width), std::max(1, size.height));
-  }
+  Window* window = find(handle);
+  if (window == nullptr) return;
+  if (window->scaled) resize_scaled(*window, size);
+  else SDL_SetWindowSize(window->sdl, std::max(1, size.width), std::max(1, size.height));
 }
 
 Point SdlWindowSystem::screen_to_client(WindowHandle handle, Point screen_point) {
@@ -188,7 +191,16 @@ Point SdlWindowSystem::screen_to_client(WindowHandle handle, Point screen_point)
   if (window == nullptr) return screen_point;
   Point origin;
   SDL_GetWindowPosition(window->sdl, &origin.x, &origin.y);
-  return {screen_point.x - origin.x, screen_point.y - origin.y};
+  return window_to_client(*window, {screen_point.x - origin.x, screen_point.y - origin.y});
+}
+
+Point SdlWindowSystem::client_to_screen(WindowHandle handle, Point client_point) {
+  const Window* window = find(handle);
+  if (window == nullptr) return client_point;
+  Point origin;
+  SDL_GetWindowPosition(window->sdl, &origin.x, &origin.y);
+  const Point p = client_to_window(*window, client_point);
+  return {origin.x + p.x, origin.y + p.y};
 }
 
 WindowHandle SdlWindowSystem::active_window() {

@@ -9,10 +9,22 @@
 #include <string>
 
 #include "platform/input_recorder.h"
+#include "platform/picture_fit.h"
 #include "platform/sdl/key_state_table.h"
+#include "platform/window_scaling.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform::sdl {
+
+// What the game's client area looks like on a window: the client size the game sees, and
+// where its picture goes in the window (for the mouse) and in a drawable of the given size
+// (for the picture; larger than the window on a HiDPI display).
+struct WindowView {
+  Size client;
+  PictureFit in_window;
+  PictureFit in_drawable;
+  bool smooth = false;
+};
 
 // Windows are SDL windows; the message queue is ours. SDL's events are gathered into the
 // queue as the Windows-numbered messages they stand for each time the game peeks at it.
@@ -42,6 +54,7 @@ class SdlWindowSystem final : public WindowSystem {
   Size client_size(WindowHandle window) override;
   void set_client_size(WindowHandle window, Size size) override;
   Point screen_to_client(WindowHandle window, Point screen_point) override;
+  Point client_to_screen(WindowHandle window, Point client_point) override;
   WindowHandle active_window() override;
   void set_focus(WindowHandle window) override;
   void update_window(WindowHandle window) override;
@@ -62,6 +75,14 @@ class SdlWindowSystem final : public WindowSystem {
   // Whether the input method is composing text for the window (SDL's text-editing
   // events), text the game has not been handed yet.
   bool composing(WindowHandle window);
+  // How framed windows are enlarged (--scale, --smooth, the settings store).
+  void set_scaling(const WindowScaling& scaling) { scaling_ = scaling; }
+  // Moves a window so that its client area, `client` as the game sees it, is shown enlarged
+  // around the same centre (sdl_window_view.cpp). A full-screen window keeps its place.
+  void place_client(WindowHandle window, const PixelRect& client);
+  // The view of an SDL window whose drawable is `drawable` pixels; the identity (client =
+  // drawable) for a window that is not ours.
+  WindowView view(SDL_Window* window, Size drawable);
   // Runs before each look at the queue, after SDL's events are gathered (messages other
   // parts of the platform have waiting).
   void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
@@ -82,6 +103,9 @@ class SdlWindowSystem final : public WindowSystem {
     // The size type and size the procedure was last told with WM_SIZE, so that SDL's late
     // report of a change we announced ourselves is not told twice.
     std::optional<std::pair<std::uintptr_t, std::intptr_t>> told_size;
+    // Framed windows are enlarged: the client size the game sees, smaller than the window.
+    bool scaled = false;
+    Size client;
   };
 
   Window* find(WindowHandle window);
@@ -92,6 +116,14 @@ class SdlWindowSystem final : public WindowSystem {
   void queue_size(WindowHandle window, std::uintptr_t type);
   bool queued(WindowHandle window, std::uint32_t message) const;
   void sync_lock_toggles();
+
+  // Window scaling (sdl_window_view.cpp).
+  Size game_client_size(const Window& window) const;
+  int factor_for(const Window& window, Size client) const;
+  PictureFit fit(const Window& window, Size area) const;
+  Point window_to_client(const Window& window, Point window_point) const;
+  Point client_to_window(const Window& window, Point client_point) const;
+  void resize_scaled(Window& window, Size client);
 
   // SDL event translation (sdl_event_translation.cpp).
   void gather_events();
@@ -110,6 +142,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::function<void()> before_peek_;
   InputRecorder* recorder_ = nullptr;
   WindowHandle next_handle_ = 1;
+  WindowScaling scaling_;
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus
 };

@@ -203,6 +203,23 @@ TEST(KobuHeadless, AKeyTappedDuringStartUpReachesTheGame) {
       << log;
 }
 
+// The desktop's window scaling does not reach a headless run: its picture stays the game
+// screen's own, pixel for pixel, and the program says the options were not used.
+TEST(KobuHeadless, WindowScalingLeavesTheHeadlessPictureAsItIs) {
+  TempDir dir;
+  write_game(dir);
+  const std::string common = "--headless --backend gdi --run-for 2000 --config-dir " + dir / "config" + " --appdata " +
+                             dir / "appdata" + " " + dir / "Game" + " --screenshot ";
+  const Result plain = run_kobu(common + dir / "plain.png");
+  const Result scaled = run_kobu("--scale 2 --smooth " + common + dir / "scaled.png");
+  EXPECT_EQ(plain.exit_code, 0) << plain.output;
+  EXPECT_EQ(scaled.exit_code, 0) << scaled.output;
+  EXPECT_EQ(scaled.output, "kobu: --scale and --smooth are for the desktop; ignored\n");
+  const std::string picture = read_file(dir / "plain.png");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_TRUE(read_file(dir / "scaled.png") == picture);
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
@@ -219,6 +236,7 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
       {"--headless --screenshot /nonexistent/folder/shot.png", 2,
        "kobu: cannot write the screenshot /nonexistent/folder/shot.png: No such file or directory"},
       {"--bogus", 2, "kobu: unknown option --bogus"},
+      {"--scale 9", 2, "kobu: --scale takes a whole factor from 1 to 8"},
       {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
   };
   for (const Case& c : kCases) {

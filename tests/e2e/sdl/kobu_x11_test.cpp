@@ -2,15 +2,11 @@
 // input from xdotool, which reaches the game the way a player's keyboard and mouse do.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,7 +17,7 @@
 #include "platform/sdl/message_box_layout.h"
 #include "platform/text_encoding.h"
 #include "tests/e2e/kobu_runner.h"
-#include "tests/e2e/sdl/x11_session.h"
+#include "tests/e2e/sdl/kobu_x11_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::testing {
@@ -29,86 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::sjis;
-
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-class KobuOnX11 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Only ctest's run under xvfb-run sets this: the test must never play on a real desktop.
-    if (std::getenv("KOBU_TEST_XVFB") == nullptr)
-      GTEST_SKIP() << "runs under ctest's xvfb-run only (xvfb-run was not found when the build was set up, or the "
-                      "test was started by hand)";
-    if (!shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(x_.connected()) << "no X server at DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-  }
-
-  void TearDown() override {
-    if (kobu_ > 0) {
-      kill(kobu_, SIGKILL);
-      waitpid(kobu_, nullptr, 0);
-    }
-  }
-
-  // Starts kobu on the game folder, with any further options, its output going to a file.
-  void start_kobu(const std::string& game, const std::string& options = "") {
-    const std::string command = std::string(KOBU_BINARY) + " --backend gdi --config-dir " + dir_ / "config" +
-                                " --appdata " + dir_ / "appdata" + " " + options + " " + game + " >" +
-                                dir_ / "output.txt" + " 2>&1";
-    kobu_ = fork();
-    if (kobu_ == 0) {
-      execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_GT(kobu_, 0);
-  }
-
-  // Polls until `done` holds; false when the test's time is up first. The machine may be
-  // busy, so every wait may take long, but the whole test stays within one budget.
-  bool wait_until(const std::function<bool()>& done) {
-    while (std::chrono::steady_clock::now() < deadline_) {
-      if (done()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return done();
-  }
-
-  std::optional<XWindow> wait_for_window(const std::string& title) {
-    std::optional<XWindow> window;
-    wait_until([&] { return (window = x_.find_window(title)).has_value(); });
-    return window;
-  }
-
-  bool wait_for_title(XWindow window, const std::string& title) {
-    return wait_until([&] { return x_.title(window) == title; });
-  }
-
-  // kobu's exit status once it has ended; nullopt when it is still running at the deadline.
-  std::optional<int> wait_for_exit() {
-    int status = 0;
-    const bool ended = wait_until([&] { return waitpid(kobu_, &status, WNOHANG) == kobu_; });
-    if (!ended) return std::nullopt;
-    kobu_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string output() const { return read_file(dir_ / "output.txt"); }
-
-  // Starts the game that echoes its input and waits for its window.
-  XWindow start_echo_game() {
-    dir_.write("Game/save/.keep", "");
-    dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
-    start_kobu(dir_ / "Game");
-    const std::optional<XWindow> window = wait_for_window("echo ready");
-    EXPECT_TRUE(window) << "the game window did not appear\n" << output();
-    return window.value_or(0);
-  }
-
-  TempDir dir_;
-  X11Session x_;
-  pid_t kobu_ = 0;
-  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + 30s;
-};
 
 TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
   const XWindow window = start_echo_game();
@@ -169,7 +85,7 @@ TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
 TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
   dir_.write("Game/save/.keep", "");
   dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/paint_input.o"));
-  start_kobu(dir_ / "Game", "--record " + dir_ / "record.txt" + " --screenshot " + dir_ / "desktop.png");
+  start_kobu(dir_ / "Game", "--backend gdi --scale 1 --record " + dir_ / "record.txt" + " --screenshot " + dir_ / "desktop.png");
   const std::optional<XWindow> found = wait_for_window("paint 0");
   ASSERT_TRUE(found) << "the game window did not appear\n" << output();
   const std::string id = std::to_string(*found);
@@ -214,13 +130,6 @@ TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {
     EXPECT_TRUE(read_file(entry.path().string()) == desktop) << entry.path();
   }
   EXPECT_EQ(shots, 1);
-}
-
-// The box as the screen shows it, as a PNG file's bytes.
-std::string png_of(const ScreenPicture& picture, const TempDir& dir) {
-  const std::string path = dir / "box.png";
-  if (!platform::write_png_rgb(path, picture.width, picture.height, picture.pixels.data(), picture.width)) return {};
-  return read_file(path);
 }
 
 // The quit question is drawn by the program itself, in Japanese, centred on the game

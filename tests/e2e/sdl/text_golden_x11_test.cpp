@@ -24,7 +24,7 @@ TEST(TextOnX11, TheTextSceneIsItsPicture) {
   // and has unloaded itself by the time a sanitized build reports them: leak checking is off
   // for this run (address checking stays on).
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(KOBU_BINARY) +
-                              " --backend gdi -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
+                              " --backend gdi --scale 1 -w --run-for 2500 --config-dir " + dir / "config" + " --appdata " +
                               dir / "appdata" + " --screenshot " + dir / "shot.png " + dir / "Game" + " 2>&1";
   const KobuResult r = run_command(command);
   EXPECT_EQ(r.exit_code, 0) << r.output;

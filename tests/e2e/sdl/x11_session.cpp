@@ -47,20 +47,20 @@ X11Session::~X11Session() {
   if (display_ != nullptr) XCloseDisplay(display_);
 }
 
-std::optional<XWindow> X11Session::find_window(const std::string& title) {
+std::optional<XWindow> X11Session::find_window(const std::string& title, XWindow except) {
   XSync(display_, False);
-  return find_below(DefaultRootWindow(display_), title);
+  return find_below(DefaultRootWindow(display_), title, except);
 }
 
-std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title) {
+std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title, XWindow except) {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
   std::optional<XWindow> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
-    if (viewable(children[i]) && this->title(children[i]) == title) found = children[i];
-    else found = find_below(children[i], title);
+    if (children[i] != except && viewable(children[i]) && this->title(children[i]) == title) found = children[i];
+    else found = find_below(children[i], title, except);
   }
   if (children != nullptr) XFree(children);
   return found;

@@ -35,8 +35,9 @@ class X11Session {
   X11Session& operator=(const X11Session&) = delete;
 
   bool connected() const { return display_ != nullptr; }
-  // A window on the screen whose title is exactly `title` (UTF-8), if one is there.
-  std::optional<XWindow> find_window(const std::string& title);
+  // A window on the screen other than `except` whose title is exactly `title` (UTF-8), if
+  // one is there.
+  std::optional<XWindow> find_window(const std::string& title, XWindow except = 0);
   bool exists(XWindow window);
   // The window's width and height; 0, 0 when it is gone.
   std::pair<int, int> size(XWindow window);
@@ -55,7 +56,7 @@ class X11Session {
   void request_close(XWindow window);
 
  private:
-  std::optional<XWindow> find_below(XWindow parent, const std::string& title);
+  std::optional<XWindow> find_below(XWindow parent, const std::string& title, XWindow except);
   bool viewable(XWindow window);
 
   Display* display_ = nullptr;

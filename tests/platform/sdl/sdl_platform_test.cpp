@@ -31,6 +31,7 @@ class SdlPlatformTest : public ::testing::Test {
     PlatformOptions options;
     options.app_data_dir = ::testing::TempDir() + "kobu_sdl_app_data";
     options.config_dir = ::testing::TempDir() + "kobu_sdl_config";
+    options.window_scaling = scaling_;
     platform_ = make_sdl_platform(options);
     ASSERT_NE(platform_, nullptr) << "no video driver; run through ctest, which provides one";
     WindowClass window_class;
@@ -47,8 +48,9 @@ class SdlPlatformTest : public ::testing::Test {
 
   WindowSystem& windows() { return platform_->windows(); }
 
-  WindowHandle make_window(int width = 320, int height = 200) {
+  WindowHandle make_window(int width = 320, int height = 200, std::uint32_t style = 0) {
     WindowParams params;
+    params.style = style;
     params.class_name = kClassName;
     params.title = "kobu";
     params.x = 100;
@@ -73,6 +75,7 @@ class SdlPlatformTest : public ::testing::Test {
   }
 
   static constexpr const char* kClassName = "KobuTestWindow";
+  WindowScaling scaling_;
   std::unique_ptr<Platform> platform_;
   std::vector<Message> received_;
   // Lets a test answer a message itself instead of the default procedure.
@@ -185,6 +188,48 @@ TEST_F(SdlPlatformTest, ClientSizeAndPosition) {
   EXPECT_EQ(received(WM_SIZE),
             (std::vector<Fields>{{window, WM_SIZE, SIZE_RESTORED, make_lparam(400, 300)}}));
   EXPECT_EQ(windows().client_size(99), (Size{0, 0}));
+}
+
+// A framed window twice the size the game asked for (--scale 2).
+class SdlScaledWindowTest : public SdlPlatformTest {
+ protected:
+  void SetUp() override {
+    scaling_ = {2, false};
+    SdlPlatformTest::SetUp();
+  }
+};
+
+TEST_F(SdlScaledWindowTest, TheGameSeesItsOwnSizeAndPointsInItsOwnPixels) {
+  const WindowHandle window = make_window(160, 100, WS_CAPTION);
+  SDL_Window* sdl = SDL_GetWindowFromID(sdl_window_id(*platform_, window));
+  ASSERT_NE(sdl, nullptr);
+  Size shown;
+  SDL_GetWindowSize(sdl, &shown.width, &shown.height);
+  EXPECT_EQ(shown, (Size{320, 200}));
+  EXPECT_EQ(windows().client_size(window), (Size{160, 100}));
+  Point at;
+  SDL_GetWindowPosition(sdl, &at.x, &at.y);
+  EXPECT_EQ(windows().screen_to_client(window, {at.x + 61, at.y + 41}), (Point{30, 20}));
+  EXPECT_EQ(windows().screen_to_client(window, {at.x - 1, at.y}), (Point{-1, 0}));
+  EXPECT_EQ(windows().client_to_screen(window, {30, 20}), (Point{at.x + 60, at.y + 40}));
+
+  // A mouse event in the window's pixels reaches the procedure in the game's.
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(sdl);
+  event.motion.x = 319;
+  event.motion.y = 199;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  pump();
+  ASSERT_FALSE(received(WM_MOUSEMOVE).empty());
+  EXPECT_EQ(std::get<3>(received(WM_MOUSEMOVE).back()), make_lparam(159, 99));
+
+  // The game's own resize keeps the factor.
+  windows().set_client_size(window, {100, 80});
+  pump();
+  SDL_GetWindowSize(sdl, &shown.width, &shown.height);
+  EXPECT_EQ(shown, (Size{200, 160}));
+  EXPECT_EQ(windows().client_size(window), (Size{100, 80}));
 }
 
 TEST_F(SdlPlatformTest, InvalidateQueuesOnePaintAndUpdateWindowPaintsAtOnce) {

@@ -1,0 +1,34 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace kobu::host {
+namespace {
+
+TEST(CommandLine, ScaleTakesAWholeFactorFromOneToEight) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int factor;
+    bool smooth;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"--scale", "2"}, 2, false, false},  {{"--scale", "1", "--smooth"}, 1, true, false},
+      {{"--scale", "8"}, 8, false, false},  {{"--smooth", "Game"}, 0, true, false},
+      {{"--scale", "0"}, 0, false, true},   {{"--scale", "9"}, 0, false, true},
+      {{"--scale", "2.5"}, 0, false, true}, {{"--scale", "-1"}, 0, false, true},
+      {{"--scale"}, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse_kobu_arguments(c.arguments);
+    EXPECT_EQ(cl.platform.window_scaling.factor, c.factor) << c.arguments[0] << " " << c.arguments.size();
+    EXPECT_EQ(cl.platform.window_scaling.smooth, c.smooth);
+    EXPECT_EQ(!cl.error.empty(), c.error) << cl.error;
+  }
+  EXPECT_EQ(parse_kobu_arguments({"--scale", "9"}).error, "--scale takes a whole factor from 1 to 8");
+  EXPECT_EQ(parse_kobu_arguments({"--smooth", "Game"}).game_dir, "Game");
+  EXPECT_NE(kobu_usage().find("  --scale N "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kobu::host

@@ -1,0 +1,56 @@
+# The scenes' screen of four coloured bands (160 x 120), telling in the window title where
+# each left click landed, for a test that plays it from outside the program:
+#   "bands ready"     the screen is shown, no click yet
+#   "left X Y"        the last left click was at X, Y
+.include "include/band_screen.s"
+    push $s0
+    call spget
+    op =
+    op ;
+    push $s0
+    push $bg
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push $s0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0.0
+    call spmove
+    push "bands ready"
+    call title
+
+wait_left:
+    push 16
+    call wait
+    push wait_left              # the current left click record's kind: 1 once clicked
+    push 256
+    call mouse
+    push 1
+    op ==
+    ifgoto
+    push $x
+    push 257
+    call mouse
+    op =
+    op ;
+    push $y
+    push 258
+    call mouse
+    op =
+    op ;
+    push $next                  # the click is taken
+    push 259
+    call mouse
+    op =
+    op ;
+    push "left {$x} {$y}"
+    call title
+    push wait_left
+    goto
