@@ -3,26 +3,7 @@
 #   "bands ready"     the screen is shown, no click yet
 #   "left X Y"        the last left click was at X, Y
 .include "include/band_screen.s"
-    push $s0
-    call spget
-    op =
-    op ;
-    push $s0
-    push $bg
-    push 0
-    push 0
-    push 0
-    push 0
-    call spset
-    push $s0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0.0
-    call spmove
+.include "include/back_sprite.s"
     push "bands ready"
     call title
 

@@ -53,26 +53,7 @@
     call full
 
     # Sprite 0 at the back: the background.
-    push $s0
-    call spget
-    op =
-    op ;
-    push $s0
-    push $bg
-    push 0
-    push 0
-    push 0
-    push 0
-    call spset
-    push $s0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0.0
-    call spmove
+.include "include/back_sprite.s"
 
     # Sprite 1: the keyed square at (20, 20).
     push $s1

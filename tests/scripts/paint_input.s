@@ -3,26 +3,7 @@
 # at its point, a right click a black one, and each typed character a yellow bar along the
 # top, one place further each time. The title counts what was painted: "paint N".
 .include "include/band_screen.s"
-    push $s0
-    call spget
-    op =
-    op ;
-    push $s0
-    push $bg
-    push 0
-    push 0
-    push 0
-    push 0
-    call spset
-    push $s0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0.0
-    call spmove
+.include "include/back_sprite.s"
     push $n
     push 0
     op =

@@ -3,26 +3,7 @@
 # run ends, leaving the finished movie's window where it is.
 .include "include/band_screen.s"
     # Sprite 0 at the back: the background.
-    push $s0
-    call spget
-    op =
-    op ;
-    push $s0
-    push $bg
-    push 0
-    push 0
-    push 0
-    push 0
-    call spset
-    push $s0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0.0
-    call spmove
+.include "include/back_sprite.s"
 
     push "movie.avi"
     push 40

@@ -95,26 +95,7 @@
     push "星の丘へ"
     call print2
 
-    push $s0
-    call spget
-    op =
-    op ;
-    push $s0
-    push $bg
-    push 0
-    push 0
-    push 0
-    push 0
-    call spset
-    push $s0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0
-    push 0.0
-    call spmove
+.include "include/back_sprite.s"
     push $s1
     call spget
     op =

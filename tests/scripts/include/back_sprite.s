@@ -1,0 +1,21 @@
+# Sprite $s0 at the back of the display list, showing all of frame $bg at (0, 0).
+    push $s0
+    call spget
+    op =
+    op ;
+    push $s0
+    push $bg
+    push 0
+    push 0
+    push 0
+    push 0
+    call spset
+    push $s0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0
+    push 0.0
+    call spmove
