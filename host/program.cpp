@@ -8,12 +8,14 @@
 
 #include "base/input_devices.h"
 #include "base/message_pump.h"
+#include "data/archive_format.h"
 #include "engine/file_bank.h"
 #include "engine/graphics_bank.h"
 #include "engine/runtime.h"
 #include "engine/sound_bank.h"
 #include "engine/sprite_bank.h"
 #include "engine/system_bank.h"
+#include "host/archive_check.h"
 #include "host/launcher.h"
 #include "host/main_loop.h"
 #include "host/program_cursors.h"
@@ -132,8 +134,11 @@ std::string main_script_problem(engine::Runtime& runtime) {
   std::unique_ptr<std::uint8_t[]> bytes;
   const std::int64_t size = runtime.resources.load_resource(script, bytes);
   if (size < 0) {
-    if (files.file_attributes("obj") == platform::INVALID_FILE_ATTRIBUTES)
+    if (files.file_attributes("obj") == platform::INVALID_FILE_ATTRIBUTES) {
+      for (const ArchiveProblem& p : archive_problems(files))
+        if (data::compare_member_names(p.archive, "obj") == 0) return "the folder has no obj folder, and its archive obj cannot be read: " + p.reason;
       return "the folder has no scripts (no obj folder, and no archive holds obj\\tarnwick.o)";
+    }
     if (files.file_attributes(script) == platform::INVALID_FILE_ATTRIBUTES) return "obj\\tarnwick.o is missing";
     errno = 0;
     if (std::FILE* f = files.open_file(script, "rb")) {
@@ -164,6 +169,9 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     return 1;
   }
   if (!set_install_folder(runtime, command_line)) return 1;
+  // The game only finds such an archive's members missing; say which file is at fault.
+  for (const ArchiveProblem& p : archive_problems(platform.files()))
+    std::fprintf(stderr, "kobu: the archive %s cannot be read: %s\n", p.archive.c_str(), p.reason.c_str());
   read_game_strings(settings, platform.files());
   read_registry(settings, platform.system());
   settings.desktop_bits = platform.desktop_bits();

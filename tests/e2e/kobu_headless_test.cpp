@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text_encoding.h"
 #include "tests/e2e/kobu_runner.h"
@@ -185,6 +187,42 @@ TEST(KobuHeadless, StartUpFailuresNameTheFileAndTheReason) {
     EXPECT_EQ(r.exit_code, 1) << c.what;
     const std::string line = "kobu: cannot start the game in " + dir / "Game" + ": " + c.reason + "\n";
     EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
+  }
+}
+
+// An archive the game cannot read is named with the file at fault: the game itself would
+// only find its members missing. Without an obj folder, the scripts' archive is the reason.
+TEST(KobuHeadless, ArchivesThatCannotBeReadAreNamed) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    int exit_code;
+    std::vector<std::string> lines;
+  };
+  const std::string script = read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/wait_for_enter.o");
+  const Case kCases[] = {
+      {"pictures without data",
+       {{"obj/tarnwick.o", script}, {"BMP.at2", std::string(24, '\0')}, {"BMP.nme", "abcd"}},
+       0,
+       {"kobu: the archive BMP cannot be read: BMP.det is missing\n"}},
+      {"a short name table",
+       {{"obj/tarnwick.o", script}, {"se.at2", std::string(24, '\0')}, {"se.nme", "ab"}, {"se.det", ""}},
+       0,
+       {"kobu: the archive se cannot be read: se.nme is too short to be an archive table (2 bytes)\n"}},
+      {"the scripts' archive",
+       {{"obj.at2", std::string(24, '\0')}, {"obj.det", ""}},
+       1,
+       {"kobu: the archive obj cannot be read: obj.nme is missing\n",
+        ": the folder has no obj folder, and its archive obj cannot be read: obj.nme is missing\n"}},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.write("Game/save/.keep", "");
+    for (const auto& [name, bytes] : c.files) dir.write("Game/" + name, bytes);
+    const Result r =
+        run_kobu("--headless --backend gdi --run-for 1500 --config-dir " + dir / "config" + " " + dir / "Game");
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.output;
+    for (const std::string& line : c.lines) EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
   }
 }
 
