@@ -45,8 +45,15 @@ std::int32_t measure_speed(platform::Platform& platform, bool tsc_available, con
   platform::Clock& clock = platform.clock();
   const auto stopped = [stop] { return stop && stop->load(); };
   if (tsc_available) {
-    const std::uint32_t start = wait_for_tick(clock, stop);
-    const std::uint64_t tsc_start = platform.system().time_stamp_counter();
+    // The counter is read within the tick the wait ended on: a clock that another thread
+    // moves (the virtual one) can tick again between the two readings, and a second counted
+    // from the later reading comes out short.
+    std::uint32_t start = 0;
+    std::uint64_t tsc_start = 0;
+    do {
+      start = wait_for_tick(clock, stop);
+      tsc_start = platform.system().time_stamp_counter();
+    } while (clock.multimedia_time() != start && !stopped());
     while (clock.multimedia_time() - start < 1000 && !stopped()) clock.sleep(1);
     const std::uint64_t cycles = platform.system().time_stamp_counter() - tsc_start;
     return stopped() ? 0 : static_cast<std::int32_t>(cycles / 1000);

@@ -12,6 +12,12 @@ constexpr std::size_t kPicturesAhead = 12;
 constexpr std::size_t kSamplesAhead = 44100 * 2 * 2;  // two seconds, both channels
 // Sound is mixed slightly ahead of the clock; pictures this far behind it are still kept.
 constexpr std::int64_t kAudioLeadNs = 200'000'000;
+// A broken header can give any rate and channel count, and the resampler's tables grow
+// with the ratio of the rates (a rate of 900 MHz took seconds to set up): a sound track
+// outside these is not played, and the movie plays silent.
+constexpr int kLowestSampleRate = 1000;
+constexpr int kHighestSampleRate = 768000;
+constexpr int kMostChannels = 64;
 
 std::int64_t to_ns(std::int64_t ts, AVRational base) {
   return av_rescale_q(ts, base, AVRational{1, 1'000'000'000});
@@ -63,6 +69,9 @@ struct MovieDecoders {
   }
 
   bool open_resampler() {
+    if (audio->sample_rate < kLowestSampleRate || audio->sample_rate > kHighestSampleRate ||
+        audio->ch_layout.nb_channels > kMostChannels)
+      return false;
     AVChannelLayout in{};
     if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels <= 0)
       av_channel_layout_default(&in, std::max(audio->ch_layout.nb_channels, 1));

@@ -58,10 +58,9 @@ TEST(DetectProcessor, BusyLoopWithoutTimeStampCounter) {
 // The measurement on a thread of its own, on the virtual clock: the main thread's sleeps
 // while it waits move the clock, so the thread sees its second pass. The counter runs at
 // 3 GHz and the clock moves in whole milliseconds, so the speed is a whole number of
-// 3000 kHz steps, no more than the milliseconds that passed. How far the main thread's
-// sleeps run ahead of the thread between its tick and its first counter reading is not
-// fixed (a busy machine can hold the thread back for many of them), which is why headless
-// start-up measures on the main thread and this test states no lower bound.
+// 3000 kHz steps: at least the second's 3 000 000 (the counter is read within the tick the
+// second starts on, however far the main thread has run ahead) and no more than the
+// milliseconds that passed allow.
 TEST(SpeedMeasurement, AThreadOfItsOwnMeasuresWhileTheMainThreadWaits) {
   platform::HeadlessPlatform p;
   ProcessorState processor;
@@ -73,7 +72,7 @@ TEST(SpeedMeasurement, AThreadOfItsOwnMeasuresWhileTheMainThreadWaits) {
   const std::uint32_t passed = p.clock().multimedia_time() - before;
   EXPECT_FALSE(processor.measurement.running());
   EXPECT_GE(passed, 1000u);  // the main thread waited out the thread's second
-  EXPECT_GT(speed, 0);
+  EXPECT_GE(speed, 3'000'000);
   EXPECT_EQ(speed % 3000, 0);
   EXPECT_LE(static_cast<std::int64_t>(speed), 3000 * static_cast<std::int64_t>(passed));
   EXPECT_EQ(processor_speed(p, processor), speed);  // taken once, then kept

@@ -3,19 +3,28 @@
 //   seed_tool members BASE FOLDER   each member's stored data as an input of member_unpack,
 //                                   named after the archive and the entry
 //   seed_tool head IN OUT N         the first N bytes of a file
+//   seed_tool records TEXT PLAIN RECORDS
+//                                   files of variable records as the file commands write
+//                                   them (strings from the file TEXT): each one as it is in
+//                                   the folder PLAIN and, after a pool size, in RECORDS
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/archive_format.h"
+#include "data/variable_record.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace data = kobu::data;
 
 Bytes read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,6 +68,39 @@ void members(const std::string& base, const std::string& folder) {
   }
 }
 
+data::StoredElement element(std::int32_t type, std::uint32_t payload, std::string bytes = {}) {
+  return {type, payload, std::move(bytes)};
+}
+
+// Variables of every shape and element type, some elements without a value.
+void records(const std::string& text_path, const std::string& plain, const std::string& with_pool) {
+  using data::StoredVariable;
+  const Bytes text = read_bytes(text_path);
+  auto text_part = [&text](std::size_t from, std::size_t n) {
+    std::string s(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())),
+                  text.begin() + static_cast<std::ptrdiff_t>(std::min(from + n, text.size())));
+    return s + '\0';
+  };
+  const std::vector<std::pair<std::string, std::vector<StoredVariable>>> files = {
+      {"counts", {{0, 0, {element(1, 12)}}, {0, 0, {element(1, 0xFFFFFFF9u)}}}},
+      {"real", {{0, 0, {element(2, 0x40490FDBu)}}}},
+      {"text", {{0, 0, {element(3, 0, text_part(0, 200))}}}},
+      {"list", {{5, 0, {element(1, 7), element(3, 0, text_part(200, 40)), {}, element(2, 0x3F800000u)}}}},
+      {"grid", {{-3, 2, {element(1, 1), element(1, 2), element(1, 3), element(4, 9), element(6, 10), element(8, 11)}}}},
+      {"other_types", {{2, 0, {element(5, 0), element(7, 0)}}, {0, 0, {}}}},
+  };
+  for (const auto& [name, variables] : files) {
+    kobu::data::FileRecord record;
+    for (const StoredVariable& v : variables)
+      if (!kobu::data::write_variable_record(record, v)) throw std::runtime_error("cannot write a record");
+    const std::span<const std::uint8_t> contents = record.contents();
+    write_bytes(plain + "/" + name, Bytes(contents.begin(), contents.end()));
+    Bytes prefixed = {0x00, 0x10, 0x00, 0x00};  // a pool of 4096 values
+    prefixed.insert(prefixed.end(), contents.begin(), contents.end());
+    write_bytes(with_pool + "/" + name, prefixed);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +112,11 @@ int main(int argc, char** argv) {
       Bytes bytes = read_bytes(args[1]);
       bytes.resize(std::min<std::size_t>(bytes.size(), std::stoul(args[3])));
       write_bytes(args[2], bytes);
+    } else if (args.size() == 4 && args[0] == "records") {
+      records(args[1], args[2], args[3]);
     } else {
-      std::fputs("usage: seed_tool archive BASE OUT | members BASE FOLDER | head IN OUT N\n", stderr);
+      std::fputs("usage: seed_tool archive BASE OUT | members BASE FOLDER | head IN OUT N | records TEXT PLAIN RECORDS\n",
+                 stderr);
       return 2;
     }
   } catch (const std::exception& e) {

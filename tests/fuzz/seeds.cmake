@@ -105,12 +105,65 @@ foreach(archive small text)
   seed_command(fuzz_seed_tool members ${packed}/${archive}-arc ${seed_root}/member_unpack)
 endforeach()
 
+# Script data files: variable records as the file commands write them, and those and some
+# real files scrambled by kobu-save.
+set(record_text ${PROJECT_SOURCE_DIR}/examples/demo/gamestr.txt)
+if(EXISTS ${sjis_tutor})
+  set(record_text ${sjis_tutor})
+endif()
+set(plain_records ${CMAKE_CURRENT_BINARY_DIR}/seed_records)
+seed_command(${CMAKE_COMMAND} -E make_directory ${plain_records} ${seed_root}/variable_record
+             ${seed_root}/scrambled_file)
+seed_command(fuzz_seed_tool records ${record_text} ${plain_records} ${seed_root}/variable_record)
+foreach(name counts real text list grid other_types)
+  seed_command(kobu-save encode ${plain_records}/${name} ${seed_root}/scrambled_file/${name})
+endforeach()
+seed_command(fuzz_seed_tool head ${record_text} ${plain_records}/text_head 2000)
+seed_command(kobu-save encode ${plain_records}/text_head ${seed_root}/scrambled_file/text_head)
+if(EXISTS ${tiles}/S01.bmp)
+  seed_command(fuzz_seed_tool head ${tiles}/S01.bmp ${plain_records}/tile_head 3000)
+  seed_command(kobu-save encode ${plain_records}/tile_head ${seed_root}/scrambled_file/tile_head)
+endif()
+
+# Sound and movie files from Debian packages: whole when they are small, else their first
+# bytes (the headers and the first of the sound or pictures), at most each target's longest
+# input. name|file|bytes kept
+set(dink_sound /usr/share/games/dink/dink/Sound)
+set(blupi /usr/share/planetblupi)
+set(freedesktop /usr/share/sounds/freedesktop/stereo)
+set(media_seeds
+  wave_sound|${dink_sound}/intro.wav|16384 wave_sound|${dink_sound}/swing.wav|16384
+  wave_sound|${blupi}/sound/en/sound000.wav|16384 wave_sound|${blupi}/sound/en/sound029.wav|16384
+  wave_sound|${blupi}/sound/en/sound040.wav|16384 wave_sound|/usr/share/sounds/alsa/Front_Center.wav|16384
+  wave_sound|${sdl_tests}/sample.wav|16384
+  ogg_sound|${freedesktop}/bell.oga|32768 ogg_sound|${freedesktop}/audio-volume-change.oga|32768
+  ogg_sound|${freedesktop}/audio-channel-rear-left.oga|32768 ogg_sound|${dink_sound}/5.ogg|32768
+  midi_file|${dink_sound}/1003.mid|16384 midi_file|${dink_sound}/12.mid|16384 midi_file|${dink_sound}/love.mid|16384
+  midi_file|${dink_sound}/dance.mid|16384 midi_file|${dink_sound}/105.mid|16384
+  movie_open|${blupi}/movie/play101.mkv|65536 movie_open|/usr/share/gem/examples/data/homer.avi|65536
+  movie_open|/usr/share/gem/examples/data/alea.mpg|65536)
+foreach(target wave_sound ogg_sound midi_file movie_open)
+  seed_command(${CMAKE_COMMAND} -E make_directory ${seed_root}/${target})
+endforeach()
+set(media_files)
+foreach(seed ${media_seeds})
+  string(REPLACE "|" ";" parts "${seed}")
+  list(GET parts 0 target)
+  list(GET parts 1 file)
+  list(GET parts 2 bytes)
+  if(EXISTS "${file}")
+    get_filename_component(name "${file}" NAME)
+    seed_command(fuzz_seed_tool head ${file} ${seed_root}/${target}/${name} ${bytes})
+    list(APPEND media_files "${file}")
+  endif()
+endforeach()
+
 # Made again only when a tool or an input changed, so fuzzers reading the seeds meanwhile
 # never see one half-written.
 set(stamp ${seed_root}/.made)
 add_custom_command(OUTPUT ${stamp} ${commands} COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-  DEPENDS kobu-img kobu-arc fuzz_seed_tool ${script_objects} ${script_sources} ${games}/demo/obj/tarnwick.o
-          ${games}/sample/obj/tarnwick.o ${games}/demo/bmp.at2 ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS kobu-img kobu-arc kobu-save fuzz_seed_tool ${script_objects} ${script_sources} ${games}/demo/obj/tarnwick.o
+          ${games}/sample/obj/tarnwick.o ${games}/demo/bmp.at2 ${media_files} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Seed corpora of the fuzz targets" VERBATIM)
 add_custom_target(fuzz_seeds DEPENDS ${stamp})
 add_dependencies(fuzz_seeds test_scripts demo_game sample_game)
