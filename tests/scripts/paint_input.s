@@ -24,21 +24,7 @@ loop:
     push 1
     op ==
     ifgoto
-    push $x
-    push 257
-    call mouse
-    op =
-    op ;
-    push $y
-    push 258
-    call mouse
-    op =
-    op ;
-    push $next                  # the click is taken
-    push 259
-    call mouse
-    op =
-    op ;
+.include "include/take_left_click.s"
     push $bg
     push $x
     push $y
