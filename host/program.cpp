@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/input_devices.h"
 #include "base/message_pump.h"
@@ -128,15 +129,16 @@ bool choose_display(engine::Runtime& runtime, Backend backend) {
 }
 
 // Why the first script could not be read, for the terminal.
-std::string main_script_problem(engine::Runtime& runtime) {
+std::string main_script_problem(engine::Runtime& runtime, const std::vector<ArchiveProblem>& archives) {
   platform::FileSystem& files = runtime.platform.files();
   const std::string script = "obj\\tarnwick.o";
   std::unique_ptr<std::uint8_t[]> bytes;
   const std::int64_t size = runtime.resources.load_resource(script, bytes);
   if (size < 0) {
     if (files.file_attributes("obj") == platform::INVALID_FILE_ATTRIBUTES) {
-      for (const ArchiveProblem& p : archive_problems(files))
-        if (data::compare_member_names(p.archive, "obj") == 0) return "the folder has no obj folder, and its archive obj cannot be read: " + p.reason;
+      for (const ArchiveProblem& p : archives)
+        if (data::compare_member_names(p.archive, "obj") == 0)
+          return "the folder has no obj folder, and its archive obj cannot be read: " + p.reason;
       return "the folder has no scripts (no obj folder, and no archive holds obj\\tarnwick.o)";
     }
     if (files.file_attributes(script) == platform::INVALID_FILE_ATTRIBUTES) return "obj\\tarnwick.o is missing";
@@ -170,7 +172,8 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   }
   if (!set_install_folder(runtime, command_line)) return 1;
   // The game only finds such an archive's members missing; say which file is at fault.
-  for (const ArchiveProblem& p : archive_problems(platform.files()))
+  const std::vector<ArchiveProblem> archives = archive_problems(platform.files());
+  for (const ArchiveProblem& p : archives)
     std::fprintf(stderr, "kobu: the archive %s cannot be read: %s\n", p.archive.c_str(), p.reason.c_str());
   read_game_strings(settings, platform.files());
   read_registry(settings, platform.system());
@@ -208,7 +211,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       platform.windows().destroy_window(runtime.state.main_window);
       // The box says the game cannot start; the terminal is told which file and why.
       std::fprintf(stderr, "kobu: cannot start the game in %s: %s\n",
-                   platform.files().native_path(settings.install_folder).c_str(), main_script_problem(runtime).c_str());
+                   platform.files().native_path(settings.install_folder).c_str(), main_script_problem(runtime, archives).c_str());
       exit_code = 1;
     } else {
       write_running_marker(settings, platform.files());

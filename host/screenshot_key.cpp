@@ -12,17 +12,18 @@ namespace {
 // More than anyone takes within one second; past it the key does nothing that second.
 constexpr int kMostPerSecond = 1000;
 
-void show_title_note(engine::Runtime& runtime, const std::string& text) {
+// Shows the title the game set with `suffix` after it for a moment. A second note covers
+// the same title as the first.
+void show_title_note(engine::Runtime& runtime, const std::string& suffix) {
   base::HostState& state = runtime.state;
   platform::WindowSystem& windows = runtime.platform.windows();
   base::HostState::TitleNote& note = state.title_note;
   const std::string now = windows.title(state.main_window);
-  // A second note covers the same title as the first.
   if (!note.shown || now != note.text) note.covered = now;
   note.shown = true;
-  note.text = text;
+  note.text = note.covered + suffix;
   note.until_ms = runtime.diagnostics.clock_ms() + kTitleNoteMs;
-  windows.set_title(state.main_window, text);
+  windows.set_title(state.main_window, note.text);
 }
 
 }  // namespace
@@ -49,14 +50,10 @@ std::string take_screenshot(engine::Runtime& runtime) {
     if (!runtime.platform.write_screenshot(files.native_path(path))) break;
     saved = path;
   }
-  const std::string title = runtime.platform.windows().title(runtime.state.main_window);
-  const std::string& base_title = runtime.state.title_note.shown && title == runtime.state.title_note.text
-                                      ? runtime.state.title_note.covered
-                                      : title;
   if (saved.empty())
-    show_title_note(runtime, base_title + platform::sjis(" - スクリーンショットを保存できませんでした"));
+    show_title_note(runtime, platform::sjis(" - スクリーンショットを保存できませんでした"));
   else
-    show_title_note(runtime, base_title + platform::sjis(" - スクリーンショットを保存しました: screenshots\\") +
+    show_title_note(runtime, platform::sjis(" - スクリーンショットを保存しました: screenshots\\") +
                                  saved.substr(folder.size() + 1));
   return saved;
 }

@@ -6,21 +6,17 @@
 namespace kobu::platform {
 namespace {
 
-InputEvent key(int code, bool down) {
+// A key or a mouse button going down or up.
+InputEvent pressed(InputEvent::Kind kind, int code, bool down) {
   InputEvent e;
-  e.kind = InputEvent::Kind::Key;
+  e.kind = kind;
   e.code = code;
   e.down = down;
   return e;
 }
 
-InputEvent button(int code, bool down) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Button;
-  e.code = code;
-  e.down = down;
-  return e;
-}
+InputEvent key(int code, bool down) { return pressed(InputEvent::Kind::Key, code, down); }
+InputEvent button(int code, bool down) { return pressed(InputEvent::Kind::Button, code, down); }
 
 // A typed character as text the format can spell: one whose UTF-8 reads back as itself.
 std::optional<InputEvent> typed(std::string cp932) {
