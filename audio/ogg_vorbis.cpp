@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rate_converter.h"
-#include "platform/sound_mixer.h"
+#include "platform/sound/rate_converter.h"
+#include "platform/sound/sound_mixer.h"
 
 namespace kobu::audio {
 

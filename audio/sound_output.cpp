@@ -1,6 +1,6 @@
 #include "audio/sound_output.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::audio {
 

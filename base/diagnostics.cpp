@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/message_pump.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::base {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/posix_file_system.h"
-#include "platform/software_mci.h"
-#include "platform/sound_mixer.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/sound/software_mci.h"
+#include "platform/sound/sound_mixer.h"
 
 namespace {
 

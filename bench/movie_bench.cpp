@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/movie_writer.h"
-#include "platform/video_areas.h"
+#include "platform/movie/movie_writer.h"
+#include "platform/movie/video_areas.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bench/frame_bench_support.h"
-#include "platform/freetype_glyphs.h"
+#include "platform/text/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/text_drawing.h"
 
 namespace kobu::bench {

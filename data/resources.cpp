@@ -6,7 +6,7 @@
 
 #include "data/archive_format.h"
 #include "data/packed_stream.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::data {
 namespace {

@@ -1,6 +1,6 @@
 #include "data/save_folder.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::data {
 namespace {

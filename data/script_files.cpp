@@ -5,7 +5,7 @@
 
 #include "data/file_saving.h"
 #include "data/save_folder.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::data {
 namespace {

@@ -16,7 +16,7 @@
 #include "data/shell_launch.h"
 #include "data/variable_record.h"
 #include "engine/runtime.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/command_banks.h"
 #include "vm/limits.h"
 #include "vm/pop_routines.h"

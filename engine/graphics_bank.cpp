@@ -22,7 +22,7 @@
 #include "gfx/smooth_scaled_copies.h"
 #include "gfx/triangle_copies.h"
 #include "platform/dialogs.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/image_loader.h"
 #include "screen/text_drawing.h"
 #include "vm/command_banks.h"

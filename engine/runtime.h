@@ -16,7 +16,7 @@
 #include "engine/vm_host_services.h"
 #include "gfx/frame_table.h"
 #include "platform/platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_control.h"
 #include "screen/glyph_block_cache.h"

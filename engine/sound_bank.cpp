@@ -7,7 +7,7 @@
 #include "audio/sound_system.h"
 #include "engine/runtime.h"
 #include "platform/dialogs.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/command_banks.h"
 #include "vm/numbers.h"
 #include "vm/pop_routines.h"

@@ -6,7 +6,7 @@
 
 #include "engine/runtime.h"
 #include "gfx/frame_table.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display_control.h"
 #include "screen/scene.h"
 #include "screen/sprite_hit.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::gfx {
 

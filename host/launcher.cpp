@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/launcher_picture.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::host {
 namespace {

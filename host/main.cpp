@@ -10,7 +10,7 @@
 #include "host/command_line.h"
 #include "host/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/png_writer.h"
+#include "platform/window/png_writer.h"
 #ifdef KOBU_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif

@@ -23,7 +23,7 @@
 #include "host/program_icons.h"
 #include "host/startup_settings.h"
 #include "host/window_procedure.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 #include "screen/font_choice.h"
 

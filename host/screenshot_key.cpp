@@ -4,7 +4,7 @@
 
 #include "data/save_folder.h"
 #include "engine/runtime.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::host {
 namespace {

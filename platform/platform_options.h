@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window_scaling.h"
+#include "platform/window/window_scaling.h"
 
 namespace kobu::platform {
 

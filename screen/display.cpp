@@ -1,6 +1,6 @@
 #include "screen/display.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display_text.h"
 #include "screen/display_transfer.h"
 #include "screen/window_placement.h"

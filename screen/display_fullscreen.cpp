@@ -1,7 +1,7 @@
 // Switching between a window and full screen, through the back end in use: a Direct3D
 // full-screen device, a DirectDraw exclusive mode, or a display-settings change for GDI.
 #include "base/message_pump.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_text.h"
 #include "screen/window_placement.h"

@@ -1,7 +1,7 @@
 // The back end's surfaces and device: making them for the screen, releasing them, making
 // the Direct3D device for a window or a full-screen mode, and checking DirectDraw's
 // surfaces before each presentation.
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_text.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932_search.h"
-#include "platform/text_encoding.h"
+#include "platform/text/cp932_search.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::screen {
 namespace {

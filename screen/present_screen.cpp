@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display.h"
 #include "screen/display_transfer.h"
 #include "screen/software_composer.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/glyph_renderers.h"
 
 namespace kobu::screen {

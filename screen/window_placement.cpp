@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/picture_fit.h"
+#include "platform/window/picture_fit.h"
 
 namespace kobu::screen {
 namespace {

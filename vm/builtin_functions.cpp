@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/machine.h"
 #include "vm/numbers.h"
 #include "vm/operators.h"

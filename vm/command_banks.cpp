@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/machine.h"
 #include "vm/script_context.h"
 #include "vm/script_reports.h"

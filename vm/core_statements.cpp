@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/limits.h"
 #include "vm/machine.h"
 #include "vm/object_cache.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/command_banks.h"
 #include "vm/machine.h"
 #include "vm/operators.h"

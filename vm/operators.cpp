@@ -6,7 +6,7 @@
 #include <new>
 #include <string_view>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/machine.h"
 #include "vm/numbers.h"
 #include "vm/pop_routines.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/machine.h"
 #include "vm/numbers.h"
 #include "vm/script_context.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/fullwidth.h"
-#include "platform/text_encoding.h"
+#include "platform/text/fullwidth.h"
+#include "platform/text/text_encoding.h"
 #include "vm/format_value.h"
 #include "vm/machine.h"
 #include "vm/pop_routines.h"

@@ -1,6 +1,6 @@
 #include "vm/tasks.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/interpreter.h"
 #include "vm/machine.h"
 #include "vm/object_cache.h"

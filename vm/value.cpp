@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::vm {
 

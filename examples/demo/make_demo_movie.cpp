@@ -8,7 +8,7 @@
 #include <string>
 
 #include "examples/demo/demo_music.h"
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 
 namespace {
 

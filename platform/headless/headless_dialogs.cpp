@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/preset_dialogs.h"
-#include "platform/text_encoding.h"
+#include "platform/dialogs/preset_dialogs.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/headless/headless_fonts.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 

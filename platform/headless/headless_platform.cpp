@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ffmpeg_movie_player.h"
-#include "platform/png_writer.h"
-#include "platform/text_encoding.h"
+#include "platform/movie/ffmpeg_movie_player.h"
+#include "platform/window/png_writer.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform {

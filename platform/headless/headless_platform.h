@@ -5,20 +5,20 @@
 
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_display.h"
-#include "platform/freetype_glyphs.h"
+#include "platform/text/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_windows.h"
-#include "platform/headless/input_script.h"
+#include "platform/input/input_script.h"
 #include "platform/headless/software_gpu.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
 #include "platform/platform_options.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_system_services.h"
-#include "platform/software_mci.h"
-#include "platform/video_areas.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_system_services.h"
+#include "platform/sound/software_mci.h"
+#include "platform/movie/video_areas.h"
 
 namespace kobu::platform {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/wave_file.h"
+#include "platform/sound/wave_file.h"
 
 namespace kobu::platform {
 namespace {

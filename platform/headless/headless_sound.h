@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/virtual_clock.h"
-#include "platform/software_sound.h"
+#include "platform/sound/software_sound.h"
 
 namespace kobu::platform {
 

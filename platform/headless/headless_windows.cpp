@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/key_characters.h"
+#include "platform/text/key_characters.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/face_catalogue.h"
+#include "platform/text/face_catalogue.h"
 #include "platform/fonts.h"
 
 namespace kobu::platform::sdl {

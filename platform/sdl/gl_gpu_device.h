@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gpu_device.h"
-#include "platform/video_areas.h"
+#include "platform/movie/video_areas.h"
 
 namespace kobu::platform::sdl {
 

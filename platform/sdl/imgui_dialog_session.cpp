@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/sdl/dialog_placement.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
 

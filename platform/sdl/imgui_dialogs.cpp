@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/sdl/imgui_dialog_session.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
 namespace {

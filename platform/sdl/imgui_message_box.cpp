@@ -16,7 +16,7 @@
 #include "platform/sdl/message_box_icons.h"
 #include "platform/sdl/message_box_layout.h"
 #include "platform/sdl/message_box_text.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
 namespace {

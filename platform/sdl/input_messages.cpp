@@ -1,6 +1,6 @@
 #include "platform/sdl/input_messages.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform::sdl {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/preset_dialogs.h"
+#include "platform/dialogs/preset_dialogs.h"
 #include "platform/sdl/message_box_layout.h"
 #include "platform/sdl/sdl_message_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/png_writer.h"
+#include "platform/window/png_writer.h"
 #include "platform/sdl/sdl_direct_draw.h"
 #include "platform/sdl/sdl_window_picture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/picture_fit.h"
-#include "platform/video_areas.h"
+#include "platform/window/picture_fit.h"
+#include "platform/movie/video_areas.h"
 #include "platform/sdl/sdl_window_system.h"
 
 namespace kobu::platform::sdl {

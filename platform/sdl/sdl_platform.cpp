@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "platform/ffmpeg_movie_player.h"
-#include "platform/freetype_glyphs.h"
-#include "platform/posix_file_system.h"
-#include "platform/video_areas.h"
-#include "platform/posix_system_services.h"
-#include "platform/software_mci.h"
+#include "platform/movie/ffmpeg_movie_player.h"
+#include "platform/text/freetype_glyphs.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/movie/video_areas.h"
+#include "platform/posix/posix_system_services.h"
+#include "platform/sound/software_mci.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/key_state_table.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/software_sound.h"
+#include "platform/sound/software_sound.h"
 
 namespace kobu::platform::sdl {
 

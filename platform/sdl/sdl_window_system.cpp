@@ -1,13 +1,13 @@
 #include "platform/sdl/sdl_window_system.h"
 
-#include "platform/key_characters.h"
+#include "platform/text/key_characters.h"
 #include "platform/virtual_keys.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/sdl/sdl_pictures.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform::sdl {

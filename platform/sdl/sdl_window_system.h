@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/input_recorder.h"
-#include "platform/picture_fit.h"
+#include "platform/input/input_recorder.h"
+#include "platform/window/picture_fit.h"
 #include "platform/sdl/key_state_table.h"
-#include "platform/window_scaling.h"
+#include "platform/window/window_scaling.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform::sdl {

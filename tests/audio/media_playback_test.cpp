@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "base/message_pump.h"
-#include "platform/disc_tracks.h"
+#include "platform/sound/disc_tracks.h"
 #include "platform/messages.h"
-#include "platform/midi_file.h"
+#include "platform/sound/midi_file.h"
 #include "tests/audio/sound_rig.h"
 
 namespace kobu::testing {

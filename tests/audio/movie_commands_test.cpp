@@ -2,7 +2,7 @@
 // 1296 the movie mode, 1297 the state, 1298 stop, 1299 seek, 1300 volume.
 #include <gtest/gtest.h>
 
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 #include "tests/audio/sound_rig.h"
 
 namespace kobu::testing {

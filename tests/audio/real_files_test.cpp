@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/rate_converter.h"
+#include "platform/sound/rate_converter.h"
 #include "tests/audio/sound_expectations.h"
 #include "tests/audio/sound_rig.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/audio/sound_rig.h"
 #include "tests/support/sound_files.h"
 

@@ -6,7 +6,7 @@
 
 #include "audio/ogg_vorbis.h"
 #include "audio/sound_streaming.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/audio/sound_expectations.h"
 #include "tests/audio/sound_rig.h"
 

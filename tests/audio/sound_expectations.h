@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/sample_conversion.h"
-#include "platform/rate_converter.h"
+#include "platform/sound/rate_converter.h"
 #include "tests/support/sound_files.h"
 
 namespace kobu::testing {

@@ -7,7 +7,7 @@
 #include "base/diagnostics.h"
 #include "data/resources.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/audio/sound_rig.h"
 #include "tests/support/sound_files.h"
 

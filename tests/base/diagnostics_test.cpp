@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/base_services.h"
 #include "tests/support/temp_dir.h"
 

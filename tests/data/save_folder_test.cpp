@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::data {

@@ -7,7 +7,7 @@
 
 #include "data/scrambled_encoding.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/bytes.h"
 #include "tests/support/base_services.h"
 #include "tests/support/faulty_file_system.h"

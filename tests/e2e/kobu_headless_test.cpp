@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/e2e/kobu_runner.h"
 #include "tests/support/temp_dir.h"
 

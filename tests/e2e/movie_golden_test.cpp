@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 #include "tests/e2e/scene_movie.h"
 #include "tests/e2e/golden.h"
 #include "tests/e2e/kobu_runner.h"

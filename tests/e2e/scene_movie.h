@@ -3,7 +3,7 @@
 // colour of its own, and (when asked) a second of a steady sound.
 #include <cstdint>
 
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 
 namespace kobu::testing {
 

@@ -16,7 +16,7 @@
 #include "data/scrambled_encoding.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 #include "vm/command_banks.h"

@@ -18,7 +18,7 @@
 #include "engine/sprite_bank.h"
 #include "engine/system_bank.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/sound_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/vm/bytecode_builder.h"

@@ -12,7 +12,7 @@
 #include "engine/runtime.h"
 #include "gfx/frame_table.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/gfx/gfx_testing.h"
 #include "tests/screen/loader_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "engine/graphics_bank.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display_control.h"
 #include "tests/gfx/gfx_testing.h"
 #include "vm/command_banks.h"

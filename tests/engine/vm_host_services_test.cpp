@@ -6,7 +6,7 @@
 
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace kobu::engine {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix_file_system.h"
-#include "platform/text_encoding.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/text/text_encoding.h"
 #include "tests/fuzz/fuzz_entry.h"
 #include "tests/fuzz/support/scratch_folder.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/input_script.h"
+#include "platform/input/input_script.h"
 #include "tests/fuzz/fuzz_entry.h"
 
 namespace kobu::fuzz {

@@ -3,7 +3,7 @@
 // The map starts at tick 0 and runs in order with a tempo everywhere; ticks grow with time
 // and times with ticks, and the time of the tick reached after a while is never later
 // than that while.
-#include "platform/midi_file.h"
+#include "platform/sound/midi_file.h"
 #include "tests/fuzz/fuzz_entry.h"
 
 namespace kobu::fuzz {

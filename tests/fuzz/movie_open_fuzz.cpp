@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "platform/movie_stream.h"
+#include "platform/movie/movie_stream.h"
 #include "tests/fuzz/fuzz_entry.h"
 #include "tests/fuzz/support/scratch_folder.h"
 

@@ -5,7 +5,7 @@
 #include "host/command_line.h"
 #include "host/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/fuzz/fuzz_entry.h"
 #include "tests/fuzz/support/allocation_cap.h"
 #include "tests/fuzz/support/scratch_folder.h"

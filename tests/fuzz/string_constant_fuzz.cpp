@@ -4,7 +4,7 @@
 //   byte 1   the record's offset in the image
 //   rest     the code image
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/fuzz/fuzz_entry.h"
 #include "tests/fuzz/support/data_folder.h"
 #include "tests/fuzz/support/input_reader.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::host {
 namespace {

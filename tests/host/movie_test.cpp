@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/program_backdrop.h"
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 #include "platform/virtual_keys.h"
 #include "tests/screen/display_testing.h"
 #include "tests/support/temp_dir.h"

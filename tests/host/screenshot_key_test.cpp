@@ -12,7 +12,7 @@
 #include "engine/runtime.h"
 #include "host/window_procedure.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include "base/message_pump.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::host {

@@ -1,11 +1,11 @@
-#include "platform/face_catalogue.h"
+#include "platform/text/face_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 #ifdef KOBU_WITH_FONTCONFIG
 #include "platform/sdl/fontconfig_fonts.h"

@@ -1,4 +1,4 @@
-#include "platform/freetype_glyphs.h"
+#include "platform/text/freetype_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/headless/headless_fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 namespace {

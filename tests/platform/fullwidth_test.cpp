@@ -1,11 +1,11 @@
-#include "platform/fullwidth.h"
+#include "platform/text/fullwidth.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/bytes.h"
 
 namespace kobu::platform {

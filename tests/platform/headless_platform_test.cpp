@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/temp_dir.h"
 

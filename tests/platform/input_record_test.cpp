@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/input_script.h"
-#include "platform/input_recorder.h"
-#include "platform/text_encoding.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_recorder.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/temp_dir.h"
 

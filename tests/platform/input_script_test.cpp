@@ -1,9 +1,9 @@
-#include "platform/headless/input_script.h"
+#include "platform/input/input_script.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
 
 namespace kobu::platform {

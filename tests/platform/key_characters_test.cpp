@@ -1,4 +1,4 @@
-#include "platform/key_characters.h"
+#include "platform/text/key_characters.h"
 
 #include <gtest/gtest.h>
 

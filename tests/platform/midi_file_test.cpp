@@ -1,5 +1,5 @@
 // What the sequencer checks of a MIDI file before it plays it, and its clock.
-#include "platform/midi_file.h"
+#include "platform/sound/midi_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/disc_tracks.h"
+#include "platform/sound/disc_tracks.h"
 
 namespace kobu::platform {
 namespace {

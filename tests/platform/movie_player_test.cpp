@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/movie_probe.h"
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_probe.h"
+#include "platform/movie/movie_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

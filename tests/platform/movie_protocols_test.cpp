@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "platform/movie_stream.h"
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_stream.h"
+#include "platform/movie/movie_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

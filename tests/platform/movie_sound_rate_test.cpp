@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/movie_stream.h"
+#include "platform/movie/movie_stream.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

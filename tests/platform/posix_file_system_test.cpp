@@ -1,4 +1,4 @@
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <ctime>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

@@ -1,8 +1,8 @@
-#include "platform/posix_system_services.h"
+#include "platform/posix/posix_system_services.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

@@ -1,8 +1,8 @@
-#include "platform/preset_dialogs.h"
+#include "platform/dialogs/preset_dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/process_spawn.h"
+#include "platform/posix/process_spawn.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix_system_services.h"
+#include "platform/posix/posix_system_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::platform {

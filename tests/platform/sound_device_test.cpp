@@ -8,7 +8,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/mix_source.h"
-#include "platform/software_buffer.h"
+#include "platform/sound/software_buffer.h"
 #include "platform/sound.h"
 #include "tests/support/temp_dir.h"
 

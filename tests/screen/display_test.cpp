@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "screen/display_transfer.h"
 #include "screen/window_placement.h"
 #include "tests/screen/display_testing.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/freetype_glyphs.h"
+#include "platform/text/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/gfx/gfx_testing.h"
 #include "tests/screen/text_testing.h"
 

@@ -10,7 +10,7 @@
 #include "data/resources.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::tools {

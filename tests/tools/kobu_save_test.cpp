@@ -8,7 +8,7 @@
 
 #include "data/scrambled_encoding.h"
 #include "data/variable_record.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
 #include "tests/vm/bytecode_builder.h"
 #include "vm/interpreter.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "data/packed_stream.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tools/arc/archive_error.h"
 
 namespace kobu::tools {

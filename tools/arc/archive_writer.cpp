@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "data/archive_format.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tools/arc/archive_error.h"
 #include "tools/arc/archive_paths.h"
 #include "tools/arc/member_packer.h"

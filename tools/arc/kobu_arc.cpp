@@ -9,7 +9,7 @@
 
 #include "data/archive_format.h"
 #include "data/resources.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tools/arc/archive_error.h"
 #include "tools/arc/archive_paths.h"
 #include "tools/arc/archive_reader.h"

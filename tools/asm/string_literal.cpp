@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::tools::assembly {
 namespace {

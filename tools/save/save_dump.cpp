@@ -7,7 +7,7 @@
 
 #include "data/file_record.h"
 #include "data/variable_record.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "vm/limits.h"
 
 namespace kobu::tools {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/png_writer.h"
+#include "platform/window/png_writer.h"
 #include "tests/e2e/sdl/x11_session.h"
 #include "tests/support/temp_dir.h"
 

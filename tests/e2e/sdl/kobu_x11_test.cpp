@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "host/program_icons.h"
-#include "platform/png_writer.h"
+#include "platform/window/png_writer.h"
 #include "platform/sdl/message_box_layout.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/e2e/kobu_runner.h"
 #include "tests/e2e/sdl/kobu_x11_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/movie_writer.h"
+#include "platform/movie/movie_writer.h"
 #include "tests/e2e/golden.h"
 #include "tests/e2e/scene_movie.h"
 #include "tests/e2e/sdl/band_screen_picture.h"

@@ -4,7 +4,7 @@
 // (With no data folder the log path would start at the disk's root.)
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "tests/fuzz/support/scratch_folder.h"
 
 namespace kobu::fuzz {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::fuzz {
 

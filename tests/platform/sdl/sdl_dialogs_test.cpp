@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 namespace {

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
 namespace {

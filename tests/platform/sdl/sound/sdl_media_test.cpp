@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "platform/messages.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/sdl/sdl_sound.h"
-#include "platform/software_mci.h"
+#include "platform/sound/software_mci.h"
 
 namespace kobu::platform::sdl {
 namespace {

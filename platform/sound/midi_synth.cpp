@@ -1,0 +1,84 @@
+#include "platform/sound/midi_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kobu::platform {
+
+struct MidiSynth::Library {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  ~Library() {
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
+
+namespace {
+
+fluid_player_t* as_player(void* p) { return static_cast<fluid_player_t*>(p); }
+
+}  // namespace
+
+std::unique_ptr<MidiSynth> MidiSynth::create(const std::string& soundfont_disk_path) {
+  auto library = std::make_unique<Library>();
+  library->settings = new_fluid_settings();
+  if (!library->settings) return nullptr;
+  fluid_settings_setnum(library->settings, "synth.sample-rate", 44100.0);
+  // Events advance with the samples rendered, not with a timer thread of the library's.
+  fluid_settings_setstr(library->settings, "player.timing-source", "sample");
+  // One thread renders: the mixer's, under its lock.
+  fluid_settings_setint(library->settings, "synth.threadsafe-api", 0);
+  library->synth = new_fluid_synth(library->settings);
+  if (!library->synth) return nullptr;
+  if (fluid_synth_sfload(library->synth, soundfont_disk_path.c_str(), 1) == FLUID_FAILED) return nullptr;
+  return std::unique_ptr<MidiSynth>(new MidiSynth(std::move(library)));
+}
+
+MidiSynth::MidiSynth(std::unique_ptr<Library> library) : library_(std::move(library)) {}
+
+MidiSynth::~MidiSynth() { halt(); }
+
+bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames) {
+  halt();
+  fluid_player_t* player = new_fluid_player(library_->synth);
+  if (!player) return false;
+  // Seeking before the start holds the position until the file is loaded and playing.
+  if (fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK || tick > 0x7FFFFFFF ||
+      (tick > 0 && fluid_player_seek(player, static_cast<int>(tick)) != FLUID_OK) || fluid_player_play(player) != FLUID_OK) {
+    delete_fluid_player(player);
+    return false;
+  }
+  player_ = player;
+  frames_left_ = frames;
+  return true;
+}
+
+void MidiSynth::halt() {
+  if (!player_) return;
+  fluid_player_stop(as_player(player_));
+  delete_fluid_player(as_player(player_));
+  player_ = nullptr;
+  fluid_synth_system_reset(library_->synth);
+}
+
+void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
+  if (!player_) return;
+  frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_left_));
+  frames_left_ -= frames;
+  left_.resize(frames);
+  right_.resize(frames);
+  fluid_synth_write_float(library_->synth, static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
+  for (std::size_t i = 0; i < frames; ++i) {
+    sum[2 * i] += static_cast<std::int32_t>(std::lrint(std::clamp(left_[i], -1.0f, 1.0f) * 32767.0f));
+    sum[2 * i + 1] += static_cast<std::int32_t>(std::lrint(std::clamp(right_[i], -1.0f, 1.0f) * 32767.0f));
+  }
+  if (frames_left_ == 0 || fluid_player_get_status(as_player(player_)) == FLUID_PLAYER_DONE) {
+    halt();
+    ended();
+  }
+}
+
+}  // namespace kobu::platform

@@ -1,0 +1,55 @@
+#include "platform/window/png_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace kobu::platform {
+
+std::string why_not_writable(const std::string& disk_path) {
+  // Appending changes nothing in a file that is there; one made by the probe goes again.
+  std::FILE* existing = std::fopen(disk_path.c_str(), "rb");
+  if (existing) std::fclose(existing);
+  std::FILE* probe = std::fopen(disk_path.c_str(), "ab");
+  if (!probe) return std::strerror(errno);
+  std::fclose(probe);
+  if (!existing) std::remove(disk_path.c_str());
+  return {};
+}
+
+bool write_png_rgb(const std::string& disk_path, int width, int height, const std::uint32_t* pixels,
+                   int stride) {
+  if (width <= 0 || height <= 0 || !pixels) return false;
+  std::FILE* file = std::fopen(disk_path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  if (info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+      for (int x = 0; x < width; ++x) {
+        row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+        row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+        row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  ok = (std::fclose(file) == 0) && ok;
+  return ok;
+}
+
+}  // namespace kobu::platform
