@@ -2,9 +2,16 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/window_scaling.h"
-
 namespace kobu::platform {
+
+// How the desktop enlarges the game's window (--scale N, --smooth; see window/window_scaling.h
+// for the settings store's part).
+inline constexpr int kMaxWindowScale = 8;
+struct WindowScaling {
+  int factor = 0;  // 0: the largest that fits
+  bool smooth = false;
+  bool operator==(const WindowScaling&) const = default;
+};
 
 // How a message box is answered without a user (headless runs).
 enum class BoxAnswer { Ok, Cancel, Yes, No };

@@ -9,18 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform_options.h"
 #include "platform/system_services.h"
 
 namespace kobu::platform {
 
 inline constexpr std::string_view kWindowSettingsKey = "software\\Kobu\\Window";
-inline constexpr int kMaxWindowScale = 8;
-
-struct WindowScaling {
-  int factor = 0;  // 0: the largest that fits
-  bool smooth = false;
-  bool operator==(const WindowScaling&) const = default;
-};
 
 // The scaling from the store's values (nullopt when the key is missing) and the command
 // line's (`factor` 0 and `smooth` false when not given). A Scale outside 1 to 8 or not a

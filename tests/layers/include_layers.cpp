@@ -9,20 +9,24 @@
 namespace kobu::testing {
 namespace {
 
-// platform < base < vm, data < gfx < screen < audio < engine < host
+// platform < base < vm, data < gfx < screen < audio < engine < services < host
 struct Layer {
   std::string_view folder;
   int rank;
 };
-constexpr std::array<Layer, 9> kLayers = {{{"platform", 0},
-                                           {"base", 1},
-                                           {"vm", 2},
-                                           {"data", 2},
-                                           {"gfx", 3},
-                                           {"screen", 4},
-                                           {"audio", 5},
-                                           {"engine", 6},
-                                           {"host", 7}}};
+constexpr std::array<Layer, 10> kLayers = {{{"platform", 0},
+                                            {"base", 1},
+                                            {"vm", 2},
+                                            {"data", 2},
+                                            {"gfx", 3},
+                                            {"screen", 4},
+                                            {"audio", 5},
+                                            {"engine", 6},
+                                            {"services", 7},
+                                            {"host", 8}}};
+
+// The two platforms inside platform/; every other subfolder is a shared room.
+constexpr std::array<std::string_view, 2> kPlatforms = {"headless", "sdl"};
 
 constexpr std::array<std::string_view, 6> kOutsideTheLayers = {"tools", "tests", "bench", "examples", "packaging", "build"};
 
@@ -39,6 +43,38 @@ bool holds_sources(const std::filesystem::path& folder) {
   return false;
 }
 
+// Each `#include "..."` of every source file under `folder`, with the file relative to
+// `root` and the line.
+template <typename Visit>
+void each_include(const std::filesystem::path& root, const std::filesystem::path& folder, Visit visit) {
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]*)")re");
+  if (!std::filesystem::is_directory(folder)) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || !is_source(entry.path())) continue;
+    const std::string file = std::filesystem::relative(entry.path(), root).generic_string();
+    std::ifstream in(entry.path());
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch m;
+      if (std::regex_search(text, m, kInclude)) visit(file, line, m[1].str());
+    }
+  }
+}
+
+// The subfolder of platform/ a path inside it lies in ("sound" for platform/sound/mixer.h),
+// empty for one at its root, nothing for a path outside platform/.
+std::optional<std::string> platform_room(std::string_view path) {
+  constexpr std::string_view kTop = "platform/";
+  if (!path.starts_with(kTop)) return std::nullopt;
+  path.remove_prefix(kTop.size());
+  const std::size_t slash = path.find('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+bool is_platform(std::string_view room) {
+  return std::find(kPlatforms.begin(), kPlatforms.end(), room) != kPlatforms.end();
+}
+
 }  // namespace
 
 std::optional<int> layer_of(std::string_view folder) {
@@ -48,25 +84,15 @@ std::optional<int> layer_of(std::string_view folder) {
 }
 
 std::vector<UpwardInclude> upward_includes(const std::filesystem::path& root) {
-  const std::regex kInclude(R"re(^\s*#\s*include\s*"(([A-Za-z0-9_]+)/[^"]*)")re");
   std::vector<UpwardInclude> found;
   for (const Layer& layer : kLayers) {
-    const std::filesystem::path folder = root / layer.folder;
-    if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file() || !is_source(entry.path())) continue;
-      const std::filesystem::path& file = entry.path();
-      std::ifstream in(file);
-      std::string text;
-      for (int line = 1; std::getline(in, text); ++line) {
-        std::smatch m;
-        if (!std::regex_search(text, m, kInclude)) continue;
-        const std::optional<int> target = layer_of(m[2].str());
-        if (target && *target > layer.rank)
-          found.push_back({std::filesystem::relative(file, root).generic_string(), line, std::string(layer.folder),
-                           m[2].str(), m[1].str()});
-      }
-    }
+    each_include(root, root / layer.folder, [&](const std::string& file, int line, const std::string& name) {
+      const std::size_t slash = name.find('/');
+      if (slash == std::string::npos) return;
+      const std::string to = name.substr(0, slash);
+      const std::optional<int> target = layer_of(to);
+      if (target && *target > layer.rank) found.push_back({file, line, std::string(layer.folder), to, name});
+    });
   }
   std::sort(found.begin(), found.end(), [](const UpwardInclude& a, const UpwardInclude& b) {
     return std::tie(a.file, a.line) < std::tie(b.file, b.line);
@@ -92,6 +118,37 @@ std::vector<std::string> folders_without_a_layer(const std::filesystem::path& ro
 std::string describe(const UpwardInclude& include) {
   return include.file + ":" + std::to_string(include.line) + ": \"" + include.name + "\" points up, from " +
          include.from + "/ to " + include.to + "/";
+}
+
+std::vector<std::string> platform_room_breaches(const std::filesystem::path& root) {
+  std::vector<std::pair<std::pair<std::string, int>, std::string>> found;
+  const auto breach = [&](const std::string& file, int line, const std::string& name, const std::string& rule) {
+    found.push_back({{file, line}, file + ":" + std::to_string(line) + ": \"" + name + "\" " + rule});
+  };
+  each_include(root, root / "platform", [&](const std::string& file, int line, const std::string& name) {
+    const std::optional<std::string> from = platform_room(file), to = platform_room(name);
+    if (!to || to->empty()) return;
+    if (from->empty())
+      breach(file, line, name, "is from the room " + *to + "/, included by an interface at platform/'s root");
+    else if (is_platform(*to) && *to != *from)
+      breach(file, line, name,
+             "is the " + *to + " platform's own, included by " +
+                 (is_platform(*from) ? "the " + *from + " platform" : "the shared room " + *from + "/"));
+  });
+  for (const Layer& layer : kLayers) {
+    if (layer.folder == "platform") continue;
+    each_include(root, root / layer.folder, [&](const std::string& file, int line, const std::string& name) {
+      const std::optional<std::string> to = platform_room(name);
+      if (to && is_platform(*to) && file != kPlatformChoice)
+        breach(file, line, name,
+               "is the " + *to + " platform's own, included by " + std::string(layer.folder) + "/ (only " +
+                   std::string(kPlatformChoice) + " chooses the platform)");
+    });
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> described;
+  for (auto& f : found) described.push_back(std::move(f.second));
+  return described;
 }
 
 }  // namespace kobu::testing

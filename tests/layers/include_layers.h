@@ -31,4 +31,15 @@ std::vector<std::string> folders_without_a_layer(const std::filesystem::path& ro
 // gfx/frame.cpp:12: "engine/runtime.h" points up, from gfx/ to engine/
 std::string describe(const UpwardInclude& include);
 
+// Inside platform/, the interfaces sit at its root, the shared implementations in rooms by
+// job (posix/, sound/, movie/, text/, ...) and the two platforms in headless/ and sdl/,
+// which assemble them. Every include of `root` that breaks one of these rules, described
+// with file, line and the rule, sorted by file and line:
+//   - an interface at the root includes nothing from a room below it;
+//   - a shared room never includes headless/ or sdl/, and those two never include each other;
+//   - no layer above platform/ includes headless/ or sdl/, but for the program's choice of
+//     platform (kPlatformChoice).
+inline constexpr std::string_view kPlatformChoice = "host/main.cpp";
+std::vector<std::string> platform_room_breaches(const std::filesystem::path& root);
+
 }  // namespace kobu::testing
