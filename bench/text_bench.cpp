@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/frame_bench_support.h"
-#include "platform/text/freetype_glyphs.h"
 #include "platform/headless/headless_fonts.h"
+#include "platform/text/freetype_glyphs.h"
 #include "platform/text/text_encoding.h"
 #include "screen/text_drawing.h"
 

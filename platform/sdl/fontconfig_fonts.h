@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "platform/text/face_catalogue.h"
 #include "platform/fonts.h"
+#include "platform/text/face_catalogue.h"
 
 namespace kobu::platform::sdl {
 

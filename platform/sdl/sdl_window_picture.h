@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sdl/sdl_window_system.h"
 #include "platform/movie/video_areas.h"
+#include "platform/sdl/sdl_window_system.h"
 
 namespace kobu::platform::sdl {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/input/input_recorder.h"
-#include "platform/window/picture_fit.h"
 #include "platform/sdl/key_state_table.h"
+#include "platform/window/picture_fit.h"
 #include "platform/window/window_scaling.h"
 #include "platform/window_system.h"
 

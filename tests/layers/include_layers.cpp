@@ -28,7 +28,8 @@ constexpr std::array<Layer, 10> kLayers = {{{"platform", 0},
 // The two platforms inside platform/; every other subfolder is a shared room.
 constexpr std::array<std::string_view, 2> kPlatforms = {"headless", "sdl"};
 
-constexpr std::array<std::string_view, 6> kOutsideTheLayers = {"tools", "tests", "bench", "examples", "packaging", "build"};
+constexpr std::array<std::string_view, 6> kOutsideTheLayers = {"tools",    "tests",     "bench",
+                                                               "examples", "packaging", "build"};
 
 bool is_source(const std::filesystem::path& p) {
   const std::string ext = p.extension().string();

@@ -73,19 +73,20 @@ TEST(PlatformRooms, EachBreachIsNamedWithFileLineAndRule) {
   tree.write("host/program.cpp", "#include \"platform/platform.h\"\n#include \"platform/headless/platform.h\"\n");
   tree.write("tests/platform/sound_test.cpp", "#include \"platform/headless/platform.h\"\n");
 
-  EXPECT_EQ(platform_room_breaches(tree.path()),
-            (std::vector<std::string>{
-                "audio/channel.cpp:2: \"platform/sdl/sdl_sound.h\" is the sdl platform's own, included by audio/ (only "
-                "host/main.cpp chooses the platform)",
-                "host/program.cpp:2: \"platform/headless/platform.h\" is the headless platform's own, included by host/ "
-                "(only host/main.cpp chooses the platform)",
-                "platform/headless/sound.cpp:3: \"platform/sdl/sdl_sound.h\" is the sdl platform's own, included by the "
-                "headless platform",
-                "platform/sound.h:2: \"platform/sound/mixer.h\" is from the room sound/, included by an interface at "
-                "platform/'s root",
-                "platform/sound/mixer.cpp:3: \"platform/headless/clock.h\" is the headless platform's own, included by the "
-                "shared room sound/",
-            }));
+  EXPECT_EQ(
+      platform_room_breaches(tree.path()),
+      (std::vector<std::string>{
+          "audio/channel.cpp:2: \"platform/sdl/sdl_sound.h\" is the sdl platform's own, included by audio/ (only "
+          "host/main.cpp chooses the platform)",
+          "host/program.cpp:2: \"platform/headless/platform.h\" is the headless platform's own, included by host/ "
+          "(only host/main.cpp chooses the platform)",
+          "platform/headless/sound.cpp:3: \"platform/sdl/sdl_sound.h\" is the sdl platform's own, included by the "
+          "headless platform",
+          "platform/sound.h:2: \"platform/sound/mixer.h\" is from the room sound/, included by an interface at "
+          "platform/'s root",
+          "platform/sound/mixer.cpp:3: \"platform/headless/clock.h\" is the headless platform's own, included by the "
+          "shared room sound/",
+      }));
 }
 
 TEST(IncludeLayers, AFolderOfSourcesOutsideTheLayersIsNamed) {
