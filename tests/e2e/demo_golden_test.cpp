@@ -50,11 +50,10 @@ TEST_P(DemoGolden, ScreenshotIsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, DemoGolden, ::testing::ValuesIn(kMoments),
                          [](const ::testing::TestParamInfo<Moment>& info) {
-                           std::string name = info.param.golden;
-                           name = name.substr(0, name.find('.'));
-                           for (char& c : name)
-                             if (c == '_') c = 'X';
-                           return name;
+                           // "demo_wipe_gdi.png" is the moment wipe_gdi.
+                           const std::string golden = info.param.golden;
+                           const std::size_t start = golden.find('_') + 1;
+                           return golden.substr(start, golden.find('.') - start);
                          });
 
 // The mouse's way: it points at the second answer, then clicks the first, whose ending
