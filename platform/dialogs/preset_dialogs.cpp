@@ -7,6 +7,22 @@ namespace {
 
 bool affirmative(BoxAnswer answer) { return answer == BoxAnswer::Ok || answer == BoxAnswer::Yes; }
 
+// The value of --answer that stands for the preset.
+const char* answer_name(BoxAnswer answer) {
+  switch (answer) {
+    case BoxAnswer::Ok: return "ok";
+    case BoxAnswer::Cancel: return "cancel";
+    case BoxAnswer::Yes: return "yes";
+    case BoxAnswer::No: return "no";
+  }
+  return "ok";
+}
+
+std::string answer_note(const char* dialog, BoxAnswer answer, const char* outcome) {
+  return std::string("kobu: the ") + dialog + " was answered by the --answer preset (" + answer_name(answer) +
+         "): " + outcome + "\n";
+}
+
 }  // namespace
 
 LauncherResult preset_launcher_result(const LauncherModel& model, BoxAnswer answer) {
@@ -46,6 +62,18 @@ std::string font_dialog_transcript(const FontDialogModel& model, const FontDialo
   if (ok && result.selected >= 0 && result.selected < static_cast<int>(model.faces.size()))
     line += ": " + cp932_to_utf8(model.faces[static_cast<std::size_t>(result.selected)]);
   return line + "\n";
+}
+
+std::string launcher_answer_note(BoxAnswer answer, const LauncherModel& model, const LauncherResult& result) {
+  return answer_note("launcher", answer,
+                     result.button == model.start_button.id ? "the game starts" : "the program ends");
+}
+
+std::string font_dialog_answer_note(BoxAnswer answer, const FontDialogModel& model, const FontDialogResult& result) {
+  const bool took = result.button == model.ok_button.id && result.selected >= 0 &&
+                    result.selected < static_cast<int>(model.faces.size());
+  return answer_note("font selection", answer,
+                     took ? "the highlighted face is taken" : "the face stays as it was");
 }
 
 }  // namespace kobu::platform

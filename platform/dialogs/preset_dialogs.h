@@ -20,4 +20,10 @@ std::string launcher_transcript(const LauncherModel& model, const LauncherResult
 // "[caption] button: face\n" (the face only when the OK button took one), UTF-8.
 std::string font_dialog_transcript(const FontDialogModel& model, const FontDialogResult& result);
 
+// The line in English after a transcript: that no one was asked, the preset answered, and
+// what its answer did ("kobu: the launcher was answered by the --answer preset (ok): the
+// game starts\n").
+std::string launcher_answer_note(BoxAnswer answer, const LauncherModel& model, const LauncherResult& result);
+std::string font_dialog_answer_note(BoxAnswer answer, const FontDialogModel& model, const FontDialogResult& result);
+
 }  // namespace kobu::platform

@@ -44,7 +44,7 @@ LauncherResult HeadlessDialogs::run_launcher(const LauncherModel& model) {
   }
   if (on_dialog_open_) on_dialog_open_(model.caption);
   LauncherResult result = preset_launcher_result(shown, answer_);
-  write_transcript(launcher_transcript(model, result));
+  write_transcript(launcher_transcript(model, result) + launcher_answer_note(answer_, model, result));
   launchers_.push_back({model, result});
   return result;
 }
@@ -56,7 +56,7 @@ FontDialogResult HeadlessDialogs::font_dialog(const FontDialogModel& model) {
     shown.selected = static_cast<int>(chosen - shown.faces.begin());
   if (on_dialog_open_) on_dialog_open_(model.caption);
   FontDialogResult result = preset_font_result(shown, answer_);
-  write_transcript(font_dialog_transcript(model, result));
+  write_transcript(font_dialog_transcript(model, result) + font_dialog_answer_note(answer_, model, result));
   font_dialogs_.push_back({model, result});
   return result;
 }

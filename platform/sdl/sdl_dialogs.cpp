@@ -57,7 +57,7 @@ LauncherResult SdlDialogs::run_launcher(const LauncherModel& model) {
     std::fprintf(stderr, "kobu: the launcher cannot be shown: %s\n", SDL_GetError());
   }
   const LauncherResult result = preset_launcher_result(model, answer_);
-  std::fputs(launcher_transcript(model, result).c_str(), stderr);
+  std::fputs((launcher_transcript(model, result) + launcher_answer_note(answer_, model, result)).c_str(), stderr);
   return result;
 }
 
@@ -68,7 +68,7 @@ FontDialogResult SdlDialogs::font_dialog(const FontDialogModel& model) {
     std::fprintf(stderr, "kobu: the font selection cannot be shown: %s\n", SDL_GetError());
   }
   const FontDialogResult result = preset_font_result(model, answer_);
-  std::fputs(font_dialog_transcript(model, result).c_str(), stderr);
+  std::fputs((font_dialog_transcript(model, result) + font_dialog_answer_note(answer_, model, result)).c_str(), stderr);
   return result;
 }
 

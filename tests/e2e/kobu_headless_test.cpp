@@ -92,14 +92,19 @@ TEST(KobuHeadless, TheLauncherStartsTheGameOrEndsTheProgram) {
   const std::string common = " --headless --run-for 1000 --config-dir " + dir / "config" + " ";
   Result r = run_kobu(common + dir / "Game");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.output, "[ゲーム設定] ゲーム開始: Direct3Dを使用する(推奨)\n");
+  // The box in the game's words, then in English what answered it.
+  EXPECT_EQ(r.output,
+            "[ゲーム設定] ゲーム開始: Direct3Dを使用する(推奨)\n"
+            "kobu: the launcher was answered by the --answer preset (ok): the game starts\n");
   EXPECT_NE(read_file(dir / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
 
   TempDir other;
   write_game(other);
   r = run_kobu(common + "--answer cancel " + other / "Game");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.output, "[ゲーム設定] 終了する\n");
+  EXPECT_EQ(r.output,
+            "[ゲーム設定] 終了する\n"
+            "kobu: the launcher was answered by the --answer preset (cancel): the program ends\n");
   // Cancelling ends the process at once: no final log entry.
   EXPECT_EQ(read_file(other / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
 }

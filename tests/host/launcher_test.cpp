@@ -192,8 +192,12 @@ TEST(RunLauncher, EndLeavesTheSettings) {
 
 TEST(RunLauncher, TranscriptTellsTheButtonAndTheChoice) {
   for (const auto& [answer, line] :
-       {std::pair{platform::BoxAnswer::Yes, "[ゲーム設定] ゲーム開始: Direct3Dを使用する(推奨)\n"},
-        std::pair{platform::BoxAnswer::Cancel, "[ゲーム設定] 終了する\n"}}) {
+       {std::pair{platform::BoxAnswer::Yes,
+                  "[ゲーム設定] ゲーム開始: Direct3Dを使用する(推奨)\n"
+                  "kobu: the launcher was answered by the --answer preset (yes): the game starts\n"},
+        std::pair{platform::BoxAnswer::Cancel,
+                  "[ゲーム設定] 終了する\n"
+                  "kobu: the launcher was answered by the --answer preset (cancel): the program ends\n"}}) {
     Fixture f(answer);
     std::FILE* transcript = std::tmpfile();
     ASSERT_NE(transcript, nullptr);

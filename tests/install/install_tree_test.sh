@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a prefix of its own and into a staging folder (DESTDIR), checks
 # what lands there (programs, manual pages that render without warnings, a valid desktop
-# entry naming the installed program and demo, its icon, valid AppStream metadata), then
-# plays the installed demo headless with the installed kobu: its last picture must be the
-# one the built program shows of the built demo.
+# entry naming the installed program and demo, its icon, valid AppStream metadata, no error
+# log and nothing in the demo's save folder), then plays a copy of the installed demo
+# headless with the installed kobu: its last picture must be the one the built program
+# shows of a copy of the built demo. Neither the installed tree nor the built demo is
+# played in place, so neither gains a log.
 #   install_tree_test.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -52,14 +54,32 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/kobu >/dev/null
 [ -x "$work/stage/opt/kobu/bin/kobu" ] || fail "DESTDIR install has no bin/kobu"
 grep -qxF 'Exec="/opt/kobu/bin/kobu" "/opt/kobu/share/kobu/games/demo"' "$work/stage/opt/kobu/share/applications/$app.desktop" ||
   fail "the staged entry does not name /opt/kobu"
-diff -r "$build/games/demo" "$prefix/share/kobu/games/demo" >/dev/null || fail "the installed demo differs from the built one"
+diff -r -x kobu_error.log "$build/games/demo" "$prefix/share/kobu/games/demo" >/dev/null ||
+  fail "the installed demo differs from the built one"
 
-run() {  # run KOBU GAME_DIR SCREENSHOT NAME
-  "$1" --headless --run-for 3000 --appdata "$work/$4/appdata" --config-dir "$work/$4/config" --screenshot "$3" "$2" \
-    2>"$work/$4.log" || fail "$1 exited with $? ($(cat "$work/$4.log"))"
+# What a player's runs leave (the error log in a game's save folder, saves) is never shipped.
+installed_demo="$prefix/share/kobu/games/demo"
+nothing_played_in() {  # nothing_played_in TREE WHEN
+  local left
+  left="$(find "$1" \( -name '*.log' -o -path '*/save/*' \) -print)"
+  [ -z "$left" ] || fail "$2, $1 holds what a run leaves: $left"
 }
-run "$prefix/bin/kobu" "$prefix/share/kobu/games/demo" "$work/installed.png" installed
+nothing_played_in "$prefix" "after the install"
+[ -d "$installed_demo/save" ] || fail "the installed demo has no save folder"
+
+run() {  # run KOBU GAME_DIR SCREENSHOT NAME: plays a copy of GAME_DIR
+  cp -r "$2" "$work/$4-game"
+  "$1" --headless --run-for 3000 --appdata "$work/$4/appdata" --config-dir "$work/$4/config" --screenshot "$3" \
+    "$work/$4-game" 2>"$work/$4.log" || fail "$1 exited with $? ($(cat "$work/$4.log"))"
+}
+# (The built demo's save folder may hold the log of someone's run in place: it only must
+# not change here.)
+built_save="$(find "$build/games/demo/save" -printf '%p %s %T@\n')"
+run "$prefix/bin/kobu" "$installed_demo" "$work/installed.png" installed
 run "$build/host/kobu" "$build/games/demo" "$work/built.png" built
 [ -s "$work/installed.png" ] || fail "the installed kobu wrote no screenshot"
 cmp -s "$work/installed.png" "$work/built.png" || fail "the installed demo shows another picture than the built one"
+[ -s "$work/installed-game/save/kobu_error.log" ] || fail "the played copy has no error log"
+nothing_played_in "$prefix" "after playing"
+[ "$(find "$build/games/demo/save" -printf '%p %s %T@\n')" = "$built_save" ] || fail "playing changed the built demo's save folder"
 echo "install test: $(find "$prefix" -type f | wc -l) files installed and checked"

@@ -32,12 +32,17 @@ TEST(PresetDialogs, LauncherStartsWithTheModelsStateOrEnds) {
     BoxAnswer answer;
     int button;
     const char* transcript;
+    const char* note;
   };
   const Case kCases[] = {
-      {BoxAnswer::Ok, 1, "[ゲーム設定] ゲーム開始: 二番目\n"},
-      {BoxAnswer::Yes, 1, "[ゲーム設定] ゲーム開始: 二番目\n"},
-      {BoxAnswer::Cancel, 2, "[ゲーム設定] 終了する\n"},
-      {BoxAnswer::No, 2, "[ゲーム設定] 終了する\n"},
+      {BoxAnswer::Ok, 1, "[ゲーム設定] ゲーム開始: 二番目\n",
+       "kobu: the launcher was answered by the --answer preset (ok): the game starts\n"},
+      {BoxAnswer::Yes, 1, "[ゲーム設定] ゲーム開始: 二番目\n",
+       "kobu: the launcher was answered by the --answer preset (yes): the game starts\n"},
+      {BoxAnswer::Cancel, 2, "[ゲーム設定] 終了する\n",
+       "kobu: the launcher was answered by the --answer preset (cancel): the program ends\n"},
+      {BoxAnswer::No, 2, "[ゲーム設定] 終了する\n",
+       "kobu: the launcher was answered by the --answer preset (no): the program ends\n"},
   };
   for (const Case& c : kCases) {
     const LauncherModel model = launcher();
@@ -48,6 +53,7 @@ TEST(PresetDialogs, LauncherStartsWithTheModelsStateOrEnds) {
     EXPECT_FALSE(result.checked(2));
     EXPECT_FALSE(result.checked(99));
     EXPECT_EQ(launcher_transcript(model, result), c.transcript);
+    EXPECT_EQ(launcher_answer_note(c.answer, model, result), c.note);
   }
 }
 
@@ -65,13 +71,17 @@ TEST(PresetDialogs, FontDialogTakesTheHighlightedFaceOrGoesBack) {
     int selected;
     int button;
     const char* transcript;
+    const char* note;
   };
+  const char* kTaken = "the highlighted face is taken\n";
+  const char* kKept = "the face stays as it was\n";
   const Case kCases[] = {
-      {BoxAnswer::Ok, 1, 1, "[フォント選択] これで決定: 乙\n"},
-      {BoxAnswer::Yes, 0, 1, "[フォント選択] これで決定: 甲\n"},
-      {BoxAnswer::Ok, -1, 1, "[フォント選択] これで決定\n"},
-      {BoxAnswer::Cancel, 1, 2, "[フォント選択] 元に戻そう\n"},
-      {BoxAnswer::No, 1, 2, "[フォント選択] 元に戻そう\n"},
+      {BoxAnswer::Ok, 1, 1, "[フォント選択] これで決定: 乙\n", "(ok): "},
+      {BoxAnswer::Yes, 0, 1, "[フォント選択] これで決定: 甲\n", "(yes): "},
+      // OK with nothing highlighted takes no face.
+      {BoxAnswer::Ok, -1, 1, "[フォント選択] これで決定\n", "(ok): "},
+      {BoxAnswer::Cancel, 1, 2, "[フォント選択] 元に戻そう\n", "(cancel): "},
+      {BoxAnswer::No, 1, 2, "[フォント選択] 元に戻そう\n", "(no): "},
   };
   for (const Case& c : kCases) {
     FontDialogModel model = font_dialog();
@@ -80,6 +90,10 @@ TEST(PresetDialogs, FontDialogTakesTheHighlightedFaceOrGoesBack) {
     EXPECT_EQ(result.button, c.button);
     EXPECT_EQ(result.selected, c.selected);
     EXPECT_EQ(font_dialog_transcript(model, result), c.transcript);
+    const bool taken = c.button == 1 && c.selected >= 0;
+    EXPECT_EQ(font_dialog_answer_note(c.answer, model, result),
+              std::string("kobu: the font selection was answered by the --answer preset ") + c.note +
+                  (taken ? kTaken : kKept));
   }
 }
 

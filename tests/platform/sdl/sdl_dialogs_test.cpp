@@ -694,12 +694,22 @@ TEST_P(SdlPresetDialogsTest, AnswerFromThePreset) {
       EXPECT_EQ(started.checked_radio, 1004);
       EXPECT_EQ(chosen.button, 1);
       EXPECT_EQ(ok_cancel, IDOK);
-      EXPECT_EQ(said, "[ゲーム設定] ゲーム開始: DirectDrawを使用する\n[フォント選択] これで決定: IPA明朝\n" + boxes);
+      EXPECT_EQ(said,
+                "[ゲーム設定] ゲーム開始: DirectDrawを使用する\n"
+                "kobu: the launcher was answered by the --answer preset (ok): the game starts\n"
+                "[フォント選択] これで決定: IPA明朝\n"
+                "kobu: the font selection was answered by the --answer preset (ok): the highlighted face is taken\n" +
+                    boxes);
     } else {
       EXPECT_EQ(started.button, 2);
       EXPECT_EQ(chosen.button, 2);
       EXPECT_EQ(ok_cancel, IDCANCEL);
-      EXPECT_EQ(said, "[ゲーム設定] 終了する\n[フォント選択] 元に戻そう\n" + boxes);
+      EXPECT_EQ(said,
+                "[ゲーム設定] 終了する\n"
+                "kobu: the launcher was answered by the --answer preset (cancel): the program ends\n"
+                "[フォント選択] 元に戻そう\n"
+                "kobu: the font selection was answered by the --answer preset (cancel): the face stays as it was\n" +
+                    boxes);
     }
     EXPECT_EQ(chosen.selected, 0);
   }
