@@ -35,6 +35,21 @@ for program in "$prefix"/bin/*; do
   man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$page has no NAME section"
 done
 
+# Every installed program tells its version, and the tools' help names the installed
+# documents (files that are there), not the source tree's.
+version="$("$prefix/bin/kobu" --version)"
+version="${version##* }"
+docs="$prefix/share/doc/KobuStageShell"
+for tool in kobu-asm kobu-dis kobu-img kobu-arc kobu-save; do
+  said="$("$prefix/bin/$tool" --version)" || fail "$tool --version ended with $?"
+  [ "$said" = "$tool (Kobu Stage Shell) $version" ] || fail "$tool --version says '$said'"
+  help="$("$prefix/bin/$tool" --help)" || fail "$tool --help ended with $?"
+  named="$(grep -o "$docs/[a-z-]*\.md" <<<"$help" || true)"
+  [ -n "$named" ] || fail "$tool --help names no installed document: $help"
+  for document in $named; do [ -f "$document" ] || fail "$tool --help names $document, which is not installed"; done
+  if grep -q "docs/" <<<"${help//$docs/}"; then fail "$tool --help names documents of the source tree: $help"; fi
+done
+
 entry="$prefix/share/applications/$app.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 grep -qxF "Exec=\"$prefix/bin/kobu\" \"$prefix/share/kobu/games/demo\"" "$entry" || fail "the entry does not run the installed demo: $(grep ^Exec "$entry")"

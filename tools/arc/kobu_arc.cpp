@@ -15,12 +15,14 @@
 #include "tools/arc/archive_reader.h"
 #include "tools/arc/archive_writer.h"
 #include "tools/common/output_file.h"
+#include "tools/common/tool_info.h"
 
 namespace kobu::tools {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kUsage =
+std::string usage() {
+  return
     "Usage: kobu-arc COMMAND ARGUMENTS...\n"
     "\n"
     "Resource archives for Kobu Stage Shell games. An archive is three files side by side:\n"
@@ -36,10 +38,14 @@ constexpr const char* kUsage =
     "      Write the named members (all when none is named) into DIR (default: here).\n"
     "  kobu-arc verify ARCHIVE\n"
     "      Check that every member unpacks to its stated size and the index is in order.\n"
-    "  kobu-arc --help\n"
-    "      Show this text.\n"
+    "  kobu-arc --help | --version\n"
+    "      Show this text, or the version.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the command fails, 2 for a wrong command line.\n";
+    "Exit status: 0 on success, 1 when the command fails, 2 for a wrong command line.\n"
+    "\n"
+    "The tool: " + document_path("kobu-arc.md") + "\n"
+    "The archive format: " + document_path("archive-format.md") + "\n";
+}
 
 class UsageError : public std::runtime_error {
  public:
@@ -293,7 +299,11 @@ int run_kobu_arc(const std::vector<std::string>& args, std::ostream& out, std::o
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-      out << kUsage;
+      out << usage();
+      return kExitSuccess;
+    }
+    if (command == "--version") {
+      out << tool_version_text("kobu-arc");
       return kExitSuccess;
     }
     if (command == "pack") return pack(args, out, err);
@@ -302,7 +312,7 @@ int run_kobu_arc(const std::vector<std::string>& args, std::ostream& out, std::o
     if (command == "verify") return verify(args, out, err);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& e) {
-    err << "kobu-arc: " << e.what() << "\n\n" << kUsage;
+    err << "kobu-arc: " << e.what() << "\n\n" << usage();
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "kobu-arc: " << e.what() << "\n";

@@ -9,39 +9,50 @@
 #include "tools/asm/command_reference.h"
 #include "tools/asm/disassembler.h"
 #include "tools/common/output_file.h"
+#include "tools/common/tool_info.h"
 
 namespace kobu::tools::assembly {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kAsmUsage =
-    "Usage: kobu-asm IN.s [-o OUT.o] [-I DIR]... [--depfile FILE]\n"
-    "       kobu-asm --commands-md [-o OUT.md]\n"
-    "\n"
-    "Assembles a Kobu Stage Shell script (docs/assembly.md) into an object file.\n"
-    "\n"
-    "  -o OUT.o          the object file to write (default: IN with the extension .o)\n"
-    "  -I DIR            look for .include files in DIR when they are not beside the\n"
-    "                    including file (may be given several times)\n"
-    "  --depfile FILE    also write the files read, as a make rule for OUT.o\n"
-    "  --commands-md     write the reference of every command (docs/commands.md) to\n"
-    "                    OUT.md or standard output instead of assembling\n"
-    "  --help            show this text\n"
-    "\n"
-    "Errors are written as FILE:LINE: MESSAGE. Exit status: 0 on success, 1 when the\n"
-    "assembly fails, 2 for a wrong command line.\n";
+std::string asm_usage() {
+  return "Usage: kobu-asm IN.s [-o OUT.o] [-I DIR]... [--depfile FILE]\n"
+         "       kobu-asm --commands-md [-o OUT.md]\n"
+         "\n"
+         "Assembles a Kobu Stage Shell script into an object file.\n"
+         "\n"
+         "  -o OUT.o          the object file to write (default: IN with the extension .o)\n"
+         "  -I DIR            look for .include files in DIR when they are not beside the\n"
+         "                    including file (may be given several times)\n"
+         "  --depfile FILE    also write the files read, as a make rule for OUT.o\n"
+         "  --commands-md     write the reference of every command (commands.md of the\n"
+         "                    documents) to OUT.md or standard output instead of assembling\n"
+         "  --version         show the version\n"
+         "  --help            show this text\n"
+         "\n"
+         "Errors are written as FILE:LINE: MESSAGE. Exit status: 0 on success, 1 when the\n"
+         "assembly fails, 2 for a wrong command line.\n"
+         "\n"
+         "The assembly language: " +
+         document_path("assembly.md") + "\nEvery command: " + document_path("commands.md") + "\n";
+}
 
-constexpr const char* kDisUsage =
-    "Usage: kobu-dis IN.o [-o OUT.s]\n"
-    "\n"
-    "Turns a Kobu Stage Shell object file back into assembly text (docs/assembly.md);\n"
-    "assembling that text gives the same bytes.\n"
-    "\n"
-    "  -o OUT.s    the text file to write (default: standard output)\n"
-    "  --help      show this text\n"
-    "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong\n"
-    "command line.\n";
+std::string dis_usage() {
+  return "Usage: kobu-dis IN.o [-o OUT.s]\n"
+         "\n"
+         "Turns a Kobu Stage Shell object file back into assembly text; assembling that text\n"
+         "gives the same bytes.\n"
+         "\n"
+         "  -o OUT.s    the text file to write (default: standard output)\n"
+         "  --version   show the version\n"
+         "  --help      show this text\n"
+         "\n"
+         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong\n"
+         "command line.\n"
+         "\n"
+         "The assembly language: " +
+         document_path("assembly.md") + "\n";
+}
 
 // Writes the file; false (and the reason on `err`) when it cannot be written.
 bool write_file(const fs::path& path, const std::string& bytes, std::ostream& err) {
@@ -67,6 +78,7 @@ struct Arguments {
   std::optional<std::string> depfile;
   std::vector<fs::path> include_dirs;
   bool help = false;
+  bool version = false;
   bool commands_md = false;
 };
 
@@ -84,6 +96,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, bool assemb
     };
     if (arg == "--help" || arg == "-h") {
       a.help = true;
+    } else if (arg == "--version") {
+      a.version = true;
     } else if (arg == "-o") {
       if (!(a.output = value("-o"))) return std::nullopt;
     } else if (assembler && arg == "-I") {
@@ -110,7 +124,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, bool assemb
     err << "--commands-md takes no input file\n";
     return std::nullopt;
   }
-  if (!a.help && !a.commands_md && !a.input) {
+  if (!a.help && !a.version && !a.commands_md && !a.input) {
     err << "no input file given\n";
     return std::nullopt;
   }
@@ -122,11 +136,15 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, bool assemb
 int run_kobu_asm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto a = parse(args, true, err);
   if (!a) {
-    err << kAsmUsage;
+    err << asm_usage();
     return kExitUsage;
   }
   if (a->help) {
-    out << kAsmUsage;
+    out << asm_usage();
+    return kExitSuccess;
+  }
+  if (a->version) {
+    out << tool_version_text("kobu-asm");
     return kExitSuccess;
   }
   if (a->commands_md) {
@@ -157,11 +175,15 @@ int run_kobu_asm(const std::vector<std::string>& args, std::ostream& out, std::o
 int run_kobu_dis(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto a = parse(args, false, err);
   if (!a) {
-    err << kDisUsage;
+    err << dis_usage();
     return kExitUsage;
   }
   if (a->help) {
-    out << kDisUsage;
+    out << dis_usage();
+    return kExitSuccess;
+  }
+  if (a->version) {
+    out << tool_version_text("kobu-dis");
     return kExitSuccess;
   }
   std::error_code ec;

@@ -11,16 +11,22 @@
 #include "tools/img/picture_files.h"
 #include "tools/img/png_files.h"
 #include "tools/common/output_file.h"
+#include "tools/common/tool_info.h"
 
 namespace kobu::tools {
 namespace {
 
 constexpr int kSuccess = 0, kFailure = 1, kUsage = 2;
 
-const char kUsageText[] =
-    "usage: kobu-img encode --fd|--fe [--alpha] IN OUT   FD or FE picture from a PNG or bitmap\n"
-    "       kobu-img decode IN OUT.png                   PNG of what the runtime shows of IN\n"
-    "       kobu-img info IN                             what a picture file holds\n";
+std::string usage() {
+  return "usage: kobu-img encode --fd|--fe [--alpha] IN OUT   FD or FE picture from a PNG or bitmap\n"
+         "       kobu-img decode IN OUT.png                   PNG of what the runtime shows of IN\n"
+         "       kobu-img info IN                             what a picture file holds\n"
+         "       kobu-img --help | --version                  this text, or the version\n"
+         "\n"
+         "The tool: " +
+         document_path("kobu-img.md") + "\nThe picture formats: " + document_path("picture-formats.md") + "\n";
+}
 
 std::optional<std::vector<std::uint8_t>> read_all(const std::string& path, std::ostream& err) {
   std::ifstream in(path, std::ios::binary);
@@ -61,7 +67,7 @@ int encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
     else paths.push_back(args[i]);
   }
   if (!format || paths.size() != 2) {
-    err << kUsageText;
+    err << usage();
     return kUsage;
   }
   const auto bytes = read_all(paths[0], err);
@@ -89,7 +95,7 @@ int encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int decode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 3) {
-    err << kUsageText;
+    err << usage();
     return kUsage;
   }
   const auto bytes = read_all(args[1], err);
@@ -118,7 +124,7 @@ int decode(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {
-    err << kUsageText;
+    err << usage();
     return kUsage;
   }
   const auto bytes = read_all(args[1], err);
@@ -153,13 +159,21 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 int run_kobu_img(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << kUsageText;
+    err << usage();
     return kUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    out << usage();
+    return kSuccess;
+  }
+  if (args[0] == "--version") {
+    out << tool_version_text("kobu-img");
+    return kSuccess;
   }
   if (args[0] == "encode") return encode(args, out, err);
   if (args[0] == "decode") return decode(args, out, err);
   if (args[0] == "info") return info(args, out, err);
-  err << kUsageText;
+  err << usage();
   return kUsage;
 }
 

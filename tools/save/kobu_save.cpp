@@ -8,6 +8,7 @@
 #include "data/scrambled_encoding.h"
 #include "tools/save/save_dump.h"
 #include "tools/common/output_file.h"
+#include "tools/common/tool_info.h"
 
 namespace kobu::tools {
 namespace {
@@ -16,7 +17,8 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr const char* kUsage =
+std::string usage() {
+  return
     "Usage: kobu-save COMMAND ARGUMENTS...\n"
     "\n"
     "Script data files of Kobu Stage Shell games: save data and other files the scripts\n"
@@ -29,10 +31,13 @@ constexpr const char* kUsage =
     "  kobu-save dump [--scrambled] FILE\n"
     "      Show every variable record of a plain FILE (or of a scrambled one) as text:\n"
     "      its dimensions, each element's type and value, strings in UTF-8 with their bytes.\n"
-    "  kobu-save --help\n"
-    "      Show this text.\n"
+    "  kobu-save --help | --version\n"
+    "      Show this text, or the version.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the command fails, 2 for a wrong command line.\n";
+    "Exit status: 0 on success, 1 when the command fails, 2 for a wrong command line.\n"
+    "\n"
+    "The save folder, both encodings and the variable record: " + document_path("save-files.md") + "\n";
+}
 
 class UsageError : public std::runtime_error {
  public:
@@ -106,7 +111,11 @@ int run_kobu_save(const std::vector<std::string>& args, std::ostream& out, std::
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-      out << kUsage;
+      out << usage();
+      return kExitSuccess;
+    }
+    if (command == "--version") {
+      out << tool_version_text("kobu-save");
       return kExitSuccess;
     }
     if (command == "decode") return decode(args, out);
@@ -114,7 +123,7 @@ int run_kobu_save(const std::vector<std::string>& args, std::ostream& out, std::
     if (command == "dump") return dump(args, out);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& e) {
-    err << "kobu-save: " << e.what() << "\n\n" << kUsage;
+    err << "kobu-save: " << e.what() << "\n\n" << usage();
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "kobu-save: " << e.what() << "\n";
