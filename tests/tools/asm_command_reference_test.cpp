@@ -17,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tools/asm/command_catalogue.h"
 #include "tools/asm/command_line.h"
+#include "tools/asm/command_notes.h"
 #include "tools/asm/command_reference.h"
 
 namespace kobu::tools::assembly {
@@ -132,6 +133,30 @@ TEST(AsmCommandReference, RowsShowTheSpellingTheOriginAndEscapeBars) {
            "## Sound commands (1280 and above, and every negative number)\n",
        })
     EXPECT_NE(md.find(row), std::string::npos) << row;
+}
+
+// A note belongs to a catalogued command and follows the table of that command's bank,
+// before the next bank's heading.
+TEST(AsmCommandReference, NotesFollowTheirBanksTable) {
+  const std::string md = command_reference_markdown();
+  std::int32_t previous = -1;
+  for (const CommandNote& note : command_notes()) {
+    EXPECT_GT(note.number, previous);
+    previous = note.number;
+    ASSERT_NE(find_command(note.number), nullptr) << note.number;
+    EXPECT_TRUE(note.text.ends_with("\n")) << note.number;
+    const std::string heading = "\n### " + std::to_string(note.number) + " `" +
+                                std::string(*command_spelling(note.number)) + "`: " + std::string(note.heading) +
+                                "\n\n";
+    const std::size_t at = md.find(heading);
+    ASSERT_NE(at, std::string::npos) << heading;
+    const std::size_t row = md.find("\n| " + std::to_string(note.number) + " | ");
+    ASSERT_NE(row, std::string::npos) << note.number;
+    EXPECT_LT(row, at);
+    EXPECT_EQ(md.find("\n## ", row), md.find("\n## ", at)) << note.number << " is not in its bank's part";
+  }
+  EXPECT_NE(md.find("### 260 `mouse`: reading a click\n"), std::string::npos);
+  EXPECT_NE(md.find("### 770 `spmove`: the flags and the other arguments\n"), std::string::npos);
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ constexpr CommandName kCommands[] = {
     {258, "clock", kOurs, "", "int", "the millisecond clock"},
     {259, "cpuspeed", kOurs, "", "int", "the processor speed in kHz measured at start-up"},
     {260, "mouse", kOurs, "int code", "int",
-     "-1 window active; 0, 1 cursor x, y; 2-4 buttons down; 256-267 the click rings of the three buttons; other: -1"},
+     "-1 window active; 0, 1 cursor x, y; 2-4 left, right, middle button down; 256-259 the left button's click: "
+     "256 its kind, 257 x, 258 y, 259 consumes it; 260-263 the right button's, 264-267 the middle's, likewise "
+     "(below); other: -1"},
     {261, "cursor", kOurs, "int n", "", "0 hides the cursor; n > 0 shows it with shape n - 1; n < 0 shows it"},
     {262, "key", kOurs, "int code", "int",
      "0-127 logical keys; 128-255 joystick; 256-511 the key state of virtual key code - 256; other: -1"},
@@ -137,7 +139,8 @@ constexpr CommandName kCommands[] = {
      "create a frame (bits 8 or 32; 0 the screen's depth)"},
     {513, "bmpload", kPrinted, "int frame, int x, int y, string name, int alpha_a, int alpha_b, int mode",
      "int: the new frame, only when frame < 0 (-1 when the file is missing)",
-     "load the picture NAME.bmp into a frame at (x, y), or into a new frame of its size when frame < 0"},
+     "load the picture NAME.bmp into a frame at (x, y), or into a new frame of its size when frame < 0; the alpha "
+     "values and the mode below"},
     {514, "pset", kPrinted, "int frame, int x, int y, int colour", "", "draw one pixel"},
     {515, "line", kPrinted, "int frame, int x1, int y1, int x2, int y2, int colour", "", "draw a line"},
     {516, "full", kPrinted, "int frame, int x, int y, int w, int h, int colour", "", "fill a rectangle"},
@@ -220,7 +223,8 @@ constexpr CommandName kCommands[] = {
     {769, "spset", kPrinted, "int sprite, int frame, int sx, int sy, int sw, int sh", "",
      "show a frame's rectangle (sw, sh 0: the frame's size; frame < 0: only sx, sy)"},
     {770, "spmove", kPrinted, "int sprite, int flags, int x, int y, int w, int h, int priority, real angle", "",
-     "place, size, attributes and priority (negative: hidden) and rotation"},
+     "place, size, attributes (wrap, alpha, layer, blend mode: the flags below), priority (negative: hidden) and "
+     "rotation"},
     {771, "spget", kPrinted, "", "int: the sprite", "allocate a sprite"},
     {772, "spreset", kPrinted, "int sprite", "", "free a sprite"},
     {773, "spnop2", kPrinted, "int a, int b", "", "nothing"},
@@ -264,7 +268,7 @@ constexpr CommandName kCommands[] = {
     {1282, "bgm", kOurs, "value file, int priority, int volume, int pan, int mode", "",
      "background music from a WAVE or Ogg Vorbis file (void: stop it); mode 0 once, 2 volume and pan only, other loop"},
     {1283, "sndload", kOurs, "string file, int gain", "int: the channel, or void when all 32 are in use",
-     "load a sound into a new channel"},
+     "load a sound into a new channel; gain multiplies an Ogg Vorbis sound's samples (below)"},
     {1284, "sndplay", kOurs, "int channel, int priority, int volume, int pan, int mode", "",
      "play a channel (volume in 1/100 dB, pan -10000 to 10000); mode 0 once, 2 volume and pan only, other loop"},
     {1285, "sndstop", kOurs, "int channel", "", "stop a channel"},

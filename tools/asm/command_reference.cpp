@@ -1,6 +1,7 @@
 #include "tools/asm/command_reference.h"
 
 #include "tools/asm/command_catalogue.h"
+#include "tools/asm/command_notes.h"
 
 namespace kobu::tools::assembly {
 namespace {
@@ -9,7 +10,8 @@ constexpr const char* kIntroduction =
     "# Commands and built-in functions\n"
     "\n"
     "<!-- Written by `kobu-asm --commands-md -o docs/commands.md` from the assembler's command\n"
-    "     catalogue (tools/asm/command_catalogue.cpp); edit the catalogue, not this file. -->\n"
+    "     catalogue (tools/asm/command_catalogue.cpp) and its notes (tools/asm/command_notes.cpp);\n"
+    "     edit those, not this file. -->\n"
     "\n"
     "Every numbered command a script can call, bank by bank. In assembly text\n"
     "([assembly.md](assembly.md)) a command is called by its name or number (`call spset`,\n"
@@ -21,7 +23,9 @@ constexpr const char* kIntroduction =
     "\n"
     "Frame arguments are frame numbers (0-8191), colours are 0xAARRGGBB integers, volumes are\n"
     "in hundredths of a decibel (0 full, -10000 silent) and pans run from -10000 (left) to\n"
-    "10000 (right).\n"
+    "10000 (right). The colour of text (`print`, `print2`) weights the text by its alpha byte,\n"
+    "and an alpha byte of 0 counts as 255: 0x00FFFFFF is opaque white, as 0xFFFFFFFF is.\n"
+    "Notes after a bank's table explain the commands whose arguments need more than a line.\n"
     "\n"
     "How an argument is taken:\n"
     "\n"
@@ -67,6 +71,11 @@ std::string command_reference_markdown() {
       md += "| " + std::to_string(c.number) + " | " + name_cell(c) + " | " +
             (c.arguments.empty() ? "-" : cell(c.arguments)) + " | " + (c.result.empty() ? "-" : cell(c.result)) +
             " | " + cell(c.effect) + " |\n";
+    }
+    for (const CommandNote& note : command_notes()) {
+      if (note.number < bank.first || note.number > bank.last) continue;
+      md += "\n### " + std::to_string(note.number) + " `" + std::string(*command_spelling(note.number)) + "`: " +
+            std::string(note.heading) + "\n\n" + std::string(note.text);
     }
   }
   return md;
