@@ -567,6 +567,27 @@ TEST(FileCommands, FstringHoldsExactlyTheFilesBytes) {
   }
 }
 
+// Only regular files are read: a pipe would block the program in open() for good, and a
+// device would read as an endless or empty file.
+TEST(FileCommands, LooseFilesThatAreNotRegularFilesCannotBeRead) {
+  Fixture f;
+  std::filesystem::create_symlink("/dev/null", f.dir / "game/device.dat");
+  std::filesystem::create_directory(f.dir / "game/folder.dat");
+  f.dir.write("appdata/Pellorin/KOBU/.keep", "");
+  std::filesystem::create_symlink("/dev/zero", f.dir / "appdata/Pellorin/KOBU/device.dat");
+  // Nothing ever opens the other end of these pipes.
+  ASSERT_EQ(::mkfifo((f.dir / "game/pipe.dat").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((f.dir / "appdata/Pellorin/KOBU/pipe.dat").c_str(), 0600), 0);
+  for (const std::string name : {"device.dat", "folder.dat", "pipe.dat"}) {
+    for (const std::int32_t mode : {0, 2, 4, 6}) EXPECT_EQ(f.integer(kFopen, {name, mode}), -1) << name << " " << mode;
+    const std::optional<Result> loaded = f.call(kFstring, {name});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->type, vm::ValueType::Integer) << name;
+    EXPECT_EQ(loaded->integer, 0) << name;
+  }
+  EXPECT_EQ(f.runtime.script_files.open_count(), 0u);
+}
+
 TEST(FileCommands, ShellexecHandsTheFileAndItsParametersToTheOpener) {
   Fixture f;
   f.dir.write("game/manual/index.html", "<html>");
