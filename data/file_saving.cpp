@@ -27,7 +27,7 @@ std::optional<std::vector<std::uint8_t>> read_whole(Resources& resources, std::s
 
 }  // namespace
 
-std::string temporary_save_path(std::string_view path) { return std::string(path) + ".kobu-new"; }
+std::string temporary_save_prefix(std::string_view path) { return std::string(path) + ".kobu-new-"; }
 
 SaveResult replace_file(platform::FileSystem& files, std::string_view path,
                         const std::function<bool(const ByteSink&)>& produce) {
@@ -36,8 +36,8 @@ SaveResult replace_file(platform::FileSystem& files, std::string_view path,
       (attributes & (platform::FILE_ATTRIBUTE_READONLY | platform::FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     return SaveResult::NotCreated;
   }
-  const std::string temporary = temporary_save_path(path);
-  std::FILE* file = files.open_file(temporary, "wb");
+  std::string temporary;
+  std::FILE* file = files.create_unique_file(temporary_save_prefix(path), temporary);
   if (!file) return SaveResult::NotCreated;
   bool written = produce([file](std::span<const std::uint8_t> piece) {
     return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();

@@ -2,11 +2,13 @@
 // Script files on disk: reading a whole file into a record, and writing a record out in
 // one piece.
 //
-// A save never loses the previous one. The bytes go to a temporary file in the same
-// folder, which is flushed to the disk together with its folder entry and then renamed
-// over the old file in one step: a program that dies, a disk that fills or a write that
-// fails half-way leaves the old file as it was (and at most a temporary file, which the
-// next save replaces).
+// A save never loses the previous one. The bytes go to a new temporary file of its own in
+// the same folder, which is flushed to the disk together with its folder entry and then
+// renamed over the old file in one step: a program that dies, a disk that fills or a
+// write that fails half-way leaves the old file as it was (and at most a temporary file,
+// which nothing reads). The temporary file is created afresh under a name nobody has
+// taken, so a link planted beside the save is never written through, and the rename
+// replaces the name itself, never a file a link at that name points to.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,8 +27,9 @@ enum class SaveResult {
   TooLarge,     // contents of 2^24 bytes or more cannot be scrambled
 };
 
-// The name of the temporary file a save of `path` writes first.
-std::string temporary_save_path(std::string_view path);
+// What the name of the temporary file a save of `path` writes first starts with; a few
+// random letters and digits follow.
+std::string temporary_save_prefix(std::string_view path);
 
 // Writes what `produce` hands to its sink as the new file at `path` (see above). A file
 // at `path` that is write-protected is left alone (NotCreated), as overwriting it would.

@@ -46,12 +46,42 @@ std::vector<std::string> split_parameters(std::string_view text) {
   return arguments;
 }
 
-bool shell_open(platform::Platform& platform, std::string_view file, std::string_view parameters) {
-  platform::FileSystem& files = platform.files();
-  // A file of the game by its disk path; anything else (a web address) as it is written.
-  const std::string target = files.file_attributes(file) != platform::INVALID_FILE_ATTRIBUTES
-                                 ? files.native_path(file)
-                                 : platform::cp932_to_utf8(file);
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A name from the root ("\games\x", "/x") or a drive ("C:..."), which no folder goes
+// in front of.
+bool is_rooted(std::string_view file) {
+  if (!file.empty() && (file[0] == '\\' || file[0] == '/')) return true;
+  return file.size() >= 2 && file[1] == ':' && is_ascii_letter(file[0]);
+}
+
+}  // namespace
+
+bool is_address(std::string_view file) {
+  const std::size_t colon = file.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  if (!is_ascii_letter(file[0])) return false;
+  for (const char c : file.substr(1, colon - 1)) {
+    if (!is_ascii_letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+bool shell_open(platform::Platform& platform, std::string_view data_folder, std::string_view file,
+                std::string_view parameters) {
+  std::string target;
+  if (is_address(file)) {
+    target = platform::cp932_to_utf8(file);
+  } else {
+    platform::FileSystem& files = platform.files();
+    const std::string path = is_rooted(file) ? std::string(file) : std::string(data_folder) + "\\" + std::string(file);
+    if (files.file_attributes(path) == platform::INVALID_FILE_ATTRIBUTES) return false;
+    // The disk path from the root: whatever the platform does with it, it is this file.
+    target = files.native_path(path);
+    if (target.empty() || target[0] != '/') return false;
+  }
   std::vector<std::string> arguments;
   for (const std::string& a : split_parameters(parameters)) arguments.push_back(platform::cp932_to_utf8(a));
   return platform.system().shell_open(target, arguments);

@@ -16,9 +16,19 @@ namespace kobu::data {
 // CP932 in and out.
 std::vector<std::string> split_parameters(std::string_view parameters);
 
-// Opens `file` (an engine path, relative to the install folder, or an address) with the
-// parameters as a program's own arguments (platform::SystemServices::shell_open), never
-// through a shell. Returns at once; false when nothing could be started.
-bool shell_open(platform::Platform& platform, std::string_view file, std::string_view parameters);
+// Whether `file` is an address ("https://...", "mailto:..."): a scheme of two or more
+// letters, digits, '+', '-' or '.', starting with a letter, then a colon. A drive ("C:")
+// is no scheme.
+bool is_address(std::string_view file);
+
+// Opens `file` with the parameters as a program's own arguments
+// (platform::SystemServices::shell_open), never through a shell. An address goes to the
+// opener as it is written. Any other name is a file, looked for once: a relative name in
+// `data_folder` (where a game's relative names point everywhere else), a name from the
+// root or a drive as it stands. Exactly the file found is opened or started; a name that
+// is not there is not looked for anywhere else, so nothing starts. Returns at once; false
+// when nothing could be started.
+bool shell_open(platform::Platform& platform, std::string_view data_folder, std::string_view file,
+                std::string_view parameters);
 
 }  // namespace kobu::data

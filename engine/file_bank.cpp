@@ -274,7 +274,8 @@ void shellexec_command(ScriptContext& ctx, std::int32_t) {
                             sjis("引数が文字列になっていません。あるいは足りません（２個必要です）"));
   }
   // Whether anything started is not told to the script.
-  data::shell_open(ctx.runtime().platform, *file, *parameters);
+  Runtime& r = ctx.runtime();
+  data::shell_open(r.platform, r.settings.data_folder, *file, *parameters);
 }
 
 // 1035: name → a string of the data file's bytes, or 0 for a file that is missing or empty.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/file_saving.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::host {
@@ -69,11 +70,13 @@ std::vector<std::string> read_text_lines(platform::FileSystem& files, std::strin
 
 int first_digit(const std::string& line) { return line.empty() ? -'0' : static_cast<unsigned char>(line[0]) - '0'; }
 
-bool write_file(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
-  std::FILE* file = files.open_file(path, "wb");
-  if (!file) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return (std::fclose(file) == 0) && ok;
+// Saved as the game's own files are (a new file renamed over the old one), so a crash or
+// a full disk never leaves half a file and a link planted at the name is replaced, not
+// written through.
+void write_file(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+  data::replace_file(files, path, [&bytes](const data::ByteSink& sink) {
+    return sink({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  });
 }
 
 }  // namespace

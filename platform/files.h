@@ -32,9 +32,18 @@ class FileSystem {
   // The engine path (CP932) of a disk path; empty when a name has no CP932 spelling.
   virtual std::string engine_path(std::string_view native_path) = 0;
 
+  // FILE_ATTRIBUTE_READONLY marks a file this program may not write, or whose owner has
+  // taken the write permission away (which protects it from the superuser too).
   virtual std::uint32_t file_attributes(std::string_view engine_path) = 0;
-  // fopen on the resolved path; mode as for fopen ("rb", "ab", "wb", ...).
+  // fopen on the resolved path; mode as for fopen ("rb", "ab", "wb", ...). Only a regular
+  // file opens: a pipe, a device or a folder gives nullptr at once, as a file that cannot
+  // be read. Reading follows a symbolic link to its file; writing never goes through one.
   virtual std::FILE* open_file(std::string_view engine_path, const char* mode) = 0;
+  // A new, empty file open for writing ("wb"), named `engine_prefix` followed by a few
+  // random letters and digits, in the prefix's folder. It is never a name that exists
+  // (a symbolic link included), so nothing else is written. Its engine path goes to
+  // `created`; nullptr when no file can be made there.
+  virtual std::FILE* create_unique_file(std::string_view engine_prefix, std::string& created) = 0;
   virtual bool create_directory(std::string_view engine_path) = 0;
   virtual bool remove_file(std::string_view engine_path) = 0;
   // Renames a file; an existing file at `to` is replaced in the same step, so a reader

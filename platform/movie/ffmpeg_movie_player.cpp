@@ -1,5 +1,7 @@
 #include "platform/movie/ffmpeg_movie_player.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,13 @@ namespace kobu::platform {
 namespace {
 
 constexpr std::int64_t kNsPer100 = 100;
+
+// Movies are read from regular files only: a pipe planted under a movie's name would hold
+// the decoder's open() until something writes to it.
+bool is_regular_file(const std::string& disk_path) {
+  struct stat st;
+  return ::stat(disk_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 std::int32_t gain_of(std::int32_t volume) {
   if (volume <= -10000) return 0;
@@ -50,8 +59,10 @@ std::int64_t FfmpegMoviePlayer::movie_ns() {
 
 MovieResult FfmpegMoviePlayer::render_file(const std::string& path) {
   if (stream_) return kMovieWrongState;
+  const std::string disk_path = files_.native_path(path);
+  if (!is_regular_file(disk_path)) return kMovieCannotRender;
   auto stream = std::make_unique<MovieStream>(exact_);
-  if (!stream->open(files_.native_path(path))) return kMovieCannotRender;
+  if (!stream->open(disk_path)) return kMovieCannotRender;
   stream_ = std::move(stream);
   stop_ns_ = stream_->duration_ns();
   stream_->start_at(0);

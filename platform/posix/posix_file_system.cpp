@@ -11,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/posix/file_opening.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
@@ -134,12 +135,26 @@ std::uint32_t PosixFileSystem::file_attributes(std::string_view engine_path) {
   const std::string native = native_path(engine_path);
   if (::stat(native.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
   std::uint32_t attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (::access(native.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  // access() lets the superuser write everything, so the owner's bit is asked as well:
+  // a file made read-only (chmod 444, a-w, u-w) stays protected whoever runs the game.
+  if ((st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes;
 }
 
 std::FILE* PosixFileSystem::open_file(std::string_view engine_path, const char* mode) {
-  return std::fopen(native_path(engine_path).c_str(), mode);
+  return open_regular_file(native_path(engine_path), mode);
+}
+
+std::FILE* PosixFileSystem::create_unique_file(std::string_view engine_prefix, std::string& created) {
+  // A name with a NUL names no file (native_path gives the empty path for it).
+  const std::string native_prefix = native_path(engine_prefix);
+  if (native_prefix.empty()) return nullptr;
+  std::string native;
+  std::FILE* file = platform::create_unique_file(native_prefix, native);
+  if (!file) return nullptr;
+  // Only letters and digits were added, so the engine path is the prefix with them.
+  created = std::string(engine_prefix) + native.substr(native_prefix.size());
+  return file;
 }
 
 bool PosixFileSystem::create_directory(std::string_view engine_path) {

@@ -17,6 +17,7 @@ class PosixFileSystem final : public FileSystem {
   std::string engine_path(std::string_view native_path) override;
   std::uint32_t file_attributes(std::string_view engine_path) override;
   std::FILE* open_file(std::string_view engine_path, const char* mode) override;
+  std::FILE* create_unique_file(std::string_view engine_prefix, std::string& created) override;
   bool create_directory(std::string_view engine_path) override;
   bool remove_file(std::string_view engine_path) override;
   bool rename_file(std::string_view from, std::string_view to) override;

@@ -42,7 +42,9 @@ void write_error(int fd, int error) {
 
 std::vector<std::string> shell_open_command(const std::string& target, const std::vector<std::string>& arguments) {
   if (is_program_file(target)) {
-    std::vector<std::string> argv{target};
+    // The file just checked, by a path exec takes as it is: a bare name would be looked
+    // up in PATH and start another program of that name.
+    std::vector<std::string> argv{target.find('/') == std::string::npos ? "./" + target : target};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
   }

@@ -7,8 +7,9 @@
 namespace kobu::platform {
 
 // The command that opens `target` (a disk path or an address): a program file (a regular
-// file we may execute) is started itself with `arguments`; anything else goes to the
-// desktop's opener, xdg-open, which takes the one name and no arguments.
+// file we may execute) is started itself with `arguments`, by a path that names that very
+// file; anything else goes to the desktop's opener, xdg-open, which takes the one name
+// and no arguments.
 std::vector<std::string> shell_open_command(const std::string& target, const std::vector<std::string>& arguments);
 
 // Starts argv[0] (looked for in PATH when it names no folder) with `argv` as its argument

@@ -1,6 +1,7 @@
 #include "data/file_saving.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +53,15 @@ struct Fixture {
   }
   // The bytes the file of this name holds on the disk.
   std::string on_disk(const std::string& name) { return read_file(dir / name); }
-  bool exists(const std::string& name) { return std::filesystem::exists(dir / name); }
+  // The temporary files of saves of save.dat that are still there.
+  std::vector<std::string> leftovers() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("save.dat.kobu-new-")) names.push_back(name);
+    }
+    return names;
+  }
 };
 
 const std::string kOld = "the previous save";
@@ -96,7 +105,7 @@ TEST(FileSaving, AFullDiskAtEveryByteLeavesThePreviousSave) {
         ASSERT_EQ(f.save(f.faulty, "save.dat", kNew, e.scrambled), SaveResult::WriteFailed) << e.name << " " << k;
         EXPECT_EQ(f.faulty.bytes_written(), static_cast<std::int64_t>(k));
         EXPECT_EQ(f.on_disk("save.dat"), old_bytes) << e.name << " " << k;
-        EXPECT_FALSE(f.exists("save.dat.kobu-new")) << e.name << " " << k;
+        EXPECT_EQ(f.leftovers(), std::vector<std::string>{}) << e.name << " " << k;
       }
       EXPECT_EQ(f.read_back("save.dat", e.scrambled), kOld);
       // With room for the whole file the save goes through.
@@ -130,19 +139,24 @@ TEST(FileSaving, AWriterKilledAtEveryByteOrBeforeItsRenameLeavesThePreviousSave)
       f.faulty.kill_writes_after(static_cast<std::int64_t>(k), kKilled);
       ASSERT_EQ(killed_save(f, kNew, e.scrambled), kKilled) << e.name << " " << k;
       // The writer died with k bytes in its temporary file; the save is the old one.
-      EXPECT_EQ(f.on_disk("save.dat.kobu-new"), new_bytes.substr(0, k)) << e.name << " " << k;
+      const std::vector<std::string> left = f.leftovers();
+      ASSERT_EQ(left.size(), 1u) << e.name << " " << k;
+      EXPECT_EQ(f.on_disk(left[0]), new_bytes.substr(0, k)) << e.name << " " << k;
       EXPECT_EQ(f.on_disk("save.dat"), old_bytes) << e.name << " " << k;
+      std::filesystem::remove(f.dir / left[0]);
     }
     f.faulty.fail_writes_after(-1);
     f.faulty.kill_before_rename(kKilled);
     ASSERT_EQ(killed_save(f, kNew, e.scrambled), kKilled) << e.name;
-    EXPECT_EQ(f.on_disk("save.dat.kobu-new"), new_bytes) << e.name;
+    const std::vector<std::string> left = f.leftovers();
+    ASSERT_EQ(left.size(), 1u) << e.name;
+    EXPECT_EQ(f.on_disk(left[0]), new_bytes) << e.name;
     EXPECT_EQ(f.on_disk("save.dat"), old_bytes) << e.name;
     EXPECT_EQ(f.read_back("save.dat", e.scrambled), kOld) << e.name;
-    // The next save takes the place of what the dead one left.
+    // The next save goes through beside what the dead one left, which nothing reads.
     ASSERT_EQ(f.save(f.platform.files(), "save.dat", kNew, e.scrambled), SaveResult::Saved) << e.name;
     EXPECT_EQ(f.read_back("save.dat", e.scrambled), kNew) << e.name;
-    EXPECT_FALSE(f.exists("save.dat.kobu-new")) << e.name;
+    EXPECT_EQ(f.leftovers(), left) << e.name;
   }
 }
 
@@ -159,6 +173,10 @@ TEST(FileSaving, EveryFailureKeepsThePreviousSave) {
       {"the file is write-protected",
        [](testing::FaultyFileSystem& fs, Fixture& f) { fs.mark_read_only(f.path("save.dat")); },
        SaveResult::NotCreated},
+      // The superuser could write it all the same: the bits decide.
+      {"the file's permission bits protect it",
+       [](testing::FaultyFileSystem&, Fixture& f) { ASSERT_EQ(::chmod((f.dir / "save.dat").c_str(), 0444), 0); },
+       SaveResult::NotCreated},
   };
   for (const Encoding& e : kEncodings) {
     for (const Case& c : kCases) {
@@ -168,8 +186,23 @@ TEST(FileSaving, EveryFailureKeepsThePreviousSave) {
       c.fault(f.faulty, f);
       EXPECT_EQ(f.save(f.faulty, "save.dat", kNew, e.scrambled), c.result) << e.name << ": " << c.what;
       EXPECT_EQ(f.on_disk("save.dat"), old_bytes) << e.name << ": " << c.what;
-      EXPECT_FALSE(f.exists("save.dat.kobu-new")) << e.name << ": " << c.what;
+      EXPECT_EQ(f.leftovers(), std::vector<std::string>{}) << e.name << ": " << c.what;
     }
+  }
+}
+
+// A link planted where the save writes its new contents would hand the bytes to any file
+// the link names; the save makes a file of its own and only ever renames that.
+TEST(FileSaving, ALinkPlantedBesideTheSaveIsNeverWrittenThrough) {
+  for (const Encoding& e : kEncodings) {
+    Fixture f;
+    ASSERT_EQ(f.save(f.platform.files(), "save.dat", kOld, e.scrambled), SaveResult::Saved);
+    const std::string victim = f.dir.write("victim.txt", "not a save");
+    std::filesystem::create_symlink(victim, f.dir / "save.dat.kobu-new");
+    ASSERT_EQ(f.save(f.platform.files(), "save.dat", kNew, e.scrambled), SaveResult::Saved) << e.name;
+    EXPECT_EQ(read_file(victim), "not a save") << e.name;
+    EXPECT_FALSE(std::filesystem::is_symlink(f.dir / "save.dat")) << e.name;
+    EXPECT_EQ(f.read_back("save.dat", e.scrambled), kNew) << e.name;
   }
 }
 

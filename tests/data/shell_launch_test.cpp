@@ -40,15 +40,30 @@ TEST(ShellOpen, GameFilesGoByTheirDiskPathAddressesAsTheyAre) {
   testing::TempDir dir;
   dir.write("game/Manual/Index.HTML", "<html>");
   platform::HeadlessPlatform p;
-  ASSERT_TRUE(p.files().set_current_directory(p.files().engine_path(dir / "game")));
-  EXPECT_TRUE(shell_open(p, "manual\\index.html", ""));
-  EXPECT_TRUE(shell_open(p, "https://example.org/?a=1&b=$(x)", sjis("\"表 示\" -v")));
+  const std::string game = p.files().engine_path(dir / "game");
+  EXPECT_TRUE(shell_open(p, game, "manual\\index.html", ""));
+  EXPECT_TRUE(shell_open(p, game, "https://example.org/?a=1&b=$(x)", sjis("\"表 示\" -v")));
+  EXPECT_FALSE(shell_open(p, game, "manual\\missing.html", ""));
   using Request = platform::HeadlessSystemServices::ShellRequest;
   const std::vector<Request> expected = {
       {dir / "game/Manual/Index.HTML", {}},
       {"https://example.org/?a=1&b=$(x)", {"表 示", "-v"}},
   };
   EXPECT_EQ(p.system().shell_requests(), expected);
+}
+
+TEST(ShellOpen, AddressesHaveASchemeOfTwoOrMoreCharacters) {
+  struct Case {
+    const char* file;
+    bool address;
+  };
+  const Case kCases[] = {
+      {"https://example.org/", true}, {"mailto:a@example.org", true}, {"svn+ssh://host/x", true},
+      {"x-y.z:rest", true},           {"C:\\Games\\x.txt", false},   {"c:x", false},
+      {"manual\\index.html", false},  {"1http://x", false},          {"ht tp://x", false},
+      {":x", false},                  {"", false},                   {"readme:txt", true},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(is_address(c.file), c.address) << c.file;
 }
 
 }  // namespace

@@ -24,6 +24,15 @@
 #include "vm/tasks.h"
 #include "vm/variables.h"
 
+namespace kobu::platform {
+// Requests to the opener in failure messages.
+void PrintTo(const HeadlessSystemServices::ShellRequest& r, std::ostream* os) {
+  *os << "{\"" << r.target << "\"";
+  for (const std::string& a : r.arguments) *os << ", \"" << a << "\"";
+  *os << "}";
+}
+}  // namespace kobu::platform
+
 namespace kobu::engine {
 namespace {
 
@@ -567,6 +576,27 @@ TEST(FileCommands, FstringHoldsExactlyTheFilesBytes) {
   }
 }
 
+// Only regular files are read: a pipe would block the program in open() for good, and a
+// device would read as an endless or empty file.
+TEST(FileCommands, LooseFilesThatAreNotRegularFilesCannotBeRead) {
+  Fixture f;
+  std::filesystem::create_symlink("/dev/null", f.dir / "game/device.dat");
+  std::filesystem::create_directory(f.dir / "game/folder.dat");
+  f.dir.write("appdata/Pellorin/KOBU/.keep", "");
+  std::filesystem::create_symlink("/dev/zero", f.dir / "appdata/Pellorin/KOBU/device.dat");
+  // Nothing ever opens the other end of these pipes.
+  ASSERT_EQ(::mkfifo((f.dir / "game/pipe.dat").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((f.dir / "appdata/Pellorin/KOBU/pipe.dat").c_str(), 0600), 0);
+  for (const std::string name : {"device.dat", "folder.dat", "pipe.dat"}) {
+    for (const std::int32_t mode : {0, 2, 4, 6}) EXPECT_EQ(f.integer(kFopen, {name, mode}), -1) << name << " " << mode;
+    const std::optional<Result> loaded = f.call(kFstring, {name});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->type, vm::ValueType::Integer) << name;
+    EXPECT_EQ(loaded->integer, 0) << name;
+  }
+  EXPECT_EQ(f.runtime.script_files.open_count(), 0u);
+}
+
 TEST(FileCommands, ShellexecHandsTheFileAndItsParametersToTheOpener) {
   Fixture f;
   f.dir.write("game/manual/index.html", "<html>");
@@ -576,6 +606,32 @@ TEST(FileCommands, ShellexecHandsTheFileAndItsParametersToTheOpener) {
   const std::vector<Request> expected = {
       {f.dir / "game/manual/index.html", {}},
       {"http://example.org/", {"-a", "b c", "$(rm", "-rf", "~);x"}},
+  };
+  EXPECT_EQ(f.platform.system().shell_requests(), expected);
+  EXPECT_TRUE(f.reports().empty());
+}
+
+// The file is looked for once, in the data folder, and exactly that file is handed on: a
+// name that is not there is not looked for anywhere else (the install folder, the
+// program search path).
+TEST(FileCommands, ShellexecResolvesTheFileInTheDataFolderOnly) {
+  Fixture f;
+  f.runtime.settings.data_folder = f.platform.files().engine_path(f.dir / "data");
+  f.dir.write("data/Manual/Index.html", "<html>");
+  const std::string tool = f.dir.write("data/tool", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+  f.dir.write("game/readme.txt", "in the install folder only");
+  f.dir.write("elsewhere/notes.txt", "named by its whole path");
+  for (const std::string file : {"manual\\index.html", "tool", "readme.txt", "ls", "sh"})
+    EXPECT_EQ(f.call(kShellexec, {file, "-v"s}), std::nullopt) << file;
+  f.call(kShellexec, {f.platform.files().engine_path(f.dir / "elsewhere/notes.txt"), ""s});
+  f.call(kShellexec, {"mailto:someone@example.org"s, ""s});
+  using Request = platform::HeadlessSystemServices::ShellRequest;
+  const std::vector<Request> expected = {
+      {f.dir / "data/Manual/Index.html", {"-v"}},
+      {f.dir / "data/tool", {"-v"}},
+      {f.dir / "elsewhere/notes.txt", {}},
+      {"mailto:someone@example.org", {}},
   };
   EXPECT_EQ(f.platform.system().shell_requests(), expected);
   EXPECT_TRUE(f.reports().empty());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/headless/headless_platform.h"
 #include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
@@ -142,6 +145,32 @@ TEST(WriteConfigFile, TenLinesByteForByteAndReadBack) {
   write_running_marker(f.settings, f.platform.files());
   EXPECT_EQ(testing::read_file(f.dir / "appdata/Pellorin/KOBU/tarnwick.cfg"),
             sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
+}
+
+// The configuration file is saved the way the game's own files are: a new file renamed
+// over the old one. A link planted at its name is replaced, never written through.
+TEST(WriteConfigFile, ALinkAtItsNameIsReplacedNotWrittenThrough) {
+  Fixture f;
+  const std::string victim = f.dir.write("victim.txt", "not the settings");
+  f.dir.write("appdata/Pellorin/KOBU/.keep", "");
+  const std::string config = f.dir / "appdata/Pellorin/KOBU/tarnwick.cfg";
+  std::filesystem::create_symlink(victim, config);
+  write_running_marker(f.settings, f.platform.files());
+  EXPECT_EQ(testing::read_file(victim), "not the settings");
+  EXPECT_FALSE(std::filesystem::is_symlink(config));
+  EXPECT_EQ(testing::read_file(config), sjis("! 実行中です（実行中で無いなら、異常終了です）\n"));
+  std::filesystem::remove(config);
+  std::filesystem::create_symlink(victim, config);
+  write_config_file(f.settings, 0, 0, f.platform.files());
+  EXPECT_EQ(testing::read_file(victim), "not the settings");
+  EXPECT_FALSE(std::filesystem::is_symlink(config));
+  EXPECT_EQ(testing::read_file(config).substr(0, 32), sjis("# 残念ですが、正常終了しました\r\n"));
+  // Nothing else is left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(f.dir / "appdata/Pellorin/KOBU"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".keep", "tarnwick.cfg"}));
 }
 
 TEST(WriteConfigFile, NothingWithoutTheSaveFolder) {

@@ -1,9 +1,9 @@
 #pragma once
 // A file system that passes everything to a real one, except that writes can fail or end
 // the process part-way: a disk that fills up after so many bytes, or a program killed
-// after so many bytes or just before its rename. Files opened for writing ("wb") are
-// streams of our own that write through to the real file, so the bytes that reached the
-// disk before the fault are really there.
+// after so many bytes or just before its rename. Files opened for writing ("wb", and the
+// new files of create_unique_file) are streams of our own that write through to the real
+// file, so the bytes that reached the disk before the fault are really there.
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,18 +49,11 @@ class FaultyFileSystem final : public platform::FileSystem {
   std::FILE* open_file(std::string_view p, const char* mode) override {
     std::FILE* real = real_.open_file(p, mode);
     if (!real || std::string(mode) != "wb") return real;
-    static const cookie_io_functions_t kFunctions{nullptr, &FaultyFileSystem::write, nullptr, &FaultyFileSystem::close};
-    cookie_.real = real;
-    cookie_.owner = this;
-    std::FILE* stream = ::fopencookie(&cookie_, "wb", kFunctions);
-    if (!stream) {
-      std::fclose(real);
-      return nullptr;
-    }
-    cookie_.stream = stream;
-    if (unbuffered_) std::setvbuf(stream, nullptr, _IONBF, 0);
-    streams_.insert(stream);
-    return stream;
+    return faulty_stream(real);
+  }
+  std::FILE* create_unique_file(std::string_view prefix, std::string& created) override {
+    std::FILE* real = real_.create_unique_file(prefix, created);
+    return real ? faulty_stream(real) : nullptr;
   }
   bool create_directory(std::string_view p) override { return real_.create_directory(p); }
   bool remove_file(std::string_view p) override { return real_.remove_file(p); }
@@ -89,6 +82,22 @@ class FaultyFileSystem final : public platform::FileSystem {
     std::FILE* real = nullptr;
     FaultyFileSystem* owner = nullptr;
   };
+
+  // A stream of our own that writes through to `real` and owns it.
+  std::FILE* faulty_stream(std::FILE* real) {
+    static const cookie_io_functions_t kFunctions{nullptr, &FaultyFileSystem::write, nullptr, &FaultyFileSystem::close};
+    cookie_.real = real;
+    cookie_.owner = this;
+    std::FILE* stream = ::fopencookie(&cookie_, "wb", kFunctions);
+    if (!stream) {
+      std::fclose(real);
+      return nullptr;
+    }
+    cookie_.stream = stream;
+    if (unbuffered_) std::setvbuf(stream, nullptr, _IONBF, 0);
+    streams_.insert(stream);
+    return stream;
+  }
 
   static ssize_t write(void* c, const char* bytes, std::size_t size) {
     Cookie& cookie = *static_cast<Cookie*>(c);

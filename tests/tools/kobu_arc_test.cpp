@@ -317,13 +317,59 @@ TEST(KobuArc, ExtractNeverWritesOutsideItsFolder) {
   const Result r = run({"extract", dir / "evil", "-C", dir / "out/inner"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "ok\n");
-  for (const std::string bad : {"../escaped", "..", "sub/x", "a\\b"}) {
+  // A backslash is shown escaped, like every character that is not itself in a listing.
+  for (const std::string bad : {"../escaped", "..", "sub/x", "a\\\\b"}) {
     EXPECT_TRUE(contains(r.err, "member \"" + bad + "\" not extracted: its name cannot be a file name here")) << bad;
   }
   EXPECT_FALSE(fs::exists(dir / "out/escaped"));
   EXPECT_FALSE(fs::exists(dir / "out/inner/sub"));
   EXPECT_EQ(read_file(dir / "out/inner/ok"), "data");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out/inner"), fs::directory_iterator()), 1);
+}
+
+// A game folder unpacked from a tarball can carry a link where a member is extracted; the
+// member replaces the link and the file it names stays as it was.
+TEST(KobuArc, ExtractReplacesALinkInsteadOfWritingThroughIt) {
+  TempDir dir;
+  dir.write("in/a.txt", "member bytes");
+  ASSERT_EQ(run({"pack", dir / "res", dir / "in"}).status, 0);
+  const std::string victim = dir.write("victim.txt", "not a member");
+  dir.write("out/.keep", "");
+  fs::create_symlink(victim, dir / "out/a.txt");
+  const Result r = run({"extract", dir / "res", "-C", dir / "out"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a.txt\n");
+  EXPECT_EQ(read_file(victim), "not a member");
+  EXPECT_FALSE(fs::is_symlink(dir / "out/a.txt"));
+  EXPECT_EQ(read_file(dir / "out/a.txt"), "member bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+}
+
+// Control bytes of a member name would reach the terminal as escape sequences: they are
+// shown escaped, and no file is made with such a name.
+TEST(KobuArc, ControlBytesInMemberNamesAreShownEscapedAndNeverBecomeFiles) {
+  TempDir dir;
+  write_raw_archive(dir, "odd", {"\x1b]0;title\x07", "a\\b\x7f", "ok", "tab\there", "\x1b[31mred"}, "data");
+  const Result listed = run({"list", dir / "odd"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  for (const std::string shown : {"  \\x1B]0;title\\x07\n", "  a\\\\b\\x7F\n", "  ok\n", "  tab\\there\n",
+                                  "  \\x1B[31mred\n"})
+    EXPECT_TRUE(contains(listed.out, shown)) << shown;
+  const Result extracted = run({"extract", dir / "odd", "-C", dir / "out"});
+  EXPECT_EQ(extracted.status, 1);
+  EXPECT_EQ(extracted.out, "ok\n");
+  EXPECT_TRUE(contains(extracted.err, "member \"tab\\there\" not extracted: its name holds control characters"))
+      << extracted.err;
+  EXPECT_TRUE(contains(extracted.err, "member \"\\x1B[31mred\" not extracted: its name holds control characters"))
+      << extracted.err;
+  for (const Result* r : {&listed, &extracted}) {
+    for (const char c : r->out + r->err) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7f)) << "a raw control byte " << int{b};
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+  EXPECT_EQ(read_file(dir / "out/ok"), "data");
 }
 
 TEST(KobuArc, VerifyNamesBrokenMembers) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tools/asm/command_line.h"
@@ -35,6 +38,26 @@ TEST(OutputFile, TheAssemblerWritesIntoAFolderItMakes) {
   dir.write("build/file", "");
   EXPECT_EQ(assembly::run_kobu_asm({dir / "game.s", "-o", dir / "build/file/x.o"}, out, err), 1);
   EXPECT_EQ(err.str(), "kobu-asm: cannot make " + dir / "build/file" + ": Not a directory\n");
+}
+
+TEST(OutputFile, AReplacedFileTakesTheNameAndNeverWritesThroughALink) {
+  TempDir dir;
+  const std::string victim = dir.write("victim", "kept");
+  std::filesystem::create_directory(dir / "out");
+  std::filesystem::create_symlink(victim, dir / "out/link.bin");
+  EXPECT_EQ(replace_output_file(dir / "out/link.bin", "bytes"), "");
+  EXPECT_EQ(read_file(victim), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "out/link.bin"));
+  EXPECT_EQ(read_file(dir / "out/link.bin"), "bytes");
+  EXPECT_EQ(replace_output_file(dir / "out/new/file.bin", "new"), "");  // folders made
+  EXPECT_EQ(read_file(dir / "out/new/file.bin"), "new");
+  // A folder at the name stays; nothing is left beside it.
+  std::filesystem::create_directory(dir / "out/folder");
+  EXPECT_EQ(replace_output_file(dir / "out/folder", "x").rfind("cannot write " + dir / "out/folder" + ": ", 0), 0u);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "out")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "link.bin", "new"}));
 }
 
 }  // namespace

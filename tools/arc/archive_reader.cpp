@@ -6,6 +6,7 @@
 #include "data/packed_stream.h"
 #include "platform/text/text_encoding.h"
 #include "tools/arc/archive_error.h"
+#include "tools/common/escaped_text.h"
 
 namespace kobu::tools {
 namespace fs = std::filesystem;
@@ -92,6 +93,6 @@ std::vector<std::uint8_t> ArchiveContents::unpack(std::size_t i) const {
   return out;
 }
 
-std::string display_name(std::string_view cp932) { return platform::cp932_to_utf8(cp932); }
+std::string display_name(std::string_view cp932) { return escaped_text(platform::cp932_to_utf8(cp932)); }
 
 }  // namespace kobu::tools

@@ -36,7 +36,8 @@ class ArchiveContents {
   std::size_t stray_index_bytes_ = 0;
 };
 
-// A name for messages and file names: the CP932 name in UTF-8.
+// A name for listings and messages: the CP932 name in UTF-8, its control characters,
+// backslashes and quotes escaped (tools/common/escaped_text.h).
 std::string display_name(std::string_view cp932);
 
 }  // namespace kobu::tools

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -109,17 +108,15 @@ void write_archive(const std::filesystem::path& base, const ArchiveImage& image)
   };
   if (const std::string problem = make_parent_folders(base); !problem.empty()) throw ArchiveError(problem);
   for (const auto& [extension, bytes] : files) {
-    std::filesystem::path temporary = with_extension(base, std::string(extension) + ".part");
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) {
-      written.push_back(temporary);
-      out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-      out.close();
-    }
-    if (!out) {
+    std::filesystem::path temporary;
+    const std::string problem = write_file_beside(
+        with_extension(base, extension),
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), temporary);
+    if (!problem.empty()) {
       discard();
-      throw ArchiveError("cannot write " + temporary.string());
+      throw ArchiveError(problem);
     }
+    written.push_back(temporary);
   }
   for (std::size_t i = 0; i < written.size(); ++i) {
     std::error_code error;

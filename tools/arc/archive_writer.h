@@ -25,8 +25,9 @@ struct ArchiveImage {
 // runtime (equal once ASCII letters are folded), and for sizes past 32 bits.
 ArchiveImage build_archive(std::vector<MemberInput> members);
 
-// Writes <base>.at2, <base>.nme and <base>.det. Each file is written beside its final
-// name first and renamed into place, so no archive file is ever left half-written.
+// Writes <base>.at2, <base>.nme and <base>.det. Each file is written as a new file beside
+// its final name first and renamed into place, so no archive file is ever left
+// half-written and a link at any of the names is replaced, not written through.
 // Throws ArchiveError.
 void write_archive(const std::filesystem::path& base, const ArchiveImage& image);
 

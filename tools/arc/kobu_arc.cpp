@@ -14,6 +14,7 @@
 #include "tools/arc/archive_paths.h"
 #include "tools/arc/archive_reader.h"
 #include "tools/arc/archive_writer.h"
+#include "tools/common/escaped_text.h"
 #include "tools/common/output_file.h"
 #include "tools/common/tool_info.h"
 
@@ -66,9 +67,11 @@ std::vector<std::uint8_t> read_input(const fs::path& path) {
   return bytes;
 }
 
-void write_output(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+// A member's file replaces whatever has its name in the folder: a folder unpacked from
+// elsewhere can hold a link there, which must not take the bytes to another file.
+void write_member_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   const std::string problem =
-      write_output_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      replace_output_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!problem.empty()) throw ArchiveError(problem);
 }
 
@@ -189,16 +192,17 @@ int list(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return status;
 }
 
-// The disk name to extract a member to; nullopt when the name could leave the folder or
-// does not survive the trip to UTF-8 and back.
-std::optional<std::string> extract_file_name(std::string_view cp932) {
+// The disk name to extract a member to. Throws when the name could leave the folder, does
+// not survive the trip to UTF-8 and back, or holds control characters (a file with such
+// a name would put them on the terminal of everyone who lists the folder).
+std::string extract_file_name(std::string_view cp932) {
   const std::string utf8 = platform::cp932_to_utf8(cp932);
   const auto back = platform::utf8_to_cp932(utf8);
-  if (!back || *back != cp932) return std::nullopt;
-  if (utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find('/') != std::string::npos ||
+  if (!back || *back != cp932 || utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find('/') != std::string::npos ||
       utf8.find('\\') != std::string::npos) {
-    return std::nullopt;
+    throw ArchiveError("its name cannot be a file name here");
   }
+  if (has_control_characters(utf8)) throw ArchiveError("its name holds control characters");
   return utf8;
 }
 
@@ -245,10 +249,9 @@ int extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     try {
       const auto name = archive.name(i);
       if (!name) throw ArchiveError(archive.problem(i));
-      const auto file_name = extract_file_name(*name);
-      if (!file_name) throw ArchiveError("its name cannot be a file name here");
-      write_output(folder / *file_name, archive.unpack(i));
-      out << *file_name << "\n";
+      const std::string file_name = extract_file_name(*name);
+      write_member_file(folder / file_name, archive.unpack(i));
+      out << file_name << "\n";
     } catch (const ArchiveError& e) {
       err << "kobu-arc: member \"" << shown_name(archive, i) << "\" not extracted: " << e.what() << "\n";
       status = kExitFailure;

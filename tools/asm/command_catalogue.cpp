@@ -258,7 +258,9 @@ constexpr CommandName kCommands[] = {
     {1031, "cdsearch", kOurs, "", "int", "search the drives for the game disc again; 1 when found"},
     {1033, "fnop", kOurs, "", "", "nothing"},
     {1034, "shellexec", kPrinted, "string file, string parameters", "",
-     "ask the desktop to open a document or program"},
+     "ask the desktop to open a document or program: an address (https:, mailto:...) as it is, any other name as "
+     "a file of the data folder (or from the root), exactly that file, with the parameters as its arguments; a file "
+     "that is not there starts nothing"},
     {1035, "fstring", kOurs, "string name", "string, or int 0",
      "a data file's bytes (loose, on the disc or in an archive) as a string; 0 when missing or empty"},
     // Sound commands, 1280 and above (negative numbers reach this bank too).

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/file_opening.h"
+
 namespace kobu::tools {
 
 std::string make_parent_folders(const std::filesystem::path& path) {
@@ -24,6 +26,39 @@ std::string write_output_file(const std::filesystem::path& path, std::string_vie
   const int saved = errno;
   const bool closed = std::fclose(out) == 0;
   if (!written || !closed) return "cannot write " + path.string() + ": " + std::strerror(written ? errno : saved);
+  return {};
+}
+
+std::string write_file_beside(const std::filesystem::path& path, std::string_view bytes,
+                              std::filesystem::path& written) {
+  std::string created;
+  errno = 0;
+  std::FILE* out = platform::create_unique_file(path.string() + ".part-", created);
+  if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  const bool stored = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const int saved = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!stored || !closed) {
+    const int error = stored ? errno : saved;
+    std::error_code ignored;
+    std::filesystem::remove(created, ignored);
+    return "cannot write " + path.string() + ": " + std::strerror(error);
+  }
+  written = created;
+  return {};
+}
+
+std::string replace_output_file(const std::filesystem::path& path, std::string_view bytes) {
+  if (std::string problem = make_parent_folders(path); !problem.empty()) return problem;
+  std::filesystem::path written;
+  if (std::string problem = write_file_beside(path, bytes, written); !problem.empty()) return problem;
+  std::error_code error;
+  std::filesystem::rename(written, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    return "cannot write " + path.string() + ": " + error.message();
+  }
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "data/file_record.h"
 #include "data/variable_record.h"
 #include "platform/text/text_encoding.h"
+#include "tools/common/escaped_text.h"
 #include "vm/limits.h"
 
 namespace kobu::tools {
@@ -44,26 +45,7 @@ std::string hex_bytes(std::string_view bytes) {
 // control characters escaped.
 std::string quoted_text(std::string_view bytes) {
   const std::size_t nul = bytes.find('\0');
-  const std::string utf8 = platform::cp932_to_utf8(bytes.substr(0, nul));
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7F) {
-      char b[8];
-      std::snprintf(b, sizeof b, "\\x%02X", u);
-      out += b;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return "\"" + escaped_text(platform::cp932_to_utf8(bytes.substr(0, nul))) + "\"";
 }
 
 std::string element_text(const data::StoredElement& e) {

@@ -26,6 +26,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   std::string engine_path(std::string_view native_path) override { return std::string(native_path); }
   std::uint32_t file_attributes(std::string_view engine_path) override;
   std::FILE* open_file(std::string_view engine_path, const char* mode) override;
+  std::FILE* create_unique_file(std::string_view, std::string&) override { return nullptr; }
   bool create_directory(std::string_view) override { return false; }
   bool remove_file(std::string_view) override { return false; }
   bool rename_file(std::string_view, std::string_view) override { return false; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +63,11 @@ TEST_F(MoviePlayerTest, AFileThatIsNoMovieCannotBeRendered) {
   const std::string junk = dir.write("junk.avi", "RIFF not a movie at all");
   EXPECT_EQ(player->render_file(junk), kMovieCannotRender);
   EXPECT_EQ(player->render_file(dir / "missing.avi"), kMovieCannotRender);
+  // A pipe that nothing writes to, and a folder: neither is waited for nor read.
+  ASSERT_EQ(::mkfifo((dir / "pipe.avi").c_str(), 0600), 0);
+  EXPECT_EQ(player->render_file(dir / "pipe.avi"), kMovieCannotRender);
+  std::filesystem::create_directory(dir / "folder.avi");
+  EXPECT_EQ(player->render_file(dir / "folder.avi"), kMovieCannotRender);
   EXPECT_EQ(player->run(), kMovieWrongState);
   EXPECT_EQ(player->wait_for_completion(0), kMovieWrongState);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/text/text_encoding.h"
 #include "tests/support/temp_dir.h"
@@ -139,6 +141,99 @@ TEST(PosixFileSystem, SyncsFilesAndFolders) {
   EXPECT_TRUE(files.sync_directory(""));
   EXPECT_TRUE(files.sync_directory(files.engine_path(dir.path())));
   EXPECT_FALSE(files.sync_directory("missing"));
+}
+
+// A pipe, a device or a folder planted in a game folder must not hang the program in
+// open() or read as an empty file: only regular files open, in every mode.
+TEST(PosixFileSystem, OnlyRegularFilesOpen) {
+  TempDir dir;
+  dir.write("game/plain.dat", "plain");
+  const std::string fifo = dir / "game/pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open at both ends, so an open that takes the pipe returns instead of waiting.
+  const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  std::filesystem::create_symlink("/dev/null", dir / "game/device.dat");
+  std::filesystem::create_symlink(dir / "game/plain.dat", dir / "game/link.dat");
+  std::filesystem::create_directory(dir / "game/folder.dat");
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game")));
+  for (const char* mode : {"rb", "ab", "wb", "r+b"}) {
+    for (const char* name : {"pipe.dat", "device.dat", "folder.dat"}) {
+      std::FILE* f = files.open_file(name, mode);
+      EXPECT_EQ(f, nullptr) << name << " " << mode;
+      if (f) std::fclose(f);
+    }
+  }
+  std::FILE* f = files.open_file("link.dat", "rb");  // a link to a file is that file
+  ASSERT_NE(f, nullptr);
+  char buffer[8] = {};
+  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 5u);
+  std::fclose(f);
+  EXPECT_STREQ(buffer, "plain");
+  // Writing goes to the name itself, never through a link to another file.
+  for (const char* mode : {"ab", "wb", "r+b"}) EXPECT_EQ(files.open_file("link.dat", mode), nullptr) << mode;
+  f = files.open_file("plain.dat", "ab");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fputs(" more", f), 1);
+  std::fclose(f);
+  EXPECT_EQ(kobu::testing::read_file(dir / "game/plain.dat"), "plain more");
+  f = files.open_file("new.dat", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "game/new.dat"));
+  ::close(held);
+}
+
+// The superuser may write any file, so only the permission bits say that a file is
+// write-protected: its owner has taken the write permission away.
+TEST(PosixFileSystem, WriteProtectionIsTheOwnersWritePermission) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    ::mode_t mode;
+    std::uint32_t attributes;
+  };
+  const Case kCases[] = {
+      {"open.dat", 0644, FILE_ATTRIBUTE_ARCHIVE},
+      {"protected.dat", 0444, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
+      {"owner_protected.dat", 0464, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
+      {"nothing.dat", 0000, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = dir.write(c.name, "x");
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+  }
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  for (const Case& c : kCases) EXPECT_EQ(files.file_attributes(c.name), c.attributes) << c.name;
+}
+
+TEST(PosixFileSystem, UniqueFilesAreNewFilesBesideTheirPrefix) {
+  TempDir dir;
+  dir.write("Saves/x", "");
+  PosixFileSystem files;
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  std::string first, second;
+  std::FILE* a = files.create_unique_file("saves\\slot.dat.new-", first);
+  std::FILE* b = files.create_unique_file("saves\\slot.dat.new-", second);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(std::fputs("first", a), 1);
+  std::fclose(a);
+  std::fclose(b);
+  EXPECT_NE(first, second);
+  for (const std::string& created : {first, second}) {
+    ASSERT_EQ(created.size(), std::string("saves\\slot.dat.new-").size() + 6) << created;
+    EXPECT_TRUE(created.starts_with("saves\\slot.dat.new-")) << created;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / ("Saves/" + created.substr(6)))) << created;
+  }
+  EXPECT_EQ(kobu::testing::read_file(files.native_path(first)), "first");
+  EXPECT_EQ(kobu::testing::read_file(files.native_path(second)), "");
+  std::string none = "untouched";
+  EXPECT_EQ(files.create_unique_file("missing\\slot.dat.new-", none), nullptr);
+  EXPECT_EQ(files.create_unique_file(std::string("saves\\a\0b", 9), none), nullptr);
+  EXPECT_EQ(none, "untouched");
 }
 
 TEST(PosixFileSystem, TheLastWriteTimeIsLocalTime) {

@@ -40,6 +40,22 @@ TEST(ShellOpenCommand, ProgramsRunThemselvesEverythingElseGoesToTheOpener) {
   for (const Case& c : kCases) EXPECT_EQ(shell_open_command(c.target, {"-x", "a b"}), c.expected) << c.target;
 }
 
+// A relative name is the file that was found here; exec must not look it up in PATH and
+// start another program of the same name.
+TEST(ShellOpenCommand, ARelativeProgramIsStartedByThePathThatWasChecked) {
+  TempDir dir;
+  const std::string program = dir.write("sh", "#!/bin/sh\n");
+  ::chmod(program.c_str(), 0755);
+  dir.write("manual.html", "<html>");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const Args started = shell_open_command("sh", {"-x"});
+  const Args opened = shell_open_command("manual.html", {});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(started, (Args{"./sh", "-x"}));
+  EXPECT_EQ(opened, (Args{"xdg-open", "manual.html"}));
+}
+
 TEST(SpawnDetached, ArgumentsReachTheProgramAsTheyAreNeverThroughAShell) {
   TempDir dir;
   const std::string program = argument_writer(dir);
