@@ -40,7 +40,7 @@ TEST(ShellOpen, GameFilesGoByTheirDiskPathAddressesAsTheyAre) {
   testing::TempDir dir;
   dir.write("game/Manual/Index.HTML", "<html>");
   platform::HeadlessPlatform p;
-  ASSERT_TRUE(p.files().set_current_directory(p.files().engine_path(dir / "game")));
+  ASSERT_TRUE(p.files().set_current_directory(p.files().engine_path(dir / "game").value()));
   EXPECT_TRUE(shell_open(p, "manual\\index.html", ""));
   EXPECT_TRUE(shell_open(p, "https://example.org/?a=1&b=$(x)", sjis("\"表 示\" -v")));
   using Request = platform::HeadlessSystemServices::ShellRequest;
