@@ -48,7 +48,7 @@ void midi_rendered(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     platform::MciDeviceId id = platform::kNoMciDevice;
-    mci.open_sequencer(files.engine_path(kMidi), id);
+    mci.open_sequencer(files.engine_path(kMidi).value(), id);
     platform::MciPlayRequest play;
     play.notify = 1;
     mci.play(id, play);
@@ -70,7 +70,7 @@ void cd_track_decoded_and_mixed(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     platform::MciDeviceId id = platform::kNoMciDevice;
-    mci.open_cd_audio(files.engine_path(disc.string()), id);
+    mci.open_cd_audio(files.engine_path(disc.string()).value(), id);
     mci.set_time_format(id, platform::MciTimeFormat::Tmsf);
     platform::MciPlayRequest play;
     play.has_from = true;

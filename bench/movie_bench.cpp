@@ -73,7 +73,7 @@ void BM_MovieDecodeAndPresent(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform platform;
     std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
-    if (player->render_file(path) != kMovieOk) {
+    if (player->render_file(platform.files().engine_path(path).value()) != kMovieOk) {
       state.SkipWithError("the movie cannot be rendered");
       return;
     }

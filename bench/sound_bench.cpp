@@ -48,7 +48,7 @@ struct MusicRig {
   MusicRig() {
     platform.dialogs().set_transcript(nullptr);
     host.main_window = 1;
-    platform.files().set_current_directory(platform.files().engine_path(kMusicFolder));
+    platform.files().set_current_directory(platform.files().engine_path(kMusicFolder).value());
   }
   // The music loaded, outside the timing; null when the file is not there.
   std::unique_ptr<audio::SoundChannel> load(benchmark::State& state, double& seconds) {

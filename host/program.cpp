@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,14 +68,17 @@ bool create_main_window(engine::Runtime& runtime) {
 }
 
 // The install folder is GAME_DIR (the current directory when none was given): the games'
-// files live there, and relative names are tried there first.
+// files live there, and relative names are tried there first. The platform names it by a
+// drive, whatever its disk name holds.
 bool set_install_folder(engine::Runtime& runtime, const CommandLine& command_line) {
   platform::FileSystem& files = runtime.platform.files();
-  if (!command_line.game_dir.empty() && !files.set_current_directory(files.engine_path(command_line.game_dir))) {
-    std::fprintf(stderr, "kobu: cannot open the game folder %s\n", command_line.game_dir.c_str());
+  const std::optional<std::string> folder = files.enter_install_folder(command_line.game_dir);
+  if (!folder) {
+    std::fprintf(stderr, "kobu: cannot open the game folder %s\n",
+                 command_line.game_dir.empty() ? "(the current directory)" : command_line.game_dir.c_str());
     return false;
   }
-  runtime.settings.install_folder = files.current_directory();
+  runtime.settings.install_folder = *folder;
   if (runtime.platform.system().is_remote_path(runtime.settings.install_folder)) {
     runtime.platform.dialogs().message_box(platform::kNoWindow, sjis("ネットワーク上では実行できません"), "kobu",
                                            platform::MB_OK);
@@ -176,7 +180,10 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   for (const ArchiveProblem& p : archives)
     std::fprintf(stderr, "kobu: the archive %s cannot be read: %s\n", p.archive.c_str(), p.reason.c_str());
   read_game_strings(settings, platform.files());
-  read_registry(settings, platform.system());
+  if (const std::string problem = read_registry(settings, platform.system(), platform.files()); !problem.empty()) {
+    std::fprintf(stderr, "kobu: %s\n", problem.c_str());
+    return 1;
+  }
   settings.desktop_bits = platform.desktop_bits();
   read_config_file(settings, platform.files());
   if (settings.font_face.empty() && !screen::font_auto_select(settings, platform, sjis("ＭＳ 明朝")))

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "data/file_saving.h"
@@ -112,19 +113,42 @@ void read_game_strings(base::Settings& settings, platform::FileSystem& files) {
   }
 }
 
-void read_registry(base::Settings& settings, platform::SystemServices& system) {
+namespace {
+
+// InstPath's data as an engine path. The settings store on this system holds disk paths;
+// one with characters code page 932 cannot spell is named through the drive that holds it,
+// or not at all: a shortened spelling would be another folder.
+std::optional<std::string> data_folder_of(const platform::SettingValue& v, platform::FileSystem& files) {
+  if (!v.text.empty() && v.text[0] == '/') return files.engine_path(v.text);
+  if (!v.text.empty() && !platform::utf8_to_cp932(v.text)) return std::nullopt;
+  return v.data;
+}
+
+}  // namespace
+
+std::string read_registry(base::Settings& settings, platform::SystemServices& system, platform::FileSystem& files) {
   settings.inst_mode = -1;
   settings.data_folder = settings.install_folder;
   const auto values = system.read_settings_key("software\\Pellorin\\" + settings.title_name);
-  if (!values) return;
+  if (!values) return {};
+  std::string problem;
   for (const platform::SettingValue& v : *values) {
     // Names and data are read into 260-byte buffers.
     const std::string data = v.data.substr(0, 259);
     const std::string name = platform::cp932_fold_case(v.name);
-    if (name == "instmode") settings.inst_mode = first_digit(data);
-    else if (name == "instpath") settings.data_folder = data;
-    else if (name == "mv_mode") settings.movie_mode = first_digit(data);
+    if (name == "instmode") {
+      settings.inst_mode = first_digit(data);
+    } else if (name == "instpath") {
+      if (const std::optional<std::string> folder = data_folder_of(v, files)) {
+        settings.data_folder = folder->substr(0, 259);
+      } else {
+        problem = "the data folder " + v.text + " (InstPath in the settings store) has no name in code page 932";
+      }
+    } else if (name == "mv_mode") {
+      settings.movie_mode = first_digit(data);
+    }
   }
+  return problem;
 }
 
 std::string save_folder(const base::Settings& settings, platform::FileSystem& files) {

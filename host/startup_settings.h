@@ -19,8 +19,10 @@ void parse_command_line(std::string_view text, base::Settings& settings, platfor
 // folder names, each cut at its first byte from 0x01 to 0x20.
 void read_game_strings(base::Settings& settings, platform::FileSystem& files);
 
-// InstMode, InstPath and MV_Mode of "software\Pellorin\<title>".
-void read_registry(base::Settings& settings, platform::SystemServices& system);
+// InstMode, InstPath and MV_Mode of "software\Pellorin\<title>". An InstPath written as a
+// disk path ("/home/me/games/save-data") is named through the file system's drives. Gives
+// why the program cannot go on (a data folder that cannot be named), empty when it can.
+std::string read_registry(base::Settings& settings, platform::SystemServices& system, platform::FileSystem& files);
 
 // "<application data>\Pellorin\<folder name>".
 std::string save_folder(const base::Settings& settings, platform::FileSystem& files);

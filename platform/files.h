@@ -1,9 +1,10 @@
 #pragma once
 // Files by engine path. Engine paths are CP932 byte strings that use backslashes
-// ("obj\tarnwick.o", "<data folder>\save\kobu_error.log"); relative ones start at the
-// platform's current directory. Game data comes from discs and Windows disks, where names
-// are case-insensitive, so every existing component is matched without regard to letter
-// case.
+// ("obj\tarnwick.o", "U:\Pellorin\KOBU\save.dat"); one may start with a drive, each drive
+// a folder the platform gives it whatever bytes its disk name holds, or with a backslash
+// (the disk's root), and the others start at the platform's current directory. Game data
+// comes from discs and Windows disks, where names are case-insensitive, so every existing
+// component is matched without regard to letter case.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -28,9 +29,12 @@ class FileSystem {
 
   // The path on the disk (UTF-8) for an engine path. Components that exist are matched
   // case-insensitively; the rest are converted as written, so a new file can be created.
+  // Empty (which every call refuses) when the path names no file: a drive without a folder,
+  // a NUL byte.
   virtual std::string native_path(std::string_view engine_path) = 0;
-  // The engine path (CP932) of a disk path; empty when a name has no CP932 spelling.
-  virtual std::string engine_path(std::string_view native_path) = 0;
+  // The engine path (CP932) of a disk path; nullopt when it cannot be named (a part of it
+  // outside the drives' own folders has no CP932 spelling).
+  virtual std::optional<std::string> engine_path(std::string_view native_path) = 0;
 
   // FILE_ATTRIBUTE_READONLY marks a file this program may not write, or whose owner has
   // taken the write permission away (which protects it from the superuser too).
@@ -59,9 +63,16 @@ class FileSystem {
   // Names (CP932) of the entries of a folder, "." and ".." left out, in the disk's order.
   virtual std::vector<std::string> list_directory(std::string_view engine_path) = 0;
 
+  // Makes the game's folder on the disk (empty: the folder the program was started in) the
+  // install folder and the current directory. Its engine path, or nullopt when it is no
+  // folder.
+  virtual std::optional<std::string> enter_install_folder(std::string_view native_folder) = 0;
+  // The current directory (engine path, no trailing separator).
   virtual std::string current_directory() = 0;
+  // False when the path is no folder (the current directory stays).
   virtual bool set_current_directory(std::string_view engine_path) = 0;
-  virtual std::string executable_path() = 0;
+  // The program file's engine path; nullopt when it cannot be told or named.
+  virtual std::optional<std::string> executable_path() = 0;
   // The per-user application-data folder (engine path, no trailing separator).
   virtual std::string app_data_folder() = 0;
 };

@@ -15,7 +15,9 @@ struct CpuidResult {
 // One named string value of a settings key (the stand-in for a registry key).
 struct SettingValue {
   std::string name;   // CP932
-  std::string data;   // CP932
+  std::string data;   // CP932; a character it cannot spell becomes '?'
+  std::string text{};  // the data as the store holds it on this system (UTF-8), for values that
+                       // are disk paths; empty when it was set in CP932
 };
 
 // Held while alive; a second holder of the same name sees `already_exists`.

@@ -29,7 +29,7 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     : clock_(options),
       dialogs_(options.answer),
       files_(options.app_data_dir),
-      system_(options.config_dir, options.disc_folder, clock_),
+      system_(files_, options.config_dir, options.disc_folder, clock_),
       mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
   sound_.set_recording(!options.audio_out_path.empty());
   clock_.set_follower(&sound_);

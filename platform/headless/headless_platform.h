@@ -27,8 +27,8 @@ namespace kobu::platform {
 // measurement gives the same figure on every machine.
 class HeadlessSystemServices final : public PosixSystemServices {
  public:
-  HeadlessSystemServices(std::string config_dir, std::string disc_folder, VirtualClock& clock)
-      : PosixSystemServices(std::move(config_dir), std::move(disc_folder)), clock_(clock) {}
+  HeadlessSystemServices(PosixFileSystem& files, std::string config_dir, std::string disc_folder, VirtualClock& clock)
+      : PosixSystemServices(files, std::move(config_dir), std::move(disc_folder)), clock_(clock) {}
   bool has_cpuid() override { return cpuid_present_; }
   CpuidResult cpuid(std::uint32_t function) override;
   std::uint64_t time_stamp_counter() override { return clock_.time_stamp_counter(); }

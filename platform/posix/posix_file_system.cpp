@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/posix/file_opening.h"
@@ -68,27 +69,23 @@ std::string find_folded(const std::string& folder, const std::string& wanted_fol
   return best;
 }
 
-std::string disk_path_to_engine(std::string_view native) {
-  auto cp932 = utf8_to_cp932(native);
-  if (!cp932) return {};
-  std::replace(cp932->begin(), cp932->end(), '/', '\\');
-  return *cp932;
-}
-
 }  // namespace
 
-std::string resolve_engine_path(std::string_view engine_path, const std::string& base) {
+std::string resolve_engine_path(std::string_view engine_path, const std::string& base, std::size_t floor) {
   const std::vector<std::string> parts = split_engine_path(engine_path);
   const bool absolute = !engine_path.empty() && (engine_path[0] == '\\' || engine_path[0] == '/');
   std::string result = absolute ? "/" : base;
+  if (absolute) floor = 0;
   bool matching = true;  // once a component is missing, nothing below it can exist
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     if (part.empty() || part == ".") continue;
     if (part == "..") {
+      if (result.size() <= floor) continue;  // never above the drive's folder
       const auto slash = result.find_last_of('/');
       if (slash == std::string::npos) result.clear();
       else result.erase(slash == 0 ? 1 : slash);
+      if (result.size() < floor) result.resize(floor);
       continue;
     }
     const std::string name = cp932_to_utf8(part);
@@ -104,31 +101,53 @@ std::string resolve_engine_path(std::string_view engine_path, const std::string&
   return result;
 }
 
-PosixFileSystem::PosixFileSystem(std::string app_data_dir) : app_data_dir_(std::move(app_data_dir)) {
-  if (app_data_dir_.empty()) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) app_data_dir_ = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) app_data_dir_ = std::string(home) + "/.local/share";
-    else app_data_dir_ = "/tmp";
+PosixFileSystem::PosixFileSystem(std::string app_data_dir) {
+  if (app_data_dir.empty()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) app_data_dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) app_data_dir = std::string(home) + "/.local/share";
+    else app_data_dir = "/tmp";
   }
+  // Made absolute now: the folder must not move when the current directory does.
+  drives_.assign(DriveMap::kAppData, app_data_dir);
   char buffer[4096];
-  cwd_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
-  // The folder must not move when the current directory does.
-  if (app_data_dir_[0] != '/') app_data_dir_ = join(cwd_, app_data_dir_);
+  const std::string cwd = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+  // Until the program names the game's folder, the folder it was started in stands for it.
+  drives_.assign(DriveMap::kInstall, cwd);
+  cwd_ = DriveMap::normalised(cwd);
+  cwd_drive_folder_ = cwd_;
+  cwd_engine_ = std::string{DriveMap::kInstall, ':'};
 }
 
 std::string PosixFileSystem::native_path(std::string_view engine_path) {
   // A name with a NUL byte names no file: the system's calls would stop at the NUL and reach
   // another file than the one matched. The empty path every call refuses stands for it.
   if (engine_path.find('\0') != std::string_view::npos) return {};
-  std::string base;
+  if (const char drive = DriveMap::drive_of(engine_path)) {
+    // "C:x" is "C:\x": each drive's current directory is its folder.
+    const std::optional<std::string> folder = drives_.folder(drive);
+    if (!folder) return {};  // a drive without a folder holds no file
+    std::string_view rest = engine_path.substr(2);
+    while (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
+    return resolve_engine_path(rest, *folder, folder->size());
+  }
+  std::string base, drive_folder;
   {
     std::lock_guard lock(cwd_mutex_);
     base = cwd_;
+    drive_folder = cwd_drive_folder_;
   }
-  return resolve_engine_path(engine_path, base);
+  // "\x" starts at the root of the current directory's drive, as on the system the games
+  // come from: never at the disk's root unless that is the drive (Z:).
+  if (!engine_path.empty() && (engine_path[0] == '\\' || engine_path[0] == '/')) {
+    while (!engine_path.empty() && (engine_path[0] == '\\' || engine_path[0] == '/')) engine_path.remove_prefix(1);
+    base = drive_folder;
+  }
+  return resolve_engine_path(engine_path, base, drive_folder.size());
 }
 
-std::string PosixFileSystem::engine_path(std::string_view native) { return disk_path_to_engine(native); }
+std::optional<std::string> PosixFileSystem::engine_path(std::string_view native) {
+  return drives_.engine_path(native);
+}
 
 std::uint32_t PosixFileSystem::file_attributes(std::string_view engine_path) {
   struct stat st;
@@ -158,7 +177,15 @@ std::FILE* PosixFileSystem::create_unique_file(std::string_view engine_prefix, s
 }
 
 bool PosixFileSystem::create_directory(std::string_view engine_path) {
-  return ::mkdir(native_path(engine_path).c_str(), 0777) == 0;
+  const std::string native = native_path(engine_path);
+  if (::mkdir(native.c_str(), 0777) == 0) return true;
+  // The application-data drive is there from the start on the system the games come from;
+  // here its folder (~/.local/share on a new account) is made when something goes into it.
+  if (errno != ENOENT || DriveMap::drive_of(engine_path) != DriveMap::kAppData) return false;
+  const std::optional<std::string> folder = drives_.folder(DriveMap::kAppData);
+  std::error_code error;
+  if (!folder || !std::filesystem::create_directories(*folder, error)) return false;
+  return ::mkdir(native.c_str(), 0777) == 0;
 }
 
 bool PosixFileSystem::remove_file(std::string_view engine_path) {
@@ -205,7 +232,7 @@ std::vector<std::string> PosixFileSystem::list_directory(std::string_view engine
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (auto cp932 = utf8_to_cp932(name)) names.push_back(std::move(*cp932));
+    if (auto cp932 = DriveMap::engine_spelling(name)) names.push_back(std::move(*cp932));
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
@@ -214,27 +241,47 @@ std::vector<std::string> PosixFileSystem::list_directory(std::string_view engine
 
 std::string PosixFileSystem::current_directory() {
   std::lock_guard lock(cwd_mutex_);
-  return disk_path_to_engine(cwd_);
+  return cwd_engine_;
 }
 
 bool PosixFileSystem::set_current_directory(std::string_view engine_path) {
   const std::string native = native_path(engine_path);
   struct stat st;
-  if (::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  char* real = ::realpath(native.c_str(), nullptr);
+  if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const std::string normal = DriveMap::normalised(native);
+  // The folder must keep a name the engine can spell, or relative names could not be told.
+  std::optional<std::string> engine = drives_.engine_path(normal);
+  if (!engine) return false;
+  const std::optional<std::string> drive_folder = drives_.folder(DriveMap::drive_of(*engine));
   std::lock_guard lock(cwd_mutex_);
-  cwd_ = real ? real : native;
-  std::free(real);
+  cwd_ = normal;
+  cwd_drive_folder_ = drive_folder.value_or("/");
+  cwd_engine_ = std::move(*engine);
   return true;
 }
 
-std::string PosixFileSystem::executable_path() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  return disk_path_to_engine(std::string_view(buffer, static_cast<std::size_t>(n)));
+std::optional<std::string> PosixFileSystem::enter_install_folder(std::string_view native_folder) {
+  std::string folder(native_folder);
+  if (folder.empty()) {
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer)) return std::nullopt;
+    folder = buffer;
+  }
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  drives_.assign(DriveMap::kInstall, folder);
+  const std::string install{DriveMap::kInstall, ':'};
+  if (!set_current_directory(install)) return std::nullopt;
+  return install;
 }
 
-std::string PosixFileSystem::app_data_folder() { return disk_path_to_engine(app_data_dir_); }
+std::optional<std::string> PosixFileSystem::executable_path() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::nullopt;
+  return drives_.engine_path(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+std::string PosixFileSystem::app_data_folder() { return std::string{DriveMap::kAppData, ':'}; }
 
 }  // namespace kobu::platform

@@ -48,8 +48,8 @@ class LockFile final : public InstanceLock {
 
 }  // namespace
 
-PosixSystemServices::PosixSystemServices(std::string config_dir, std::string disc_folder)
-    : config_dir_(std::move(config_dir)), disc_folder_(std::move(disc_folder)) {
+PosixSystemServices::PosixSystemServices(PosixFileSystem& files, std::string config_dir, std::string disc_folder)
+    : files_(files), config_dir_(std::move(config_dir)), disc_folder_(std::move(disc_folder)) {
   if (config_dir_.empty()) {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config_dir_ = std::string(xdg) + "/kobu";
     else if (const char* home = std::getenv("HOME"); home && *home) config_dir_ = std::string(home) + "/.config/kobu";
@@ -59,6 +59,8 @@ PosixSystemServices::PosixSystemServices(std::string config_dir, std::string dis
   config_dir_ = fs::absolute(config_dir_, ignored).string();
   if (!disc_folder_.empty()) disc_folder_ = fs::absolute(disc_folder_, ignored).lexically_normal().string();
   while (disc_folder_.size() > 1 && disc_folder_.back() == '/') disc_folder_.pop_back();
+  files_.drives().assign(DriveMap::kSettings, config_dir_);
+  files_.drives().assign(DriveMap::kDisc, disc_folder_);
 }
 
 bool PosixSystemServices::has_cpuid() {
@@ -121,7 +123,8 @@ std::optional<std::vector<SettingValue>> PosixSystemServices::read_settings_key(
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    values.push_back({utf8_to_cp932_lossy(line.substr(0, eq)), utf8_to_cp932_lossy(line.substr(eq + 1))});
+    const std::string data = line.substr(eq + 1);
+    values.push_back({utf8_to_cp932_lossy(line.substr(0, eq)), utf8_to_cp932_lossy(data), data});
   }
   return values;
 }
@@ -133,6 +136,7 @@ bool PosixSystemServices::write_setting(std::string_view key, std::string_view n
   for (SettingValue& v : values) {
     if (cp932_fold_case(v.name) == folded) {
       v.data = std::string(data);
+      v.text.clear();
       replaced = true;
     }
   }
@@ -145,7 +149,9 @@ bool PosixSystemServices::write_setting(std::string_view key, std::string_view n
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    for (const SettingValue& v : values) out << cp932_to_utf8(v.name) << '=' << cp932_to_utf8(v.data) << '\n';
+    // The other values stay as they were written, also those code page 932 cannot spell.
+    for (const SettingValue& v : values)
+      out << cp932_to_utf8(v.name) << '=' << (v.text.empty() ? cp932_to_utf8(v.data) : v.text) << '\n';
     if (!out.flush()) return false;
   }
   fs::rename(temporary, file, error);
@@ -185,14 +191,6 @@ std::string unescape_mount_field(const std::string& field) {
   return out;
 }
 
-std::string engine_spelling(const std::string& disk_path) {
-  auto cp932 = utf8_to_cp932(disk_path);
-  if (!cp932) return {};
-  for (char& c : *cp932)
-    if (c == '/') c = '\\';
-  return *cp932;
-}
-
 }  // namespace
 
 std::vector<std::string> PosixSystemServices::disc_roots() {
@@ -201,20 +199,23 @@ std::vector<std::string> PosixSystemServices::disc_roots() {
   std::string device, mount_point, type, rest;
   while (mounts >> device >> mount_point >> type && std::getline(mounts, rest)) {
     if (type != "iso9660" && type != "udf") continue;
-    if (std::string root = engine_spelling(unescape_mount_field(mount_point)); !root.empty()) roots.push_back(root);
+    // A disc keeps its drive while it stays mounted, whatever its folder is called.
+    const std::optional<char> drive = files_.drives().assign_free(unescape_mount_field(mount_point),
+                                                                  DriveMap::kFirstMountedDisc, DriveMap::kLastMountedDisc);
+    if (drive) roots.push_back(std::string{*drive, ':'});
   }
   if (std::string root = configured_disc_root(); !root.empty()) roots.push_back(root);
   return roots;
 }
 
 std::string PosixSystemServices::configured_disc_root() const {
-  return disc_folder_.empty() ? std::string() : engine_spelling(disc_folder_);
+  return disc_folder_.empty() ? std::string() : std::string{DriveMap::kDisc, ':'};
 }
 
 bool PosixSystemServices::is_remote_path(std::string_view engine_path) {
   if (engine_path.size() >= 2 && engine_path[0] == '\\' && engine_path[1] == '\\') return true;
   struct statfs fs_info;
-  if (::statfs(resolve_engine_path(engine_path, "/").c_str(), &fs_info) != 0) return false;
+  if (::statfs(files_.native_path(engine_path).c_str(), &fs_info) != 0) return false;
   switch (static_cast<std::uint32_t>(fs_info.f_type)) {
     case 0x6969:      // NFS
     case 0x517B:      // SMB

@@ -34,7 +34,7 @@ class SdlPlatform final : public Platform {
         input_(keys_, windows_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
-        system_(options.config_dir, options.disc_folder),
+        system_(files_, options.config_dir, options.disc_folder),
         mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] {

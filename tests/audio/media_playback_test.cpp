@@ -56,7 +56,7 @@ struct MediaRig : SoundRig {
     }
   }
   void disc(const std::string& relative, const std::string& bytes) { dir.write("disc/" + relative, bytes); }
-  void use_disc() { runtime.resources.set_media_root(platform.files().engine_path(dir / "disc") + "\\"); }
+  void use_disc() { runtime.resources.set_media_root(platform.files().engine_path(dir / "disc").value() + "\\"); }
   // Frames of the mix from `from` to `to` (in frames) that are not silent.
   std::size_t sounding(std::size_t from, std::size_t to) {
     std::size_t n = 0;

@@ -96,7 +96,7 @@ struct ScriptedRig {
   ScriptedRig() {
     platform.dialogs().set_transcript(nullptr);
     state.main_window = 7;
-    platform.files().set_current_directory(platform.files().engine_path(dir.path()));
+    platform.files().set_current_directory(platform.files().engine_path(dir.path()).value());
   }
 };
 

@@ -40,7 +40,7 @@ struct SoundRig {
     platform.dialogs().set_transcript(nullptr);
     platform.sound().set_recording(true);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
     platform.files().set_current_directory(runtime.settings.data_folder);
     engine::register_sound_bank(runtime);
     ctx = vm::create_context(runtime.machine);

@@ -31,7 +31,7 @@ struct Fixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    services.settings.data_folder = platform.files().engine_path(dir / "game");
+    services.settings.data_folder = platform.files().engine_path(dir / "game").value();
   }
   std::string log() const { return testing::read_file(dir / "game/save/kobu_error.log"); }
 };
@@ -64,9 +64,19 @@ TEST(WriteLog, PercentSignsAndLineFeedsInsideTextAreWrittenAsTheyAre) {
 
 TEST(WriteLog, NothingIsLoggedWithoutTheSaveFolder) {
   Fixture f;
-  f.services.settings.data_folder = f.platform.files().engine_path(f.dir / "elsewhere");
+  f.services.settings.data_folder = f.platform.files().engine_path(f.dir / "elsewhere").value();
   f.services.diagnostics.write_log("text", "caption");
   EXPECT_EQ(f.platform.files().file_attributes(f.services.settings.data_folder), platform::INVALID_FILE_ATTRIBUTES);
+}
+
+// Before the data folder is known (the start-up's first entry) the log is "\save\..." at the
+// root of the current directory's drive, the install folder: never at the disk's root.
+TEST(WriteLog, BeforeTheDataFolderIsKnownTheLogIsAtTheCurrentDrivesRoot) {
+  Fixture f;
+  ASSERT_EQ(f.platform.files().enter_install_folder(f.dir / "game"), "C:");
+  f.services.settings.data_folder.clear();
+  f.services.diagnostics.write_log("text", "caption");
+  EXPECT_EQ(f.log(), "2000/01/01 12:00:00\r\ncaption\r\ntext\r\n\r\n");
 }
 
 TEST(WriteLog, EntriesFromSeveralThreadsStayWhole) {

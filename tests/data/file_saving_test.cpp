@@ -34,7 +34,7 @@ struct Fixture {
 
   Fixture() { platform.dialogs().set_transcript(nullptr); }
 
-  std::string path(const std::string& name) { return platform.files().engine_path(dir.path()) + "\\" + name; }
+  std::string path(const std::string& name) { return platform.files().engine_path(dir.path()).value() + "\\" + name; }
 
   SaveResult save(platform::FileSystem& files, const std::string& name, const std::string& contents, bool scrambled) {
     FileRecord record;

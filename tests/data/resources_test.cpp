@@ -86,7 +86,7 @@ struct Fixture {
     EXPECT_TRUE(platform.files().set_current_directory(services.settings.data_folder));
   }
 
-  std::string engine(const std::string& disk) { return platform.files().engine_path(disk); }
+  std::string engine(const std::string& disk) { return platform.files().engine_path(disk).value(); }
   std::string log() const { return testing::read_file(dir / "game/save/kobu_error.log"); }
 
   Loaded load(std::string_view name) {

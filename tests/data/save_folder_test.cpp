@@ -20,7 +20,25 @@ TEST(SaveFolder, IsTheApplicationDataFolderThenPellorinAndTheFolderName) {
   platform::HeadlessPlatform p(o);
   base::Settings settings;
   settings.folder_name = sjis("ゲーム");
-  EXPECT_EQ(save_folder(settings, p.files()), p.files().engine_path(dir / "appdata") + sjis("\\Pellorin\\ゲーム"));
+  EXPECT_EQ(save_folder(settings, p.files()), p.files().engine_path(dir / "appdata").value() + sjis("\\Pellorin\\ゲーム"));
+}
+
+// A home folder such as /home/josé: the save folder is named through the application-data
+// folder's drive, and what a save writes there reaches that folder on the disk.
+TEST(SaveFolder, IsReachedThroughItsDriveWhateverTheDiskNameHolds) {
+  testing::TempDir dir;
+  platform::PlatformOptions o;
+  o.app_data_dir = dir / "José Straße 한국 😀";
+  platform::HeadlessPlatform p(o);
+  base::Settings settings;
+  settings.folder_name = sjis("ゲーム");
+  const std::string folder = save_folder(settings, p.files());
+  ASSERT_EQ(folder, sjis("U:\\Pellorin\\ゲーム"));
+  create_folders_of(p.files(), folder + "\\save.dat");
+  std::FILE* file = p.files().open_file(folder + "\\save.dat", "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "José Straße 한국 😀/Pellorin/ゲーム/save.dat"));
 }
 
 TEST(PathSeparators, ABackslashSeparatesUnlessItEndsADoubleByteCharacter) {
@@ -55,7 +73,7 @@ TEST(CreateFolders, EveryMissingFolderOfThePathIsMadeOnce) {
   platform::FileSystem& files = p.files();
   // A parent whose name ends in a double-byte character with a backslash as second byte,
   // beside one whose naive cut would fall inside it.
-  const std::string base = files.engine_path(dir.path());
+  const std::string base = files.engine_path(dir.path()).value();
   create_folders_of(files, base + sjis("\\ソ表\\Pellorin\\ゲーム\\save.dat"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "ソ表/Pellorin/ゲーム"));
   EXPECT_FALSE(std::filesystem::exists(dir / "ソ表/Pellorin/ゲーム/save.dat"));
@@ -70,7 +88,7 @@ TEST(CreateFolders, EveryMissingFolderOfThePathIsMadeOnce) {
 TEST(CreateFolders, ADriveIsNeverMade) {
   testing::TempDir dir;
   platform::HeadlessPlatform p;
-  ASSERT_TRUE(p.files().set_current_directory(p.files().engine_path(dir.path())));
+  ASSERT_TRUE(p.files().set_current_directory(p.files().engine_path(dir.path()).value()));
   create_folders_of(p.files(), "Q:\\save.dat");
   create_folders_of(p.files(), "Q:save.dat");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

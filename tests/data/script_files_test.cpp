@@ -45,12 +45,12 @@ struct Fixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    services.settings.data_folder = platform.files().engine_path(dir / "game");
+    services.settings.data_folder = platform.files().engine_path(dir / "game").value();
     services.state.main_window = kMainWindow;
     EXPECT_TRUE(platform.files().set_current_directory(services.settings.data_folder));
   }
   std::string data_folder() { return services.settings.data_folder; }
-  std::string save_folder() { return platform.files().engine_path(dir / "appdata") + "\\Pellorin\\KOBU"; }
+  std::string save_folder() { return platform.files().engine_path(dir / "appdata").value() + "\\Pellorin\\KOBU"; }
   std::string log() { return read_file(dir / "game/save/kobu_error.log"); }
   const std::vector<platform::HeadlessDialogs::Record>& boxes() { return platform.dialogs().boxes(); }
   std::string contents(std::int32_t handle) {

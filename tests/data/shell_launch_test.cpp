@@ -40,7 +40,7 @@ TEST(ShellOpen, GameFilesGoByTheirDiskPathAddressesAsTheyAre) {
   testing::TempDir dir;
   dir.write("game/Manual/Index.HTML", "<html>");
   platform::HeadlessPlatform p;
-  const std::string game = p.files().engine_path(dir / "game");
+  const std::string game = p.files().engine_path(dir / "game").value();
   EXPECT_TRUE(shell_open(p, game, "manual\\index.html", ""));
   EXPECT_TRUE(shell_open(p, game, "https://example.org/?a=1&b=$(x)", sjis("\"表 示\" -v")));
   EXPECT_FALSE(shell_open(p, game, "manual\\missing.html", ""));

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/kobu_runner.h"
 #include "tests/support/temp_dir.h"
@@ -25,9 +26,25 @@ inline constexpr const char* kDemoMouse =
     "5000 move 300 220\n"
     "5500 move 300 180\n5510 click left\n";
 
+// Where a run's folders are, inside its temporary folder (UTF-8 names).
+struct DemoFolders {
+  std::string game = "Demo";
+  std::string disc = "Demo/disc";  // --cd
+  std::string config = "config";   // --config-dir
+  std::string appdata = "appdata";  // --appdata
+};
+
 class DemoRun {
  public:
-  DemoRun() { std::filesystem::copy(KOBU_DEMO_GAME, dir_ / "Demo", std::filesystem::copy_options::recursive); }
+  explicit DemoRun(DemoFolders folders = {}) : folders_(std::move(folders)) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(dir_ / folders_.game).parent_path());
+    fs::copy(KOBU_DEMO_GAME, dir_ / folders_.game, fs::copy_options::recursive);
+    if (!fs::exists(dir_ / folders_.disc)) {
+      fs::create_directories(dir_ / folders_.disc);
+      fs::copy(std::string(KOBU_DEMO_GAME) + "/disc", dir_ / folders_.disc, fs::copy_options::recursive);
+    }
+  }
 
   // The window's picture after `run_for_ms` of game time with the timed `input`.
   std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input) {
@@ -39,20 +56,25 @@ class DemoRun {
     run("gdi", run_for_ms, input, " --audio-out " + dir_ / "out.wav");
     return read_file(dir_ / "out.wav");
   }
-  std::string save_file() const { return dir_ / "appdata/Pellorin/KOBUDEMO/demo.sav"; }
+  std::string save_folder() const { return dir_ / (folders_.appdata + "/Pellorin/KOBUDEMO"); }
+  std::string save_file() const { return save_folder() + "/demo.sav"; }
+  std::string folder(const std::string& relative) const { return dir_ / relative; }
 
  private:
   void run(const std::string& backend, int run_for_ms, const std::string& input, const std::string& output) {
     std::filesystem::remove(dir_ / "shot.png");
     dir_.write("input.txt", input);
     const KobuResult r = run_kobu("--headless -w --backend " + backend + " --run-for " + std::to_string(run_for_ms) +
-                                  " --input " + dir_ / "input.txt" + " --cd " + dir_ / "Demo/disc" + " --config-dir " +
-                                  dir_ / "config" + " --appdata " + dir_ / "appdata" + output + " " + dir_ / "Demo");
+                                  " --input " + dir_ / "input.txt" + " --cd " + shell_quoted(dir_ / folders_.disc) +
+                                  " --config-dir " + shell_quoted(dir_ / folders_.config) + " --appdata " +
+                                  shell_quoted(dir_ / folders_.appdata) + output + " " +
+                                  shell_quoted(dir_ / folders_.game));
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "");
   }
 
   TempDir dir_;
+  DemoFolders folders_;
 };
 
 }  // namespace kobu::testing

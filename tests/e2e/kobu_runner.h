@@ -24,6 +24,13 @@ inline KobuResult run_command(const std::string& command) {
   return result;
 }
 
+// A word of a shell command line, whatever bytes it holds (blanks, non-ASCII names).
+inline std::string shell_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 inline KobuResult run_kobu(const std::string& arguments) {
   return run_command(std::string(KOBU_BINARY) + " " + arguments + " 2>&1");
 }

@@ -89,7 +89,7 @@ struct Fixture {
       : platform(options_in(dir, app_data)) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
     platform.files().set_current_directory(runtime.settings.data_folder);
     machine.recreate_pool(pool);
     EXPECT_TRUE(register_file_bank(runtime));
@@ -106,7 +106,7 @@ struct Fixture {
     params.class_name = "KobuStageShell";
     runtime.state.main_window = platform.windows().create_window(params);
   }
-  std::string save_folder() { return platform.files().engine_path(dir / "appdata") + "\\Pellorin\\KOBU"; }
+  std::string save_folder() { return platform.files().engine_path(dir / "appdata").value() + "\\Pellorin\\KOBU"; }
 
   void push(const Arg& a) {
     if (const auto* i = std::get_if<std::int32_t>(&a)) return vm::push_integer(*ctx, *i);
@@ -548,7 +548,7 @@ TEST(FileCommands, CdsearchFindsTheDiscAgain) {
   f.dir.write("disc/KOBU/bgm256.atm", "marker");
   f.dir.write("disc/bgm/only_on_disc.ogg", "disc music");
   EXPECT_EQ(f.integer(kCdsearch, {}), 1);
-  EXPECT_EQ(f.runtime.resources.media_root(), f.platform.files().engine_path(f.dir / "disc") + "\\");
+  EXPECT_EQ(f.runtime.resources.media_root(), f.platform.files().engine_path(f.dir / "disc").value() + "\\");
   EXPECT_EQ(f.call(kFstring, {"bgm\\only_on_disc.ogg"s})->bytes, "disc music");
 }
 

@@ -63,7 +63,7 @@ struct FullRun {
     platform.dialogs().set_transcript(nullptr);
     // A second of music every channel loops.
     dir.write("game/loop.ogg", kobu::testing::encode_ogg(kobu::testing::sine_frames(1.0, 44100, 2, 440, 0.2), 2, 44100));
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
     platform.files().set_current_directory(runtime.settings.data_folder);
     runtime.settings.use_directx = 0;
     runtime.settings.directx_version = 0x40009;

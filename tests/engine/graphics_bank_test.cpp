@@ -56,7 +56,7 @@ struct Fixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
     platform.files().set_current_directory(runtime.settings.data_folder);
     EXPECT_TRUE(register_graphics_bank(runtime));
     ctx = vm::create_context(runtime.machine);

@@ -29,7 +29,7 @@ struct Fixture {
   Fixture() {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/.keep", "");
-    platform.files().set_current_directory(platform.files().engine_path(dir / "game"));
+    platform.files().set_current_directory(platform.files().engine_path(dir / "game").value());
   }
   // Runs passes until the main task has gone.
   void run() {

@@ -18,7 +18,7 @@ struct ScriptRun {
   explicit ScriptRun(const std::string& script) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/obj/tarnwick.o", testing::read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/" + script + ".o"));
-    platform.files().set_current_directory(platform.files().engine_path(dir / "game"));
+    platform.files().set_current_directory(platform.files().engine_path(dir / "game").value());
     register_system_bank(runtime);
   }
   // Passes until the main task has ended (or a generous number of passes went by).

@@ -24,10 +24,12 @@ struct FolderTree {
   }
 };
 
-// Refuses what leaves the tree: absolute paths and more ".." than the components before
-// them (the same split as the resolver's: a 0x5C trail byte belongs to its character).
+// Refuses what leaves the tree: absolute paths, paths with a drive and more ".." than the
+// components before them (the same split as the resolver's: a 0x5C trail byte belongs to
+// its character).
 bool stays_inside(std::string_view path) {
   if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return false;
+  if (path.size() >= 2 && path[1] == ':') return false;
   int depth = 0;
   std::string part;
   auto end_part = [&] {
@@ -57,12 +59,12 @@ int fuzz_engine_path(const std::uint8_t* data, std::size_t size) {
   const std::string_view path = as_text(data, size);
   // The reverse direction takes any bytes: a disk name that is not UTF-8 has no engine path.
   static platform::PosixFileSystem files(tree.folder / "appdata");
-  files.engine_path(tree.base + "/" + std::string(path));
+  (void)files.engine_path(tree.base + "/" + std::string(path));
   if (!stays_inside(path)) return 0;
 
   const std::string resolved = platform::resolve_engine_path(path, tree.base);
   KOBU_FUZZ_EXPECT(resolved.compare(0, tree.base.size(), tree.base) == 0);
-  files.set_current_directory(files.engine_path(tree.base));
+  files.set_current_directory(files.engine_path(tree.base).value());
   const std::uint32_t attributes = files.file_attributes(path);
   if (std::FILE* f = files.open_file(path, "rb")) {
     KOBU_FUZZ_EXPECT(attributes != platform::INVALID_FILE_ATTRIBUTES);

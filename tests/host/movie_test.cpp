@@ -58,7 +58,7 @@ TEST(Movie, TheVideoWindowGoesWhereAsked) {
     if (p.full_screen) {
       ASSERT_EQ(f.display.set_fullscreen(1), 0) << p.name;
     }
-    const std::string path = write_movie(dir, 320, 240);
+    const std::string path = f.platform.files().engine_path(write_movie(dir, 320, 240)).value();
     f.runtime.movie.movie_play(path, p.requested.x, p.requested.y, p.requested.width, p.requested.height, 0);
     ASSERT_TRUE(f.runtime.movie.movie_playing()) << p.name;
     EXPECT_EQ(f.runtime.movie.video_area(), p.placed) << p.name;
@@ -72,7 +72,7 @@ TEST(Movie, RunsUntilItsEndAndPlaysAgainAfterSeekingToTheWholeRange) {
   DisplayFixture f(Backend::Gdi);
   f.make_screen(640, 480);
   EXPECT_EQ(f.runtime.movie.movie_state(), -1);
-  f.runtime.movie.movie_play(write_movie(dir, 64, 48), 0, 0, 64, 48, 0);
+  f.runtime.movie.movie_play(f.platform.files().engine_path(write_movie(dir, 64, 48)).value(), 0, 0, 64, 48, 0);
   EXPECT_EQ(f.runtime.movie.movie_state(), 1);
   f.platform.clock().sleep(990);
   EXPECT_EQ(f.runtime.movie.movie_state(), 1);
@@ -99,7 +99,7 @@ TEST(Movie, SeekingGoesToTheAskedPositionAndStopsAtTheAskedEnd) {
   testing::TempDir dir;
   DisplayFixture f(Backend::Gdi);
   f.make_screen(640, 480);
-  f.runtime.movie.movie_play(write_movie(dir, 64, 48), 0, 0, 64, 48, 0);
+  f.runtime.movie.movie_play(f.platform.files().engine_path(write_movie(dir, 64, 48)).value(), 0, 0, 64, 48, 0);
   f.runtime.movie.movie_seek(5'000'000, 7'000'000);
   MovieFrame frame;
   ASSERT_TRUE(f.runtime.movie.player()->current_frame(frame));
@@ -114,7 +114,8 @@ TEST(Movie, AFileThatIsNoMovieLeavesAWindowThatIsNeverRunning) {
   testing::TempDir dir;
   DisplayFixture f(Backend::Gdi);
   f.make_screen(640, 480);
-  f.runtime.movie.movie_play(dir.write("junk.avi", "not a movie"), 0, 0, 64, 48, 0);
+  const std::string junk = dir.write("junk.avi", "not a movie");
+  f.runtime.movie.movie_play(f.platform.files().engine_path(junk).value(), 0, 0, 64, 48, 0);
   EXPECT_TRUE(f.runtime.movie.movie_playing());
   EXPECT_EQ(f.runtime.movie.movie_state(), -1);
   f.runtime.movie.movie_volume(-100);
@@ -128,7 +129,7 @@ TEST(Movie, WindowModeRequestsWaitWhileAMoviePlays) {
   testing::TempDir dir;
   DisplayFixture f(Backend::Gdi);
   f.make_screen(640, 480);
-  f.runtime.movie.movie_play(write_movie(dir, 64, 48), 0, 0, 64, 48, 0);
+  f.runtime.movie.movie_play(f.platform.files().engine_path(write_movie(dir, 64, 48)).value(), 0, 0, 64, 48, 0);
   EXPECT_EQ(f.platform.windows().send_message({f.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0}), 0);
   EXPECT_EQ(f.display.fullscreen(), 0);
   EXPECT_EQ(f.platform.windows().send_message({f.window, WM_SIZE, SIZE_MAXIMIZED, 0}), 0);
@@ -152,7 +153,7 @@ TEST(Movie, TheWindowShowsThePictureOfTheMomentOverTheScreen) {
     DisplayFixture f(backend);
     f.make_screen(160, 120);
     f.show_pattern();
-    f.runtime.movie.movie_play(write_movie(dir, 32, 24), 40, 30, 64, 48, 0);
+    f.runtime.movie.movie_play(f.platform.files().engine_path(write_movie(dir, 32, 24)).value(), 40, 30, 64, 48, 0);
     f.platform.clock().sleep(349);
     f.display.present_screen();
     f.platform.windows().invalidate(f.window);
@@ -176,7 +177,7 @@ TEST(Movie, TheSurfaceAndDeviceBackEndsPresentAroundTheMovie) {
     DisplayFixture f(backend);
     f.make_screen(160, 120);
     f.show_pattern();
-    f.runtime.movie.movie_play(write_movie(dir, 32, 24), 40, 30, 64, 48, 0);
+    f.runtime.movie.movie_play(f.platform.files().engine_path(write_movie(dir, 32, 24)).value(), 40, 30, 64, 48, 0);
     std::vector<std::uint32_t>& window = f.window_record().picture;
     std::fill(window.begin(), window.end(), 0xFF123456u);
     f.runtime.scene.mark_whole_screen(160, 120);

@@ -21,7 +21,7 @@ TEST(ReleaseAll, EveryFrameGoesAfterItsBackgroundLoads) {
     const std::vector<std::uint8_t> bytes = screen::testing::bitmap_file(1, 1, 24, {0x010203});
     return std::string(bytes.begin(), bytes.end());
   }());
-  runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+  runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
   platform.files().set_current_directory(runtime.settings.data_folder);
 
   const std::int32_t loading = runtime.frames.frame_command(1, 1, 32, 0).value;

@@ -25,7 +25,7 @@ struct Fixture {
   base::Settings settings;
   Fixture() {
     dir.write("game/.keep", "");
-    platform.files().set_current_directory(platform.files().engine_path(dir / "game"));
+    platform.files().set_current_directory(platform.files().engine_path(dir / "game").value());
   }
   void write_config(const std::string& bytes) { dir.write("appdata/Pellorin/KOBU/tarnwick.cfg", bytes); }
 };
@@ -33,11 +33,13 @@ struct Fixture {
 TEST(ParseCommandLine, OptionsQuotesAndFolder) {
   Fixture f;
   f.dir.write("other folder/.keep", "");
-  parse_command_line("-cd \"my disc.atm\" -v 100 -x -w \"" + f.dir / "other folder" + "\"", f.settings, f.platform.files());
+  // The folder is an engine path, as the game's own command line names it.
+  const std::string folder = f.platform.files().engine_path(f.dir / "other folder").value();
+  parse_command_line("-cd \"my disc.atm\" -v 100 -x -w \"" + folder + "\"", f.settings, f.platform.files());
   EXPECT_EQ(f.settings.cd_marker, "my disc.atm");
   EXPECT_EQ(f.settings.value_pool_size, 100);
   EXPECT_EQ(f.settings.startup_warning, 0);
-  EXPECT_EQ(f.platform.files().current_directory(), f.platform.files().engine_path(f.dir / "other folder"));
+  EXPECT_EQ(f.platform.files().current_directory(), folder);
 
   base::Settings s;
   parse_command_line("-v\t12abc", s, f.platform.files());  // read as atoi does
@@ -73,14 +75,50 @@ TEST(ReadGameStrings, LinesAreCutAtTheirFirstBlank) {
 TEST(ReadRegistry, ValuesOfTheTitleKey) {
   Fixture f;
   f.settings.install_folder = "install";
-  read_registry(f.settings, f.platform.system());
+  EXPECT_EQ(read_registry(f.settings, f.platform.system(), f.platform.files()), "");
   EXPECT_EQ(f.settings.inst_mode, -1);
   EXPECT_EQ(f.settings.data_folder, "install");
   f.dir.write("config/registry/software/Pellorin/Kobu Stage Shell.txt", "instmode=1\nINSTPATH=/data\nMV_Mode=2x\nOther=5\n");
-  read_registry(f.settings, f.platform.system());
+  EXPECT_EQ(read_registry(f.settings, f.platform.system(), f.platform.files()), "");
   EXPECT_EQ(f.settings.inst_mode, 1);
-  EXPECT_EQ(f.settings.data_folder, "/data");
+  EXPECT_EQ(f.settings.data_folder, "Z:\\data");  // a disk path, named below the disk's root
   EXPECT_EQ(f.settings.movie_mode, 2);
+}
+
+// InstPath as an installer on this system writes it, a disk path, or as an engine path. A
+// disk path inside a folder the program names by a drive is named through that drive,
+// whatever the folder's own disk name holds; one that cannot be named is refused by name,
+// and the data folder stays the install folder.
+TEST(ReadRegistry, InstPathIsNamedThroughTheDriveThatHoldsIt) {
+  testing::TempDir dir;
+  platform::PlatformOptions o;
+  o.app_data_dir = dir / "José Straße 한국 😀";
+  o.config_dir = dir / "config";
+  platform::HeadlessPlatform p(o);
+  struct Case {
+    std::string written;  // UTF-8, as in the settings store's file
+    std::string data_folder;
+    std::string problem;
+  };
+  const std::string elsewhere = dir / "ß/data";
+  const Case kCases[] = {
+      {dir / "José Straße 한국 😀/セーブ", sjis("U:\\セーブ"), ""},
+      {dir / "José Straße 한국 😀", "U:", ""},
+      {dir / "config/../José Straße 한국 😀/./save", "U:\\save", ""},
+      {"C:\\save-data", "C:\\save-data", ""},
+      {"セーブ", sjis("セーブ"), ""},
+      {elsewhere, "install",
+       "the data folder " + elsewhere + " (InstPath in the settings store) has no name in code page 932"},
+      {"données", "install",
+       "the data folder données (InstPath in the settings store) has no name in code page 932"},
+  };
+  for (const Case& c : kCases) {
+    dir.write("config/registry/software/Pellorin/Kobu Stage Shell.txt", "InstPath=" + c.written + "\n");
+    base::Settings settings;
+    settings.install_folder = "install";
+    EXPECT_EQ(read_registry(settings, p.system(), p.files()), c.problem) << c.written;
+    EXPECT_EQ(settings.data_folder, c.data_folder) << c.written;
+  }
 }
 
 std::string config(const std::string& line1, const std::string& version, const std::string& directx,

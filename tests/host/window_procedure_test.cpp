@@ -125,7 +125,7 @@ TEST(WindowProcedure, AnEndedTrackThatRepeatsPlaysAgainAndDestroyClosesTheDevice
   std::filesystem::copy_file(voice, disc / "track01.wav", std::filesystem::copy_options::overwrite_existing);
   {
     Fixture f;
-    f.runtime.resources.set_media_root(f.platform.files().engine_path(disc.string()) + "\\");
+    f.runtime.resources.set_media_root(f.platform.files().engine_path(disc.string()).value() + "\\");
     f.runtime.media.cd_play(1, 1);
     const MciDeviceId device = f.runtime.media.cd_device();
     ASSERT_NE(device, 0u);

@@ -49,7 +49,7 @@ struct LoaderFixture {
         }()) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    settings.data_folder = platform.files().engine_path(dir / "game");
+    settings.data_folder = platform.files().engine_path(dir / "game").value();
     platform.files().set_current_directory(settings.data_folder);
     frames.set_change_listener(&listener);
   }

@@ -34,7 +34,7 @@ void stress(Backend backend) {
   const std::uint32_t kColours[kFrames] = {0x102030, 0x405060, 0x708090};
   for (int i = 0; i < kFrames; ++i) dir.write("game/p" + std::to_string(i) + ".bmp", picture_file(kColours[i]));
   dir.write("game/loop.ogg", kobu::testing::encode_ogg(kobu::testing::sine_frames(0.5, 44100, 2, 440, 0.3), 2, 44100));
-  f.runtime.settings.data_folder = f.platform.files().engine_path(dir / "game");
+  f.runtime.settings.data_folder = f.platform.files().engine_path(dir / "game").value();
   f.platform.files().set_current_directory(f.runtime.settings.data_folder);
   f.make_screen(kSize * kFrames, kSize);
   audio::SoundSystem& sound = f.runtime.sound;

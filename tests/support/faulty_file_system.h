@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,7 +40,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   int renames() const { return renames_; }
 
   std::string native_path(std::string_view p) override { return real_.native_path(p); }
-  std::string engine_path(std::string_view p) override { return real_.engine_path(p); }
+  std::optional<std::string> engine_path(std::string_view p) override { return real_.engine_path(p); }
   std::uint32_t file_attributes(std::string_view p) override {
     const std::uint32_t a = real_.file_attributes(p);
     if (a != platform::INVALID_FILE_ATTRIBUTES && read_only_.contains(std::string(p)))
@@ -70,9 +71,10 @@ class FaultyFileSystem final : public platform::FileSystem {
   bool sync_directory(std::string_view p) override { return real_.sync_directory(p); }
   std::optional<platform::LocalTime> last_write_time(std::string_view p) override { return real_.last_write_time(p); }
   std::vector<std::string> list_directory(std::string_view p) override { return real_.list_directory(p); }
+  std::optional<std::string> enter_install_folder(std::string_view p) override { return real_.enter_install_folder(p); }
   std::string current_directory() override { return real_.current_directory(); }
   bool set_current_directory(std::string_view p) override { return real_.set_current_directory(p); }
-  std::string executable_path() override { return real_.executable_path(); }
+  std::optional<std::string> executable_path() override { return real_.executable_path(); }
   std::string app_data_folder() override { return real_.app_data_folder(); }
 
  private:

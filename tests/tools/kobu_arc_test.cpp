@@ -84,7 +84,7 @@ struct Game {
           o.config_dir = config.path();
           return o;
         }()) {
-    EXPECT_TRUE(platform.files().set_current_directory(platform.files().engine_path(folder)));
+    EXPECT_TRUE(platform.files().set_current_directory(platform.files().engine_path(folder).value()));
   }
 
   std::string load(std::string_view name) {

@@ -70,7 +70,7 @@ struct VmFixture {
   explicit VmFixture(std::int32_t pool_size = 256) {
     platform.dialogs().set_transcript(nullptr);
     dir.write("game/save/.keep", "");
-    runtime.settings.data_folder = platform.files().engine_path(dir / "game");
+    runtime.settings.data_folder = platform.files().engine_path(dir / "game").value();
     machine.recreate_pool(pool_size);
     machine.set_resource_loader([this](std::string_view name, std::vector<std::uint8_t>& bytes) -> std::int32_t {
       ++reads[std::string(name)];

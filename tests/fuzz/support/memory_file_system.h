@@ -23,7 +23,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   void add(std::string_view engine_path, std::string_view bytes);
 
   std::string native_path(std::string_view engine_path) override { return std::string(engine_path); }
-  std::string engine_path(std::string_view native_path) override { return std::string(native_path); }
+  std::optional<std::string> engine_path(std::string_view native_path) override { return std::string(native_path); }
   std::uint32_t file_attributes(std::string_view engine_path) override;
   std::FILE* open_file(std::string_view engine_path, const char* mode) override;
   std::FILE* create_unique_file(std::string_view, std::string&) override { return nullptr; }
@@ -34,9 +34,10 @@ class MemoryFileSystem final : public platform::FileSystem {
   bool sync_directory(std::string_view) override { return false; }
   std::optional<platform::LocalTime> last_write_time(std::string_view) override { return std::nullopt; }
   std::vector<std::string> list_directory(std::string_view engine_path) override;
+  std::optional<std::string> enter_install_folder(std::string_view) override { return std::nullopt; }
   std::string current_directory() override { return {}; }
   bool set_current_directory(std::string_view) override { return false; }
-  std::string executable_path() override { return "kobu"; }
+  std::optional<std::string> executable_path() override { return "kobu"; }
   std::string app_data_folder() override { return std::string(kAppData); }
 
  private:

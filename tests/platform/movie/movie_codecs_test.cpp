@@ -126,7 +126,7 @@ TEST(MovieCodecs, EachFileOfTheGamesTimePlaysWhole) {
     // Through the player, at each picture's time, that picture shows.
     HeadlessPlatform platform;
     std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
-    ASSERT_EQ(player->render_file(path), kMovieOk);
+    ASSERT_EQ(player->render_file(platform.files().engine_path(path).value()), kMovieOk);
     ASSERT_EQ(player->run(), kMovieOk);
     platform.clock().sleep(1000 / kFps / 2);
     for (int i = 0; i < kPictures; ++i) {

@@ -35,6 +35,8 @@ struct MoviePlayerTest : ::testing::Test {
   std::string path = dir / "count.avi";
   std::unique_ptr<MoviePlayer> player;
 
+  // The player takes engine paths.
+  std::string engine(const std::string& disk) { return platform.files().engine_path(disk).value(); }
   void SetUp() override {
     ASSERT_TRUE(write_test_movie(path, counting_movie()));
     player = platform.create_movie_player();
@@ -48,7 +50,7 @@ struct MoviePlayerTest : ::testing::Test {
 };
 
 TEST_F(MoviePlayerTest, RendersAndReportsTheVideoSizeAndRange) {
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   int w = 0, h = 0;
   ASSERT_EQ(player->native_video_size(w, h), kMovieOk);
   EXPECT_EQ(w, 64);
@@ -61,20 +63,20 @@ TEST_F(MoviePlayerTest, RendersAndReportsTheVideoSizeAndRange) {
 
 TEST_F(MoviePlayerTest, AFileThatIsNoMovieCannotBeRendered) {
   const std::string junk = dir.write("junk.avi", "RIFF not a movie at all");
-  EXPECT_EQ(player->render_file(junk), kMovieCannotRender);
-  EXPECT_EQ(player->render_file(dir / "missing.avi"), kMovieCannotRender);
+  EXPECT_EQ(player->render_file(engine(junk)), kMovieCannotRender);
+  EXPECT_EQ(player->render_file(engine(dir / "missing.avi")), kMovieCannotRender);
   // A pipe that nothing writes to, and a folder: neither is waited for nor read.
   ASSERT_EQ(::mkfifo((dir / "pipe.avi").c_str(), 0600), 0);
-  EXPECT_EQ(player->render_file(dir / "pipe.avi"), kMovieCannotRender);
+  EXPECT_EQ(player->render_file(engine(dir / "pipe.avi")), kMovieCannotRender);
   std::filesystem::create_directory(dir / "folder.avi");
-  EXPECT_EQ(player->render_file(dir / "folder.avi"), kMovieCannotRender);
+  EXPECT_EQ(player->render_file(engine(dir / "folder.avi")), kMovieCannotRender);
   EXPECT_EQ(player->run(), kMovieWrongState);
   EXPECT_EQ(player->wait_for_completion(0), kMovieWrongState);
 }
 
 // The picture shown follows the virtual clock exactly: picture i from i/10 s on.
 TEST_F(MoviePlayerTest, ShowsEachPictureAtItsTime) {
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);
   const TestMovie m = counting_movie();
   struct Step {
@@ -103,7 +105,7 @@ TEST(MovieWriter, WholePicturesComeBackPixelForPixel) {
   ASSERT_TRUE(write_test_movie(dir / "pictures.avi", m));
   HeadlessPlatform platform;
   std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
-  ASSERT_EQ(player->render_file(dir / "pictures.avi"), kMovieOk);
+  ASSERT_EQ(player->render_file(platform.files().engine_path(dir / "pictures.avi").value()), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);
   for (std::size_t p = 0; p < 2; ++p) {
     platform.clock().sleep(p == 0 ? 1 : 100);
@@ -117,7 +119,7 @@ TEST(MovieWriter, WholePicturesComeBackPixelForPixel) {
 }
 
 TEST_F(MoviePlayerTest, CompletesAtItsEndAndNotBefore) {
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);
   EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
   platform.clock().sleep(999);
@@ -130,7 +132,7 @@ TEST_F(MoviePlayerTest, CompletesAtItsEndAndNotBefore) {
 }
 
 TEST_F(MoviePlayerTest, SeekingBackPlaysFromTheStartAgain) {
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);
   platform.clock().sleep(1200);
   ASSERT_EQ(player->wait_for_completion(0), kMovieOk);
@@ -148,7 +150,7 @@ TEST_F(MoviePlayerTest, SeekingBackPlaysFromTheStartAgain) {
 // The sound goes into the mixer at 44100 Hz, from the moment the movie runs, at its volume.
 TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
   platform.sound().set_recording(true);
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->set_volume(-600), kMovieOk);
   std::int32_t volume = 0;
   ASSERT_EQ(player->get_volume(volume), kMovieOk);
@@ -167,7 +169,7 @@ TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
 
 TEST_F(MoviePlayerTest, VolumeScalesTheSound) {
   platform.sound().set_recording(true);
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->set_volume(-10000), kMovieOk);
   const std::size_t before = platform.sound().recorded().size();
   ASSERT_EQ(player->run(), kMovieOk);
@@ -199,7 +201,7 @@ TEST_F(MoviePlayerTest, TheWaveAndMasterLinesScaleTheSound) {
     ASSERT_TRUE(p.sound().set_mix_line(MixLine::Wave, l.wave));
     ASSERT_TRUE(p.sound().set_mix_line(MixLine::Synthesizer, l.synthesizer));
     std::unique_ptr<MoviePlayer> movie = p.create_movie_player();
-    ASSERT_EQ(movie->render_file(path), kMovieOk);
+    ASSERT_EQ(movie->render_file(p.files().engine_path(path).value()), kMovieOk);
     const std::size_t before = p.sound().recorded().size();
     ASSERT_EQ(movie->run(), kMovieOk);
     p.clock().sleep(500);
@@ -214,7 +216,7 @@ TEST_F(MoviePlayerTest, TheWaveAndMasterLinesScaleTheSound) {
 }
 
 TEST_F(MoviePlayerTest, TheVideoAreaCoversTheWindowPicture) {
-  ASSERT_EQ(player->render_file(path), kMovieOk);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   player->set_window_position({10, 20, 128, 96});
   player->set_visible(true);
   ASSERT_EQ(player->run(), kMovieOk);
@@ -272,7 +274,7 @@ TEST(RealMovies, DecodeWholeAtTheirSize) {
     HeadlessPlatform platform;
     platform.sound().set_recording(true);
     std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
-    ASSERT_EQ(player->render_file(m.path), kMovieOk);
+    ASSERT_EQ(player->render_file(platform.files().engine_path(m.path).value()), kMovieOk);
     int w = 0, h = 0;
     ASSERT_EQ(player->native_video_size(w, h), kMovieOk);
     EXPECT_EQ(w, m.width);

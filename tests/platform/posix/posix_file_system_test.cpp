@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <filesystem>
@@ -54,9 +55,8 @@ TEST(ResolveEnginePath, ExactNameWinsOverOtherCases) {
 TEST(ResolveEnginePath, AbsolutePathsStartAtTheRoot) {
   TempDir dir;
   dir.write("Folder/File", "1");
-  PosixFileSystem files;
-  const std::string engine = files.engine_path(dir.path());
-  ASSERT_EQ(engine.find('/'), std::string::npos);  // backslashes only
+  std::string engine = dir.path();
+  std::replace(engine.begin(), engine.end(), '/', '\\');
   EXPECT_EQ(resolve_engine_path(engine + "\\folder\\file", "/nowhere"), dir / "Folder/File");
 }
 
@@ -64,8 +64,8 @@ TEST(PosixFileSystem, RelativePathsFollowTheCurrentDirectory) {
   TempDir dir;
   dir.write("Install/ゲーム/Obj/Main.o", "code");
   PosixFileSystem files(dir / "appdata");
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "install")));
-  EXPECT_EQ(files.current_directory(), files.engine_path(dir / "Install"));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "install").value()));
+  EXPECT_EQ(files.current_directory(), files.engine_path(dir / "Install").value());
   EXPECT_EQ(files.file_attributes(sjis("ゲーム\\obj")), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(files.file_attributes(sjis("ゲーム\\obj\\main.o")), FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_EQ(files.file_attributes("missing"), INVALID_FILE_ATTRIBUTES);
@@ -76,7 +76,83 @@ TEST(PosixFileSystem, RelativePathsFollowTheCurrentDirectory) {
   std::fclose(f);
   EXPECT_STREQ(buffer, "code");
   EXPECT_FALSE(files.set_current_directory("missing"));
-  EXPECT_EQ(files.app_data_folder(), files.engine_path(dir / "appdata"));
+  EXPECT_EQ(files.app_data_folder(), files.engine_path(dir / "appdata").value());
+}
+
+// The game's folder and the application-data folder of a player whose home folder code page
+// 932 cannot spell: each is a drive, every file call reaches it by that name, and no name
+// climbs out of it.
+struct DriveFolders {
+  TempDir dir;
+  std::string game = dir / "José Straße 한국 😀/Spiel";
+  std::string appdata = dir / "José Straße 한국 😀/.local/share";
+  PosixFileSystem files{appdata};
+};
+
+TEST(PosixFileSystem, TheInstallFolderIsTheDriveCWhateverItsNameHolds) {
+  DriveFolders f;
+  f.dir.write("José Straße 한국 😀/Spiel/Obj/Tarnwick.o", "code");
+  ASSERT_EQ(f.files.enter_install_folder(f.game), "C:");
+  EXPECT_EQ(f.files.current_directory(), "C:");
+  EXPECT_EQ(f.files.engine_path(f.game), "C:");
+  struct Case {
+    std::string engine;
+    std::string native;
+  };
+  const Case kCases[] = {
+      {"obj\\tarnwick.o", f.game + "/Obj/Tarnwick.o"},
+      {"C:\\OBJ\\tarnwick.o", f.game + "/Obj/Tarnwick.o"},
+      {"c:obj\\new.o", f.game + "/Obj/new.o"},
+      {"C:", f.game},
+      // "\x" starts at the root of the current directory's drive, and ".." stops there.
+      {"\\obj\\tarnwick.o", f.game + "/Obj/Tarnwick.o"},
+      {"..\\..\\obj", f.game + "/Obj"},
+      {"C:\\..\\x", f.game + "/x"},
+      {"obj\\..\\..\\x", f.game + "/x"},
+      {"Z:\\tmp", "/tmp"},
+      // A drive without a folder holds nothing.
+      {"Q:\\obj", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(f.files.native_path(c.engine), c.native) << c.engine;
+  std::FILE* file = f.files.open_file("C:\\obj\\TARNWICK.O", "rb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(f.files.open_file("Q:\\x", "wb"), nullptr);
+  EXPECT_FALSE(f.files.create_directory("Q:\\x"));
+  EXPECT_EQ(f.files.enter_install_folder(f.dir / "missing"), std::nullopt);
+  EXPECT_EQ(f.files.current_directory(), "C:");  // stays
+}
+
+TEST(PosixFileSystem, TheApplicationDataFolderIsTheDriveUAndIsMadeWhenUsed) {
+  DriveFolders f;
+  EXPECT_EQ(f.files.app_data_folder(), "U:");
+  EXPECT_EQ(f.files.engine_path(f.appdata + "/Pellorin/KOBU"), "U:\\Pellorin\\KOBU");
+  // ~/.local/share of a new account is missing until something goes into it.
+  EXPECT_TRUE(f.files.create_directory("U:\\Pellorin"));
+  EXPECT_TRUE(f.files.create_directory(sjis("U:\\Pellorin\\ゲーム")));
+  std::FILE* file = f.files.open_file(sjis("u:\\pellorin\\ゲーム\\save.dat"), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(kobu::testing::read_file(f.appdata + "/Pellorin/ゲーム/save.dat"), "");
+  EXPECT_EQ(f.files.list_directory(sjis("U:\\Pellorin\\ゲーム")), std::vector<std::string>{"save.dat"});
+  // Only the application-data folder is made so: a folder below the install folder is not.
+  ASSERT_EQ(f.files.enter_install_folder(f.dir.path()), "C:");
+  EXPECT_FALSE(f.files.create_directory("C:\\missing\\x"));
+}
+
+// A name the engine cannot form is refused, never shortened: there is no engine path for it,
+// and a folder's listing leaves it out.
+TEST(PosixFileSystem, ANameThatCannotBeFormedIsRefused) {
+  DriveFolders f;
+  f.dir.write("José Straße 한국 😀/Spiel/café é/x", "");
+  f.dir.write("José Straße 한국 😀/Spiel/a¥b", "");
+  f.dir.write("José Straße 한국 😀/Spiel/plain", "");
+  ASSERT_EQ(f.files.enter_install_folder(f.game), "C:");
+  EXPECT_EQ(f.files.engine_path(f.game + "/café é"), std::nullopt);
+  EXPECT_EQ(f.files.engine_path(f.dir / "José Straße 한국 😀"), std::nullopt);  // above the drive
+  EXPECT_EQ(f.files.engine_path("relative"), std::nullopt);
+  EXPECT_EQ(f.files.list_directory(""), std::vector<std::string>{"plain"});
+  EXPECT_EQ(f.files.current_directory(), "C:");
 }
 
 TEST(PosixFileSystem, ANameWithANulByteNamesNoFile) {
@@ -84,7 +160,7 @@ TEST(PosixFileSystem, ANameWithANulByteNamesNoFile) {
   dir.write("game/a", "a");
   dir.write("game/a.dat", "dat");
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game")));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game").value()));
   // The calls would stop at the NUL and open "a".
   const std::string with_nul("a\0.dat", 6);
   EXPECT_EQ(files.native_path(with_nul), "");
@@ -101,7 +177,7 @@ TEST(PosixFileSystem, ANameWithANulByteNamesNoFile) {
 TEST(PosixFileSystem, CreatesListsAndRemoves) {
   TempDir dir;
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   EXPECT_TRUE(files.create_directory(sjis("セーブ")));
   EXPECT_FALSE(files.create_directory(sjis("セーブ")));  // exists already
   std::FILE* f = files.open_file(sjis("セーブ\\B.dat"), "wb");
@@ -119,7 +195,7 @@ TEST(PosixFileSystem, RenameReplacesTheFileInOneStep) {
   dir.write("Save.dat", "old");
   dir.write("save.new", "new");
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   ASSERT_TRUE(files.rename_file("SAVE.NEW", "save.DAT"));
   EXPECT_EQ(kobu::testing::read_file(dir / "Save.dat"), "new");
   EXPECT_EQ(files.file_attributes("save.new"), INVALID_FILE_ATTRIBUTES);
@@ -130,7 +206,7 @@ TEST(PosixFileSystem, RenameReplacesTheFileInOneStep) {
 TEST(PosixFileSystem, SyncsFilesAndFolders) {
   TempDir dir;
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   std::FILE* f = files.open_file("a.dat", "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(std::fputs("buffered", f), 1);
@@ -139,7 +215,7 @@ TEST(PosixFileSystem, SyncsFilesAndFolders) {
   EXPECT_EQ(kobu::testing::read_file(dir / "a.dat"), "buffered");
   std::fclose(f);
   EXPECT_TRUE(files.sync_directory(""));
-  EXPECT_TRUE(files.sync_directory(files.engine_path(dir.path())));
+  EXPECT_TRUE(files.sync_directory(files.engine_path(dir.path()).value()));
   EXPECT_FALSE(files.sync_directory("missing"));
 }
 
@@ -251,7 +327,7 @@ TEST(PosixFileSystem, TheLastWriteTimeIsLocalTime) {
   const struct timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 535'000'000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "Stamp.dat").c_str(), times, 0), 0);
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   const std::optional<LocalTime> t = files.last_write_time("stamp.DAT");
   ASSERT_TRUE(t);
   EXPECT_EQ((std::array{t->year, t->month, t->day, t->hour, t->minute, t->second, t->millisecond}),

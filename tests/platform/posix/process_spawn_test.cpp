@@ -64,7 +64,8 @@ TEST(SpawnDetached, ArgumentsReachTheProgramAsTheyAreNeverThroughAShell) {
   const Args arguments = {"a b", "$(touch " + (dir / "made") + ")", "; touch x", "`id`", "\"q\" 'r'", "*"};
   Args argv = {fifo};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  PosixSystemServices system(dir / "config");
+  PosixFileSystem files;
+  PosixSystemServices system(files, dir / "config");
   ASSERT_TRUE(system.shell_open(program, argv));
   // Opening the pipe waits for the program to open its end; reading ends when it closes it.
   std::ifstream in(fifo);

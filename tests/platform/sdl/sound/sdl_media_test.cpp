@@ -61,7 +61,7 @@ TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
     Output out;
     SoftwareMci mci(out.sound, out.files, {font});
     MciDeviceId cd = kNoMciDevice;
-    ASSERT_TRUE(mci.open_cd_audio(out.files.engine_path(disc.string()), cd));
+    ASSERT_TRUE(mci.open_cd_audio(out.files.engine_path(disc.string()).value(), cd));
     EXPECT_TRUE(out.sound.output_open());
     ASSERT_TRUE(mci.set_time_format(cd, MciTimeFormat::Tmsf));
     MciPlayRequest play;
@@ -72,7 +72,7 @@ TEST(SdlMedia, ADiscTrackAndAMidiFileReachTheOutput) {
     EXPECT_EQ(wait_for_end(mci, cd), MCI_NOTIFY_SUCCESSFUL);
 
     MciDeviceId seq = kNoMciDevice;
-    ASSERT_TRUE(mci.open_sequencer(out.files.engine_path(midi), seq));
+    ASSERT_TRUE(mci.open_sequencer(out.files.engine_path(midi).value(), seq));
     MciPlayRequest from_start;
     from_start.notify = 1;
     ASSERT_TRUE(mci.play(seq, from_start));
