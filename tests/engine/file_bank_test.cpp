@@ -616,7 +616,7 @@ TEST(FileCommands, ShellexecHandsTheFileAndItsParametersToTheOpener) {
 // program search path).
 TEST(FileCommands, ShellexecResolvesTheFileInTheDataFolderOnly) {
   Fixture f;
-  f.runtime.settings.data_folder = f.platform.files().engine_path(f.dir / "data");
+  f.runtime.settings.data_folder = f.platform.files().engine_path(f.dir / "data").value();
   f.dir.write("data/Manual/Index.html", "<html>");
   const std::string tool = f.dir.write("data/tool", "#!/bin/sh\n");
   ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
@@ -624,7 +624,7 @@ TEST(FileCommands, ShellexecResolvesTheFileInTheDataFolderOnly) {
   f.dir.write("elsewhere/notes.txt", "named by its whole path");
   for (const std::string file : {"manual\\index.html", "tool", "readme.txt", "ls", "sh"})
     EXPECT_EQ(f.call(kShellexec, {file, "-v"s}), std::nullopt) << file;
-  f.call(kShellexec, {f.platform.files().engine_path(f.dir / "elsewhere/notes.txt"), ""s});
+  f.call(kShellexec, {f.platform.files().engine_path(f.dir / "elsewhere/notes.txt").value(), ""s});
   f.call(kShellexec, {"mailto:someone@example.org"s, ""s});
   using Request = platform::HeadlessSystemServices::ShellRequest;
   const std::vector<Request> expected = {

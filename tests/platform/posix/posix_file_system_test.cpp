@@ -233,7 +233,7 @@ TEST(PosixFileSystem, OnlyRegularFilesOpen) {
   std::filesystem::create_symlink(dir / "game/plain.dat", dir / "game/link.dat");
   std::filesystem::create_directory(dir / "game/folder.dat");
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game")));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir / "game").value()));
   for (const char* mode : {"rb", "ab", "wb", "r+b"}) {
     for (const char* name : {"pipe.dat", "device.dat", "folder.dat"}) {
       std::FILE* f = files.open_file(name, mode);
@@ -281,7 +281,7 @@ TEST(PosixFileSystem, WriteProtectionIsTheOwnersWritePermission) {
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
   }
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   for (const Case& c : kCases) EXPECT_EQ(files.file_attributes(c.name), c.attributes) << c.name;
 }
 
@@ -289,7 +289,7 @@ TEST(PosixFileSystem, UniqueFilesAreNewFilesBesideTheirPrefix) {
   TempDir dir;
   dir.write("Saves/x", "");
   PosixFileSystem files;
-  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path())));
+  ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   std::string first, second;
   std::FILE* a = files.create_unique_file("saves\\slot.dat.new-", first);
   std::FILE* b = files.create_unique_file("saves\\slot.dat.new-", second);
