@@ -18,6 +18,7 @@
 int main(int argc, char** argv) {
   using namespace kobu;
   const host::CommandLine command_line = host::parse_kobu_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  for (const std::string& note : command_line.notes) std::fprintf(stderr, "kobu: %s\n", note.c_str());
   if (command_line.help) {
     std::fputs(host::kobu_usage().c_str(), stdout);
     return 0;

@@ -162,7 +162,10 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   const std::string info = sjis("情報");
   diagnostics.write_log(sjis("起動しました"), info);
 
-  if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());
+  if (!command_line.game_options.empty()) {
+    for (const std::string& note : parse_command_line(command_line.game_options, settings, platform.files()))
+      std::fprintf(stderr, "kobu: %s\n", note.c_str());
+  }
 
   std::unique_ptr<platform::InstanceLock> instance = platform.system().create_instance_lock("KOBU");
   if (settings.startup_warning == 1 && instance->already_exists()) {

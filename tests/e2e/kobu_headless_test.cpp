@@ -258,6 +258,17 @@ TEST(KobuHeadless, WindowScalingLeavesTheHeadlessPictureAsItIs) {
   EXPECT_TRUE(read_file(dir / "scaled.png") == picture);
 }
 
+// The count is read as atoi reads it, so the game still runs; standard error says why the
+// game may not have the values it was meant to.
+TEST(KobuHeadless, AValueCountThatIsNotANumberIsNamedOnStandardError) {
+  TempDir dir;
+  write_game(dir);
+  const Result r = run_kobu("--headless --backend gdi --run-for 1000 -v 4096x --config-dir " + dir / "config" +
+                            " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "kobu: -v 4096x is not a number; the game takes it as 4096 script values\n");
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
@@ -274,6 +285,9 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
       {"--headless --screenshot /nonexistent/folder/shot.png", 2,
        "kobu: cannot write the screenshot /nonexistent/folder/shot.png: No such file or directory"},
       {"--bogus", 2, "kobu: unknown option --bogus"},
+      {"-x --headless /nonexistent/game/folder", 1,
+       "kobu: ignoring the unknown option -x (the game's own options are -cd, -v and -w)\n"
+       "kobu: cannot open the game folder /nonexistent/game/folder"},
       {"--scale 9", 2, "kobu: --scale takes a whole factor from 1 to 8"},
       {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
   };
