@@ -258,6 +258,20 @@ TEST(KobuHeadless, WindowScalingLeavesTheHeadlessPictureAsItIs) {
   EXPECT_TRUE(read_file(dir / "scaled.png") == picture);
 }
 
+// The box is the player's; standard error and the exit code tell whoever started the
+// program that the game did not end well.
+TEST(KobuHeadless, AScriptErrorEndsTheRunWithExitCodeThreeAndSaysWhere) {
+  TempDir dir;
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/script_error.o"));
+  const Result r = run_kobu("--headless -w --backend gdi --run-for 60000 --config-dir " + dir / "config" +
+                            " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.output,
+            "[ngetvar in 7(4:tarnwick)] 未使用変数(#1[hex])を使用しました\n"
+            "kobu: the script tarnwick stopped with an error at code position 4 (line 7) in ngetvar: "
+            "未使用変数(#1[hex])を使用しました\n");
+}
+
 // The count is read as atoi reads it, so the game still runs; standard error says why the
 // game may not have the values it was meant to.
 TEST(KobuHeadless, AValueCountThatIsNotANumberIsNamedOnStandardError) {
