@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 
 using kobu::platform::sjis;
 using kobu::testing::read_file;
+using kobu::testing::run_command;
 using kobu::testing::run_kobu;
 using kobu::testing::TempDir;
 using Result = kobu::testing::KobuResult;
@@ -270,6 +272,46 @@ TEST(KobuHeadless, AScriptErrorEndsTheRunWithExitCodeThreeAndSaysWhere) {
             "[ngetvar in 7(4:tarnwick)] 未使用変数(#1[hex])を使用しました\n"
             "kobu: the script tarnwick stopped with an error at code position 4 (line 7) in ngetvar: "
             "未使用変数(#1[hex])を使用しました\n");
+}
+
+// A game folder that carries its disc plays with it when the command line names no other:
+// the disc marker is found in GAME_DIR/disc, and --cd still wins.
+TEST(KobuHeadless, TheGameFoldersDiscFolderIsTheDiscWithoutCd) {
+  TempDir dir;
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/disc_search.o"));
+  dir.write("Game/disc/KOBU/bgm256.atm", "");
+  dir.write("Other/.keep", "");
+  const std::string common = "--headless -w --backend gdi --run-for 60000 --config-dir " + dir / "config" +
+                             " --appdata " + dir / "appdata ";
+  struct Case {
+    std::string arguments;
+    std::string found;
+  };
+  const Case kCases[] = {
+      {dir / "Game", "1"},
+      {"--cd " + dir / "Other " + dir / "Game", "0"},
+  };
+  for (const Case& c : kCases) {
+    const Result r = run_kobu(common + c.arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_file(dir / "Game/disc.txt"), c.found) << c.arguments;
+  }
+  // Started from inside the game folder, without GAME_DIR.
+  const Result r = run_command("cd " + dir / "Game" + " && " + std::string(KOBU_BINARY) + " " + common + " 2>&1");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(read_file(dir / "Game/disc.txt"), "1");
+}
+
+// The demo's gamestr.txt names the game in its second line, which the quit question shows
+// (each line ends at its first blank, so the name is one word).
+TEST(KobuHeadless, TheDemosQuitQuestionNamesTheGame) {
+  TempDir dir;
+  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
+  dir.write("input.txt", "2000 close\n");
+  const Result r = run_kobu("--headless -w --backend gdi --run-for 60000 --answer ok --input " + dir / "input.txt" +
+                            " --config-dir " + dir / "config" + " --appdata " + dir / "appdata " + dir / "Demo");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "[KobuStageShellDemo] KobuStageShellDemoを終了します\n");
 }
 
 // The count is read as atoi reads it, so the game still runs; standard error says why the
