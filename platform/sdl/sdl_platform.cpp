@@ -42,6 +42,8 @@ class SdlPlatform final : public Platform {
       show_movies();
     });
     display_.set_video_areas(&video_areas_);
+    display_.set_gpu_black_fill(
+        [this](SDL_Window* window, const PixelRect& area) { return gpu_.fill_window_black(window, area); });
     if (!options.record_path.empty()) {
       recorder_ = std::make_unique<InputRecorder>(clock_, options.record_path);
       windows_.set_recorder(recorder_.get());
@@ -51,6 +53,7 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     windows_.set_recorder(nullptr);
     display_.set_video_areas(nullptr);
+    display_.set_gpu_black_fill(nullptr);
   }
 
   std::string_view name() const override { return "sdl"; }
