@@ -229,6 +229,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       exit_code = kExitCannotStart;
     } else {
       write_running_marker(settings, platform.files());
+      platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
       main_loop(runtime, command_line.run_for_ms);
       // The box was the player's; a script that failed is no success for whoever started
