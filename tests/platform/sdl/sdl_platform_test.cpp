@@ -354,6 +354,22 @@ TEST_F(SdlPlatformTest, ClosingTheStatusWindowEndsACompositionAndKeepsTyping) {
   EXPECT_EQ(received(WM_CHAR), (std::vector<Fields>{{window, WM_CHAR, 'a', 1}}));
 }
 
+// Text in a face this machine does not have is drawn with another Japanese face, as the
+// system draws a font record of a missing face, and the trace says which.
+TEST_F(SdlPlatformTest, TextInAFaceThatIsNotInstalledIsStillDrawn) {
+  if (!platform_->fonts().font_file_for_face(sjis("IPA明朝")))
+    GTEST_SKIP() << "fonts-ipafont-mincho is not installed";
+  const std::shared_ptr<const RasterGlyph> missing =
+      platform_->glyphs().glyph_outline({-24, 12, sjis("HG明朝E")}, 0x82A0, {});
+  const std::shared_ptr<const RasterGlyph> stand_in =
+      platform_->glyphs().glyph_outline({-24, 12, sjis("IPA明朝")}, 0x82A0, {});
+  ASSERT_NE(missing, nullptr);
+  ASSERT_NE(stand_in, nullptr);
+  EXPECT_EQ(missing->metrics, stand_in->metrics);
+  EXPECT_EQ(missing->bits, stand_in->bits);
+  EXPECT_GT(missing->metrics.black_box_x, 0u);
+}
+
 TEST_F(SdlPlatformTest, ClockCountsAndTellsTheLocalTime) {
   Clock& clock = platform_->clock();
   EXPECT_GT(clock.performance_frequency(), 0);
