@@ -93,6 +93,9 @@ std::string Diagnostics::script_caption(std::string_view name, const ScriptSite&
 
 void Diagnostics::script_error(const ScriptSite& site, std::string_view name, std::string_view message) {
   error_caption_ = script_caption(name, site);
+  if (!script_failure_)
+    script_failure_ = ScriptFailure{std::string(name), std::string(message), site.line, site.code_position,
+                                    std::string(site.script_name)};
   show_warning(message, error_caption_);
   if (site.state) *site.state = 1;
   pump_messages(platform_.windows());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ struct ScriptSite {
   std::int32_t code_position = 0;
   std::string_view script_name;
   std::int32_t* state = nullptr;
+};
+
+// The first script error of a run: where it happened and what it said (CP932).
+struct ScriptFailure {
+  std::string name;  // the command or pop routine that reported it
+  std::string message;
+  std::int32_t line = -1;
+  std::int32_t code_position = 0;
+  std::string script_name;
 };
 
 class Diagnostics {
@@ -54,6 +64,8 @@ class Diagnostics {
   // procedure does not repaint then.
   bool dialog_shown() const { return dialog_shown_; }
   const std::string& error_caption() const { return error_caption_; }
+  // The first script error of the run, which ended it; nothing while there was none.
+  const std::optional<ScriptFailure>& script_failure() const { return script_failure_; }
 
   // The log file's engine path for the current data folder.
   std::string log_path() const;
@@ -67,6 +79,7 @@ class Diagnostics {
   HostState& state_;
   bool dialog_shown_ = false;
   std::string error_caption_;
+  std::optional<ScriptFailure> script_failure_;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

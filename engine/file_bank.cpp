@@ -158,11 +158,11 @@ data::StoredVariable stored_form(const vm::ValuePool& pool, const vm::Variable& 
   return stored;
 }
 
-// A value for a loaded element; kNoValue when the pool is exhausted (its box is shown)
-// or the element holds none. Types the record keeps no payload for come back with an
-// empty one.
+// A value for a loaded element, whatever type its record names: an element saved without
+// a value comes back as a value of type -1, which scripts can look at. kNoValue when the
+// pool is exhausted (its box is shown). Types the record keeps no payload for come back
+// with an empty one.
 vm::ValueHandle loaded_value(vm::Machine& m, const data::StoredElement& e) {
-  if (e.type == data::kNoValueType) return vm::kNoValue;
   if (e.type == data::kStringType) {
     return bytes_value(m, {reinterpret_cast<const std::uint8_t*>(e.bytes.data()), e.bytes.size()});
   }

@@ -27,12 +27,13 @@ void VmHostServices::set_ime_position(std::int32_t x, std::int32_t y) {
   if (window != platform::kNoWindow) runtime_.platform.input().set_ime_composition_position(window, {x, y});
 }
 
-// Closing the input method also takes its status window away: the platforms' input
-// methods have no status window apart from the method itself.
+// The input method closes if it is open; its status window closes in any case.
 void VmHostServices::ime_off() {
   const platform::WindowHandle window = runtime_.state.main_window;
+  if (window == platform::kNoWindow) return;
   platform::Input& input = runtime_.platform.input();
-  if (window != platform::kNoWindow && input.ime_open(window)) input.set_ime_open(window, false);
+  if (input.ime_open(window)) input.set_ime_open(window, false);
+  input.close_ime_status_window(window);
 }
 
 void VmHostServices::ime_on() {

@@ -188,6 +188,17 @@ void draw_rectangle(const DrawContext& ctx, Frame* frame, const std::uint8_t* da
                     std::int32_t sw, std::int32_t sh, std::int32_t x, std::int32_t y, std::int32_t w,
                     std::int32_t h) {
   if (!frame || !data || w <= 0 || h <= 0) return;
+  // Every point of the rectangle goes through pset, which marks it even outside the frame.
+  // Marks only widen a box, and each axis on its own, so the points outside the frame mark
+  // exactly what the rectangle's two corners mark; the points inside are marked by their
+  // psets below.
+  const bool reaches_outside = x < 0 || y < 0 || std::int64_t{x} + w > frame->width ||
+                               std::int64_t{y} + h > frame->height;
+  if (reaches_outside) {
+    frame_prepare(*frame);
+    ctx.mark(*frame, x, y);
+    ctx.mark(*frame, std::int64_t{x} + w - 1, std::int64_t{y} + h - 1);
+  }
   const std::int64_t words = static_cast<std::int64_t>(size / 4);
   const std::int64_t i_lo = std::max<std::int64_t>(0, -std::int64_t{y});
   const std::int64_t i_hi = std::min<std::int64_t>(h, std::int64_t{frame->height} - y);

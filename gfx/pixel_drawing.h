@@ -48,8 +48,9 @@ std::vector<std::uint8_t> read_rectangle(const Frame* frame, std::int32_t x, std
                                          std::int32_t sh, std::int32_t w, std::int32_t h);
 
 // Command 549: puts word ((i × sh) / h) × sw + (j × sw) / w of `data` with `pset` at
-// (x + j, y + i). Only points inside the frame are visited, and words past the end of the
-// data are not drawn. A null frame draws nothing.
+// (x + j, y + i). Points outside the frame store nothing but are marked, as pset marks
+// them (by the rectangle's corners, which mark the same); words past the end of the data
+// are not drawn. A null frame draws nothing.
 void draw_rectangle(const DrawContext& ctx, Frame* frame, const std::uint8_t* data, std::size_t size,
                     std::int32_t sw, std::int32_t sh, std::int32_t x, std::int32_t y, std::int32_t w,
                     std::int32_t h);

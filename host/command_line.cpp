@@ -132,8 +132,10 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       if (value(v)) append_game_token(cl.game_options, v);
     } else if (a == "-w") {
       append_game_token(cl.game_options, a);
-    } else if (a.size() > 1 && a[0] == '-') {
+    } else if (a.starts_with("--")) {
       fail("unknown option " + a);
+    } else if (a.size() > 1 && a[0] == '-') {
+      cl.notes.push_back("ignoring the unknown option " + a + " (the game's own options are -cd, -v and -w)");
     } else if (cl.game_dir.empty()) {
       cl.game_dir = a;
     } else {

@@ -9,7 +9,9 @@ namespace kobu::host {
 
 enum class Backend { Launcher, Gdi, DirectDraw, Direct3D };
 
-// `kobu [options] [GAME_DIR]`.
+// `kobu [options] [GAME_DIR]`. Our own `--` options are strict: an unknown one or a bad
+// value is an error. An unknown single-dash option is ignored with a note, as the game
+// ignores options it does not know (a shortcut may carry one of another version).
 struct CommandLine {
   std::string game_dir;       // disk path; empty = the current directory
   std::string game_options;   // the game's own options (-cd, -v, -w) as one command-line text
@@ -21,6 +23,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string error;  // set when the arguments cannot be used
+  // Lines for standard error about arguments that were ignored (without "kobu: ").
+  std::vector<std::string> notes;
 };
 
 CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments);

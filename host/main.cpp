@@ -8,6 +8,7 @@
 
 #include "engine/runtime.h"
 #include "host/command_line.h"
+#include "host/game_disc_folder.h"
 #include "host/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/window/png_writer.h"
@@ -17,7 +18,8 @@
 
 int main(int argc, char** argv) {
   using namespace kobu;
-  const host::CommandLine command_line = host::parse_kobu_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  host::CommandLine command_line = host::parse_kobu_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  for (const std::string& note : command_line.notes) std::fprintf(stderr, "kobu: %s\n", note.c_str());
   if (command_line.help) {
     std::fputs(host::kobu_usage().c_str(), stdout);
     return 0;
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kobu: %s\n%s", command_line.error.c_str(), host::kobu_usage().c_str());
     return 2;
   }
+
+  host::use_game_disc_folder(command_line);
 
   if (const std::string& shot = command_line.platform.screenshot_path; !shot.empty()) {
     // Found out now rather than after the whole run.

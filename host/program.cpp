@@ -158,6 +158,17 @@ std::string main_script_problem(engine::Runtime& runtime, const std::vector<Arch
 
 }  // namespace
 
+std::string script_failure_line(const base::ScriptFailure& failure) {
+  std::string message = platform::cp932_to_utf8(failure.message);
+  // One line for the terminal: the box's line breaks become spaces.
+  for (char& c : message)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string line = "the script " + platform::cp932_to_utf8(failure.script_name) +
+                     " stopped with an error at code position " + std::to_string(failure.code_position);
+  if (failure.line >= 0) line += " (line " + std::to_string(failure.line) + ")";
+  return line + " in " + platform::cp932_to_utf8(failure.name) + ": " + message;
+}
+
 int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   runtime.devices.set_program_cursors(program_cursor_shape);
   base::Diagnostics& diagnostics = runtime.diagnostics;
@@ -166,15 +177,18 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   const std::string info = sjis("情報");
   diagnostics.write_log(sjis("起動しました"), info);
 
-  if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());
+  if (!command_line.game_options.empty()) {
+    for (const std::string& note : parse_command_line(command_line.game_options, settings, platform.files()))
+      std::fprintf(stderr, "kobu: %s\n", note.c_str());
+  }
 
   std::unique_ptr<platform::InstanceLock> instance = platform.system().create_instance_lock("KOBU");
   if (settings.startup_warning == 1 && instance->already_exists()) {
     platform.windows().set_foreground_window(platform.windows().find_window(kWindowClass));
     std::fputs("kobu: the game is running already (-w allows a second one)\n", stderr);
-    return 1;
+    return kExitCannotStart;
   }
-  if (!set_install_folder(runtime, command_line)) return 1;
+  if (!set_install_folder(runtime, command_line)) return kExitCannotStart;
   // The game only finds such an archive's members missing; say which file is at fault.
   const std::vector<ArchiveProblem> archives = archive_problems(platform.files());
   for (const ArchiveProblem& p : archives)
@@ -219,11 +233,18 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       // The box says the game cannot start; the terminal is told which file and why.
       std::fprintf(stderr, "kobu: cannot start the game in %s: %s\n",
                    platform.files().native_path(settings.install_folder).c_str(), main_script_problem(runtime, archives).c_str());
-      exit_code = 1;
+      exit_code = kExitCannotStart;
     } else {
       write_running_marker(settings, platform.files());
+      platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
       main_loop(runtime, command_line.run_for_ms);
+      // The box was the player's; a script that failed is no success for whoever started
+      // the program.
+      if (const std::optional<base::ScriptFailure>& failure = diagnostics.script_failure()) {
+        std::fprintf(stderr, "kobu: %s\n", script_failure_line(*failure).c_str());
+        exit_code = kExitScriptError;
+      }
     }
   }
   if (!command_line.platform.screenshot_path.empty() && !platform.write_screenshot(command_line.platform.screenshot_path))

@@ -1,5 +1,6 @@
 #include "host/startup_settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -69,6 +70,15 @@ std::vector<std::string> read_text_lines(platform::FileSystem& files, std::strin
   return lines;
 }
 
+// An optional sign and at least one digit, nothing else: what atoi reads whole.
+bool is_decimal_number(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 int first_digit(const std::string& line) { return line.empty() ? -'0' : static_cast<unsigned char>(line[0]) - '0'; }
 
 // Saved as the game's own files are (a new file renamed over the old one), so a crash or
@@ -82,7 +92,9 @@ void write_file(platform::FileSystem& files, const std::string& path, const std:
 
 }  // namespace
 
-void parse_command_line(std::string_view text, base::Settings& settings, platform::FileSystem& files) {
+std::vector<std::string> parse_command_line(std::string_view text, base::Settings& settings,
+                                            platform::FileSystem& files) {
+  std::vector<std::string> notes;
   const std::vector<std::string> tokens = command_tokens(text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i];
@@ -91,10 +103,21 @@ void parse_command_line(std::string_view text, base::Settings& settings, platfor
       continue;
     }
     const std::string option = t.substr(1);
-    if (option == "cd" && i + 1 < tokens.size()) settings.cd_marker = tokens[++i];
-    else if (option == "v" && i + 1 < tokens.size()) settings.value_pool_size = std::atoi(tokens[++i].c_str());
-    else if (option == "w") settings.startup_warning = 0;
+    if (option == "cd" && i + 1 < tokens.size()) {
+      settings.cd_marker = tokens[++i];
+    } else if (option == "v" && i + 1 < tokens.size()) {
+      const std::string& number = tokens[++i];
+      settings.value_pool_size = std::atoi(number.c_str());
+      const std::string taken = "; the game takes it as " + std::to_string(settings.value_pool_size) + " script values";
+      if (!is_decimal_number(number))
+        notes.push_back("-v " + platform::cp932_to_utf8(number) + " is not a number" + taken);
+      else if (const long long n = std::strtoll(number.c_str(), nullptr, 10); n < INT32_MIN || n > INT32_MAX)
+        notes.push_back("-v " + number + " is out of the range of a number" + taken);
+    } else if (option == "w") {
+      settings.startup_warning = 0;
+    }
   }
+  return notes;
 }
 
 void read_game_strings(base::Settings& settings, platform::FileSystem& files) {

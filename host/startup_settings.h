@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/settings.h"
 #include "platform/platform.h"
@@ -12,8 +13,11 @@ namespace kobu::host {
 
 // Splits the text into tokens at bytes 0x20 and below (a double quote switches quoting on
 // and off and is dropped): "-cd NAME", "-v N" and "-w" set their settings, other options
-// are ignored, and a token without a dash becomes the current directory.
-void parse_command_line(std::string_view text, base::Settings& settings, platform::FileSystem& files);
+// are ignored, and a token without a dash becomes the current directory. The number of
+// "-v" is read as the C library's atoi reads it; when it is not a number the result is
+// kept and a note says so. The notes are lines for standard error (without "kobu: ").
+std::vector<std::string> parse_command_line(std::string_view text, base::Settings& settings,
+                                            platform::FileSystem& files);
 
 // Up to four lines of "gamestr.txt" in the current directory: title, game, folder and disc
 // folder names, each cut at its first byte from 0x01 to 0x20.

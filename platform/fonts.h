@@ -26,6 +26,11 @@ class Fonts {
   // The file a face name (CP932) is drawn from, standard Windows names included;
   // std::nullopt when nothing installed answers to the name.
   virtual std::optional<FontFile> font_file_for_face(std::string_view face_cp932) = 0;
+  // The file text in a face (CP932, "@" for vertical writing allowed) is drawn from. A name
+  // nothing installed answers to is drawn with the face that stands in for it, as the system
+  // draws a font record whose face it lacks with another Shift-JIS face, and the trace says
+  // once which face stood in; std::nullopt only when no face at all is installed.
+  virtual std::optional<FontFile> text_font_file(std::string_view face_cp932) = 0;
 };
 
 }  // namespace kobu::platform

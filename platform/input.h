@@ -62,6 +62,8 @@ class Input {
   virtual bool ime_open(WindowHandle /*window*/) { return false; }
   virtual void set_ime_open(WindowHandle /*window*/, bool /*open*/) {}
   virtual void set_ime_composition_position(WindowHandle /*window*/, Point /*client_point*/) {}
+  // Closes the input method's status window of a window (the open state stays as it is).
+  virtual void close_ime_status_window(WindowHandle /*window*/) {}
   // Whether text is being composed in the window's input method, not yet handed over.
   virtual bool ime_composing(WindowHandle /*window*/) { return false; }
 };

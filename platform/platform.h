@@ -17,6 +17,7 @@
 #include "platform/movie_player.h"
 #include "platform/sound.h"
 #include "platform/system_services.h"
+#include "platform/trace.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
@@ -34,6 +35,8 @@ class Platform {
   virtual Fonts& fonts() = 0;
   // The glyphs text is drawn with.
   virtual GlyphRasteriser& glyphs() = 0;
+  // Where the program's notes about itself go (standard error).
+  virtual Trace& trace() = 0;
   // Display modes, window placement and the GDI- and DirectDraw-like presenters.
   virtual Display& display() = 0;
   // The Direct3D-like device maker; null when the platform has none.

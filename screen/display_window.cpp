@@ -50,15 +50,13 @@ void Display::refresh_fullscreen_offsets() {
   update_placement();
 }
 
+// Black over the window's device context, from its client origin, the size of the window's
+// rectangle. With Direct3D too: the device's back buffer keeps what it holds and nothing is
+// presented; the next presentation paints over the black.
 void Display::blacken_window() {
   if (window() == platform::kNoWindow || released_) return;
   const platform::PixelRect rect = window_rect();
-  if (uses_direct3d()) {
-    if (device_) {
-      device_->clear(0xFF000000);
-      device_->present({});
-    }
-  } else if (uses_direct_draw()) {
+  if (uses_direct_draw()) {
     if (screen_ && screen_->primary) screen_->primary->fill_window_black(window());
   } else {
     platform_display().fill_black(window(), {0, 0, rect.width, rect.height});

@@ -40,6 +40,10 @@ class HeadlessInput final : public Input {
     ime_position_ = client_point;
   }
   bool ime_composing(WindowHandle) override { return ime_composing_; }
+  void close_ime_status_window(WindowHandle window) override {
+    ++ime_status_closes_;
+    ime_status_window_ = window;
+  }
 
   // Sets the held bit; a press of a toggle key (Caps, Num and Scroll Lock) flips its toggle.
   void set_key(int virtual_key, bool down);
@@ -60,6 +64,9 @@ class HeadlessInput final : public Input {
   // How often the input method was opened or closed; the window and point of the last
   // composition position.
   int ime_switches() const { return ime_switches_; }
+  // How often the status window was closed, and for which window last.
+  int ime_status_closes() const { return ime_status_closes_; }
+  WindowHandle ime_status_window() const { return ime_status_window_; }
   WindowHandle ime_window() const { return ime_window_; }
   Point ime_position() const { return ime_position_; }
 
@@ -75,6 +82,8 @@ class HeadlessInput final : public Input {
   bool ime_open_ = false;
   bool ime_composing_ = false;
   int ime_switches_ = 0;
+  int ime_status_closes_ = 0;
+  WindowHandle ime_status_window_ = kNoWindow;
   WindowHandle ime_window_ = kNoWindow;
   Point ime_position_;
 };

@@ -17,6 +17,7 @@
 #include "platform/platform_options.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_system_services.h"
+#include "platform/posix/standard_error_trace.h"
 #include "platform/sound/software_mci.h"
 #include "platform/movie/video_areas.h"
 
@@ -75,6 +76,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessSystemServices& system() override { return system_; }
   HeadlessFonts& fonts() override { return fonts_; }
   FreeTypeGlyphs& glyphs() override { return glyphs_; }
+  StandardErrorTrace& trace() override { return trace_; }
   HeadlessDisplay& display() override { return display_; }
   SoftwareGpuSystem* gpu() override { return &gpu_; }
   HeadlessSound& sound() override { return sound_; }
@@ -127,9 +129,11 @@ class HeadlessPlatform final : public Platform {
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;
-  HeadlessFonts fonts_;
-  // Every face is drawn from the one file, so pictures are the same on every machine.
-  FreeTypeGlyphs glyphs_{[](std::string_view) { return std::optional<FontFile>(FontFile{kHeadlessFaceFile, 0}); }};
+  StandardErrorTrace trace_;
+  HeadlessFonts fonts_{trace_};
+  // Every face is drawn from the one file, so pictures are the same on every machine; a
+  // face that is not listed has its stand-in told in the trace.
+  FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.text_font_file(face); }};
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/text/face_substitution.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
@@ -48,10 +49,43 @@ bool is_outline_format(FcPattern* font) {
 
 }  // namespace
 
+FontconfigFonts::FontconfigFonts(Trace& trace)
+    : text_faces_(trace, [this](std::string_view face) { return nearest_families(face); }) {}
+
+FontconfigFonts::~FontconfigFonts() {
+  if (config_ != nullptr) FcConfigDestroy(config_);
+}
+
+std::vector<std::string> FontconfigFonts::nearest_families(std::string_view face_cp932) {
+  std::vector<std::string> nearest;
+  catalogue();
+  if (config_ == nullptr) return nearest;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(cp932_to_utf8(face_cp932).c_str()));
+  const char* generic = face_traits(face_cp932).serif ? "serif" : "sans-serif";
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  FcLangSet* japanese = FcLangSetCreate();
+  FcLangSetAdd(japanese, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, japanese);
+  FcLangSetDestroy(japanese);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i) {
+    for (std::string& name : family_names(sorted->fonts[i])) nearest.push_back(std::move(name));
+  }
+  if (sorted != nullptr) FcFontSetDestroy(sorted);
+  return nearest;
+}
+
 const FaceCatalogue& FontconfigFonts::catalogue() {
   if (catalogue_) return *catalogue_;
   std::vector<InstalledFace> faces;
   FcConfig* config = FcInitLoadConfigAndFonts();
+  config_ = config;
   if (config != nullptr) {
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* japanese = FcLangSetCreate();
@@ -79,7 +113,6 @@ const FaceCatalogue& FontconfigFonts::catalogue() {
       faces.push_back(std::move(face));
     }
     if (set != nullptr) FcFontSetDestroy(set);
-    FcConfigDestroy(config);
   }
   catalogue_.emplace(std::move(faces));
   return *catalogue_;

@@ -76,7 +76,7 @@ class GlTexture final : public GpuTexture {
   std::vector<std::uint32_t> staging_;
 };
 
-class GlGpuDevice final : public GpuDevice, public GlShownAgain {
+class GlGpuDevice final : public GpuDevice, public GlWindowDevice {
  public:
   GlGpuDevice(std::shared_ptr<GlContext> context, const GpuPresentParameters& params, GlGpuSystem& system,
               SdlWindowSystem& windows, VideoAreas* video_areas)
@@ -91,6 +91,27 @@ class GlGpuDevice final : public GpuDevice, public GlShownAgain {
   void show_again() override {
     if (last_.kind == LastPresent::Whole) present(last_.rects);
     else if (last_.kind == LastPresent::Enlarged) present_enlarged(last_.source, last_.scale, last_.x, last_.y);
+  }
+
+  SDL_Window* sdl_window() const override { return context_->window(); }
+
+  // The window keeps what it showed around the black: the last presentation is drawn again
+  // and the area cleared over it, in the window only; the back buffer is not touched.
+  void fill_window_black(const PixelRect& area) override {
+    if (!ready()) return;
+    show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
+      if (last_.kind == LastPresent::Whole) blit_whole(gl, view, dh, last_.rects);
+      else if (last_.kind == LastPresent::Enlarged) blit_enlarged(gl, view, dh, last_.source, last_.scale, last_.x, last_.y);
+      const PixelRect to = picture_to_area(view.in_drawable, view.client, area);
+      if (to.width <= 0 || to.height <= 0) return;
+      gl.glEnable(GL_SCISSOR_TEST);
+      gl.glScissor(to.x, dh - to.y - to.height, to.width, to.height);
+      gl.glClearColor(0, 0, 0, 1);
+      gl.glClear(GL_COLOR_BUFFER_BIT);
+      gl.glDisable(GL_SCISSOR_TEST);
+    });
+    // The back buffer's scissor is the viewport again.
+    if (ready()) apply_viewport();
   }
 
   // Makes the GL objects and applies the parameters; false when that fails.
@@ -134,24 +155,7 @@ class GlGpuDevice final : public GpuDevice, public GlShownAgain {
   // back buffer's.
   GpuResult present(const std::vector<GpuRect>& rects) override {
     last_ = {LastPresent::Whole, rects, {}, 1, 0, 0};
-    return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
-      const Size back{width_, height_};
-      const GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
-      auto blit = [&](GLint left, GLint top, GLint right, GLint bottom) {
-        const PixelRect to = picture_to_area(view.in_drawable, back, {left, top, right - left, bottom - top});
-        gl.glBlitFramebuffer(left, top, right, bottom, to.x, dh - to.y, to.x + to.width, dh - to.y - to.height,
-                             GL_COLOR_BUFFER_BIT, filter);
-      };
-      if (rects.empty()) {
-        blit(0, 0, width_, height_);
-        return;
-      }
-      for (const GpuRect& r : rects) {
-        const GLint left = std::max(r.left, 0), top = std::max(r.top, 0);
-        const GLint right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
-        if (left < right && top < bottom) blit(left, top, right, bottom);
-      }
-    });
+    return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) { blit_whole(gl, view, dh, rects); });
   }
 
   // One nearest-filtered blit of the part of `source` inside the back buffer, onto a
@@ -159,16 +163,7 @@ class GlGpuDevice final : public GpuDevice, public GlShownAgain {
   GpuResult present_enlarged(const GpuRect& source, std::int32_t scale, std::int32_t x, std::int32_t y) override {
     last_ = {LastPresent::Enlarged, {}, source, scale, x, y};
     return show([&](const GlFunctions& gl, const WindowView& view, GLint dh) {
-      const std::int64_t k = std::max(scale, 1);
-      const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
-      const std::int64_t right = std::min(source.right, width_), bottom = std::min(source.bottom, height_);
-      if (left >= right || top >= bottom) return;
-      auto at = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-      const PixelRect to = picture_to_area(
-          view.in_drawable, view.client,
-          {at(x + (left - source.left) * k), at(y + (top - source.top) * k), at((right - left) * k), at((bottom - top) * k)});
-      gl.glBlitFramebuffer(at(left), at(top), at(right), at(bottom), to.x, dh - to.y, to.x + to.width,
-                           dh - to.y - to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      blit_enlarged(gl, view, dh, source, scale, x, y);
     });
   }
 
@@ -267,6 +262,39 @@ class GlGpuDevice final : public GpuDevice, public GlShownAgain {
   };
 
   bool ready() { return !lost_ && context_->make_current() && objects_.framebuffer != 0; }
+
+  // The blits of a presentation, from the back buffer into the window (drawable height dh).
+  void blit_whole(const GlFunctions& gl, const WindowView& view, GLint dh, const std::vector<GpuRect>& rects) {
+    const Size back{width_, height_};
+    const GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
+    auto blit = [&](GLint left, GLint top, GLint right, GLint bottom) {
+      const PixelRect to = picture_to_area(view.in_drawable, back, {left, top, right - left, bottom - top});
+      gl.glBlitFramebuffer(left, top, right, bottom, to.x, dh - to.y, to.x + to.width, dh - to.y - to.height,
+                           GL_COLOR_BUFFER_BIT, filter);
+    };
+    if (rects.empty()) {
+      blit(0, 0, width_, height_);
+      return;
+    }
+    for (const GpuRect& r : rects) {
+      const GLint left = std::max(r.left, 0), top = std::max(r.top, 0);
+      const GLint right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
+      if (left < right && top < bottom) blit(left, top, right, bottom);
+    }
+  }
+  void blit_enlarged(const GlFunctions& gl, const WindowView& view, GLint dh, const GpuRect& source, std::int32_t scale,
+                     std::int32_t x, std::int32_t y) {
+    const std::int64_t k = std::max(scale, 1);
+    const std::int64_t left = std::max(source.left, 0), top = std::max(source.top, 0);
+    const std::int64_t right = std::min(source.right, width_), bottom = std::min(source.bottom, height_);
+    if (left >= right || top >= bottom) return;
+    auto at = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const PixelRect to = picture_to_area(
+        view.in_drawable, view.client,
+        {at(x + (left - source.left) * k), at(y + (top - source.top) * k), at((right - left) * k), at((bottom - top) * k)});
+    gl.glBlitFramebuffer(at(left), at(top), at(right), at(bottom), to.x, dh - to.y, to.x + to.width,
+                         dh - to.y - to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
 
   // Draws into the window, cleared to black, with `blits(gl, view, drawable height)`, reading
   // the back buffer; then the movies over it; then swaps and goes back to drawing into the
@@ -484,7 +512,16 @@ std::unique_ptr<GpuDevice> GlGpuSystem::create_device(WindowHandle window, const
 }
 
 void GlGpuSystem::show_again() {
-  for (GlShownAgain* device : devices_) device->show_again();
+  for (GlWindowDevice* device : devices_) device->show_again();
+}
+
+bool GlGpuSystem::fill_window_black(SDL_Window* window, const PixelRect& area) {
+  for (GlWindowDevice* device : devices_) {
+    if (device->sdl_window() != window) continue;
+    device->fill_window_black(area);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace kobu::platform::sdl

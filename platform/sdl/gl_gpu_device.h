@@ -8,20 +8,28 @@
 #include <set>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/gpu_device.h"
 #include "platform/movie/video_areas.h"
+
+struct SDL_Window;
 
 namespace kobu::platform::sdl {
 
 class SdlWindowSystem;
 
-// A device that can show its last presentation again (with the movies' pictures of the moment).
-class GlShownAgain {
+// A device as the window system sees its window: it can show its last presentation again
+// (with the movies' pictures of the moment), and black out part of the window as painting
+// the window's device context would, leaving the back buffer as it is.
+class GlWindowDevice {
  public:
   virtual void show_again() = 0;
+  virtual SDL_Window* sdl_window() const = 0;
+  // `area` is in the client coordinates the game sees.
+  virtual void fill_window_black(const PixelRect& area) = 0;
 
  protected:
-  ~GlShownAgain() = default;
+  ~GlWindowDevice() = default;
 };
 
 class GlGpuSystem final : public GpuSystem {
@@ -39,13 +47,17 @@ class GlGpuSystem final : public GpuSystem {
   // Every device presents its last picture again: a playing movie moves on while the game's
   // screen stays as it is.
   void show_again();
-  void add_device(GlShownAgain* device) { devices_.insert(device); }
-  void remove_device(GlShownAgain* device) { devices_.erase(device); }
+  // Black over `area` (client coordinates) of a window a device draws into: the window shows
+  // the device's last presentation with the black over it until the next one. False when no
+  // device draws into the window.
+  bool fill_window_black(SDL_Window* window, const PixelRect& area);
+  void add_device(GlWindowDevice* device) { devices_.insert(device); }
+  void remove_device(GlWindowDevice* device) { devices_.erase(device); }
 
  private:
   SdlWindowSystem& windows_;
   VideoAreas* video_areas_;
-  std::set<GlShownAgain*> devices_;
+  std::set<GlWindowDevice*> devices_;
 };
 
 }  // namespace kobu::platform::sdl

@@ -143,6 +143,7 @@ Point SdlDisplay::client_origin(WindowHandle window) {
 
 void SdlDisplay::fill_black(WindowHandle window, const PixelRect& area) {
   SDL_Window* sdl_window = windows_.sdl_window(window);
+  if (sdl_window != nullptr && gpu_black_fill_ && gpu_black_fill_(sdl_window, area)) return;
   SDL_Surface* target = window_surface(sdl_window);
   if (target == nullptr) return;
   ClientPicture* client = client_picture(sdl_window, windows_.view(sdl_window, {target->w, target->h}), target);

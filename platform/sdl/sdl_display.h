@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,12 @@ class SdlDisplay final : public Display {
     return kept_picture_;
   }
 
+  // How a window the GPU draws into goes black: through its device, which must keep the
+  // window for itself (asking for its surface would take it away). Answers false for a
+  // window no device draws into.
+  using GpuBlackFill = std::function<bool(SDL_Window* window, const PixelRect& area)>;
+  void set_gpu_black_fill(GpuBlackFill fill) { gpu_black_fill_ = std::move(fill); }
+
   SdlWindowSystem& windows() { return windows_; }
   // The DirectDraw-like object in use, so that its picture can be kept.
   void set_direct_draw(SdlDirectDraw* direct_draw) { direct_draw_ = direct_draw; }
@@ -94,6 +101,7 @@ class SdlDisplay final : public Display {
   std::map<WindowHandle, WindowStyles> styles_;
   WindowHandle fullscreen_window_ = kNoWindow;
   SdlDirectDraw* direct_draw_ = nullptr;
+  GpuBlackFill gpu_black_fill_;
   std::vector<std::uint32_t> kept_picture_;
   Size kept_size_;
 };

@@ -68,6 +68,12 @@ void SdlInput::set_ime_composition_position(WindowHandle, Point client_point) {
   SDL_SetTextInputRect(&rect);
 }
 
+void SdlInput::close_ime_status_window(WindowHandle window) {
+  SDL_StopTextInput();
+  SDL_StartTextInput();
+  windows_.end_composition(window);
+}
+
 bool SdlInput::ime_composing(WindowHandle window) { return windows_.composing(window); }
 
 SdlInput::~SdlInput() {

@@ -45,6 +45,9 @@ class SdlInput final : public Input {
   bool ime_open(WindowHandle) override { return ime_open_; }
   void set_ime_open(WindowHandle, bool open) override { ime_open_ = open; }
   void set_ime_composition_position(WindowHandle window, Point client_point) override;
+  // The input method's windows go: text input stops, which closes them and drops a
+  // composition, and starts again at once, since typed characters only arrive through it.
+  void close_ime_status_window(WindowHandle window) override;
   bool ime_composing(WindowHandle window) override;
 
   SdlInput(const SdlInput&) = delete;

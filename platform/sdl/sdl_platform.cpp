@@ -9,6 +9,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/movie/video_areas.h"
 #include "platform/posix/posix_system_services.h"
+#include "platform/posix/standard_error_trace.h"
 #include "platform/sound/software_mci.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
@@ -42,6 +43,8 @@ class SdlPlatform final : public Platform {
       show_movies();
     });
     display_.set_video_areas(&video_areas_);
+    display_.set_gpu_black_fill(
+        [this](SDL_Window* window, const PixelRect& area) { return gpu_.fill_window_black(window, area); });
     if (!options.record_path.empty()) {
       recorder_ = std::make_unique<InputRecorder>(clock_, options.record_path);
       windows_.set_recorder(recorder_.get());
@@ -51,6 +54,7 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     windows_.set_recorder(nullptr);
     display_.set_video_areas(nullptr);
+    display_.set_gpu_black_fill(nullptr);
   }
 
   std::string_view name() const override { return "sdl"; }
@@ -62,6 +66,7 @@ class SdlPlatform final : public Platform {
   SystemServices& system() override { return system_; }
   Fonts& fonts() override { return fonts_; }
   GlyphRasteriser& glyphs() override { return glyphs_; }
+  Trace& trace() override { return trace_; }
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
   Sound& sound() override { return sound_; }
@@ -102,9 +107,11 @@ class SdlPlatform final : public Platform {
   SdlDisplay display_{windows_};
   GlGpuSystem gpu_{windows_, &video_areas_};
   SdlInput input_;
-  FontconfigFonts fonts_;
-  // Text is drawn from the file fontconfig finds for the face, the standard names included.
-  FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.font_file_for_face(face); }};
+  StandardErrorTrace trace_;
+  FontconfigFonts fonts_{trace_};
+  // Text is drawn from the file fontconfig finds for the face, the standard names included,
+  // or from the face that stands in for one that is not installed.
+  FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.text_font_file(face); }};
   SdlDialogs dialogs_;
   PosixFileSystem files_;
   PosixSystemServices system_;

@@ -306,6 +306,10 @@ bool SdlWindowSystem::composing(WindowHandle handle) {
   return window != nullptr && window->composing;
 }
 
+void SdlWindowSystem::end_composition(WindowHandle handle) {
+  if (Window* window = find(handle)) window->composing = false;
+}
+
 SdlWindowSystem::Window* SdlWindowSystem::find(WindowHandle handle) {
   const auto it = windows_.find(handle);
   return it != windows_.end() ? &it->second : nullptr;

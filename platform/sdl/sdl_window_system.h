@@ -75,6 +75,8 @@ class SdlWindowSystem final : public WindowSystem {
   // Whether the input method is composing text for the window (SDL's text-editing
   // events), text the game has not been handed yet.
   bool composing(WindowHandle window);
+  // The input method dropped what it was composing for the window.
+  void end_composition(WindowHandle window);
   // How framed windows are enlarged (--scale, --smooth, the settings store).
   void set_scaling(const WindowScaling& scaling) { scaling_ = scaling; }
   // Moves a window so that its client area, `client` as the game sees it, is shown enlarged

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/text/cp932_search.h"
+#include "platform/text/face_substitution.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
@@ -33,19 +33,12 @@ constexpr StandardFace kStandardFaces[] = {
     {"MS PMincho", Kind::Mincho, true, false, {"IPAPMincho", "IPA P明朝"}},
 };
 
-// Words that mark a family name as one kind or the other (compared in lower case).
-constexpr std::string_view kGothicWords[] = {"gothic", "ゴシック", "sans"};
-constexpr std::string_view kMinchoWords[] = {"mincho", "明朝", "serif"};
-
 std::string folded(std::string_view cp932) { return cp932_fold_case(cp932); }
 
+// Whether any of the face's names has a word of the kind ("ゴシック", "Mincho", ...).
 bool has_word_of(const InstalledFace& face, Kind kind) {
-  const auto& words = kind == Kind::Gothic ? kGothicWords : kMinchoWords;
   for (const std::string& name : face.names) {
-    const std::string name_folded = folded(name);
-    for (std::string_view word : words) {
-      if (cp932_find(name_folded, sjis(word)) != std::string_view::npos) return true;
-    }
+    if (kind == Kind::Gothic ? names_gothic(name) : names_mincho(name)) return true;
   }
   return false;
 }
@@ -93,6 +86,33 @@ FaceCatalogue::FaceCatalogue(std::vector<InstalledFace> faces) {
     if (std::find(usable_.begin(), usable_.end(), name) != usable_.end()) continue;
     usable_.push_back(name);
   }
+}
+
+std::optional<FaceCatalogue::StandIn> FaceCatalogue::stand_in_for(std::string_view requested_cp932,
+                                                                  const std::vector<std::string>& nearest) const {
+  if (!requested_cp932.empty() && requested_cp932.front() == '@') requested_cp932.remove_prefix(1);
+  auto listed = [](const InstalledFace& face) { return StandIn{face.names.front(), face.file}; };
+  for (const std::string& name : nearest) {
+    if (const InstalledFace* face = find_by_name(name, false)) return listed(*face);
+  }
+  const FaceTraits traits = face_traits(requested_cp932);
+  for (const std::string& name : ipa_faces_for(traits)) {
+    if (const InstalledFace* face = find_by_name(name, false)) return listed(*face);
+  }
+  // Any face of the same kind, fixed pitch first; then the first usable face; then any.
+  const Kind kind = traits.serif ? Kind::Mincho : Kind::Gothic;
+  for (const bool fixed : {true, false}) {
+    for (const InstalledFace& face : faces_) {
+      if (face.fixed_pitch == fixed && face.names.front()[0] != '@' && has_word_of(face, kind)) return listed(face);
+    }
+  }
+  if (!usable_.empty()) {
+    if (const std::optional<FontFile> file = file_for(usable_.front())) return StandIn{usable_.front(), *file};
+  }
+  for (const InstalledFace& face : faces_) {
+    if (face.names.front()[0] != '@') return listed(face);
+  }
+  return std::nullopt;
 }
 
 const InstalledFace* FaceCatalogue::find_by_name(std::string_view name_cp932, bool fixed_only) const {

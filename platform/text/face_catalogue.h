@@ -37,6 +37,18 @@ class FaceCatalogue {
   // proportional one when installed, else to the fixed-pitch stand-in.
   std::optional<FontFile> file_for(std::string_view name_cp932) const;
 
+  // The face that draws text for a name file_for does not know, as the system's font mapper
+  // draws a missing face with another Shift-JIS face: the first of `nearest` that is
+  // installed (the font library's nearest faces for the name, nearest first), else the IPA
+  // face of the name's pitch and kind (face_substitution.h), else another face of that
+  // kind, else the first usable face, else any. Nothing when no face is installed.
+  struct StandIn {
+    std::string face;  // the listed name (CP932)
+    FontFile file;
+    bool operator==(const StandIn&) const = default;
+  };
+  std::optional<StandIn> stand_in_for(std::string_view name_cp932, const std::vector<std::string>& nearest) const;
+
  private:
   const InstalledFace* find_by_name(std::string_view name_cp932, bool fixed_only) const;
 

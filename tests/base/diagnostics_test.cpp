@@ -187,6 +187,25 @@ TEST(ScriptError, ReportsEndsTheTaskPumpsAndDestroysTheMainWindow) {
   EXPECT_EQ(f.services.state.quit_flag, 2);
 }
 
+// The first error is the one that ended the run; what the caller's neutral results cause
+// afterwards, and warnings, do not replace it.
+TEST(ScriptError, TheFirstErrorIsKeptForTheExitCode) {
+  WindowFixture f;
+  std::int32_t task_state = 0;
+  EXPECT_FALSE(f.services.diagnostics.script_failure().has_value());
+  f.services.diagnostics.script_warning({3, 9, "sub", &task_state}, "ngetint", "warning");
+  EXPECT_FALSE(f.services.diagnostics.script_failure().has_value());
+  f.services.diagnostics.script_error({-1, 40, "main", &task_state}, "goto", "first");
+  f.services.diagnostics.script_error({5, 41, "other", &task_state}, "spset", "second");
+  ASSERT_TRUE(f.services.diagnostics.script_failure().has_value());
+  const ScriptFailure& failure = *f.services.diagnostics.script_failure();
+  EXPECT_EQ(failure.name, "goto");
+  EXPECT_EQ(failure.message, "first");
+  EXPECT_EQ(failure.line, -1);
+  EXPECT_EQ(failure.code_position, 40);
+  EXPECT_EQ(failure.script_name, "main");
+}
+
 TEST(ScriptWarning, ReportsAndGoesOn) {
   WindowFixture f;
   std::int32_t task_state = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 
 using kobu::platform::sjis;
 using kobu::testing::read_file;
+using kobu::testing::run_command;
 using kobu::testing::run_kobu;
 using kobu::testing::TempDir;
 using Result = kobu::testing::KobuResult;
@@ -263,6 +265,71 @@ TEST(KobuHeadless, WindowScalingLeavesTheHeadlessPictureAsItIs) {
   EXPECT_TRUE(read_file(dir / "scaled.png") == picture);
 }
 
+// The box is the player's; standard error and the exit code tell whoever started the
+// program that the game did not end well.
+TEST(KobuHeadless, AScriptErrorEndsTheRunWithExitCodeThreeAndSaysWhere) {
+  TempDir dir;
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/script_error.o"));
+  const Result r = run_kobu("--headless -w --backend gdi --run-for 60000 --config-dir " + dir / "config" +
+                            " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.output,
+            "[ngetvar in 7(4:tarnwick)] 未使用変数(#1[hex])を使用しました\n"
+            "kobu: the script tarnwick stopped with an error at code position 4 (line 7) in ngetvar: "
+            "未使用変数(#1[hex])を使用しました\n");
+}
+
+// A game folder that carries its disc plays with it when the command line names no other:
+// the disc marker is found in GAME_DIR/disc, and --cd still wins.
+TEST(KobuHeadless, TheGameFoldersDiscFolderIsTheDiscWithoutCd) {
+  TempDir dir;
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/disc_search.o"));
+  dir.write("Game/disc/KOBU/bgm256.atm", "");
+  dir.write("Other/.keep", "");
+  const std::string common = "--headless -w --backend gdi --run-for 60000 --config-dir " + dir / "config" +
+                             " --appdata " + dir / "appdata ";
+  struct Case {
+    std::string arguments;
+    std::string found;
+  };
+  const Case kCases[] = {
+      {dir / "Game", "1"},
+      {"--cd " + dir / "Other " + dir / "Game", "0"},
+  };
+  for (const Case& c : kCases) {
+    const Result r = run_kobu(common + c.arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_file(dir / "Game/disc.txt"), c.found) << c.arguments;
+  }
+  // Started from inside the game folder, without GAME_DIR.
+  const Result r = run_command("cd " + dir / "Game" + " && " + std::string(KOBU_BINARY) + " " + common + " 2>&1");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(read_file(dir / "Game/disc.txt"), "1");
+}
+
+// The demo's gamestr.txt names the game in its second line, which the quit question shows
+// (each line ends at its first blank, so the name is one word).
+TEST(KobuHeadless, TheDemosQuitQuestionNamesTheGame) {
+  TempDir dir;
+  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
+  dir.write("input.txt", "2000 close\n");
+  const Result r = run_kobu("--headless -w --backend gdi --run-for 60000 --answer ok --input " + dir / "input.txt" +
+                            " --config-dir " + dir / "config" + " --appdata " + dir / "appdata " + dir / "Demo");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "[KobuStageShellDemo] KobuStageShellDemoを終了します\n");
+}
+
+// The count is read as atoi reads it, so the game still runs; standard error says why the
+// game may not have the values it was meant to.
+TEST(KobuHeadless, AValueCountThatIsNotANumberIsNamedOnStandardError) {
+  TempDir dir;
+  write_game(dir);
+  const Result r = run_kobu("--headless --backend gdi --run-for 1000 -v 4096x --config-dir " + dir / "config" +
+                            " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "kobu: -v 4096x is not a number; the game takes it as 4096 script values\n");
+}
+
 TEST(KobuHeadless, CommandLineErrorsAndHelp) {
   struct Case {
     std::string arguments;
@@ -279,6 +346,9 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
       {"--headless --screenshot /nonexistent/folder/shot.png", 2,
        "kobu: cannot write the screenshot /nonexistent/folder/shot.png: No such file or directory"},
       {"--bogus", 2, "kobu: unknown option --bogus"},
+      {"-x --headless /nonexistent/game/folder", 1,
+       "kobu: ignoring the unknown option -x (the game's own options are -cd, -v and -w)\n"
+       "kobu: cannot open the game folder /nonexistent/game/folder"},
       {"--scale 9", 2, "kobu: --scale takes a whole factor from 1 to 8"},
       {"--headless /nonexistent/game/folder", 1, "kobu: cannot open the game folder /nonexistent/game/folder"},
   };

@@ -366,7 +366,9 @@ TEST(FileCommands, EveryValueTypeRoundTripsThroughFsaveAndFload) {
     EXPECT_EQ(v->payload, kExpected[i].payload) << i;
   }
   EXPECT_EQ(f.text(2, 2), "abc\0"s);
-  EXPECT_EQ(f.value(2, 10), nullptr);
+  // The element saved without a value comes back as a value whose type is -1.
+  ASSERT_NE(f.value(2, 10), nullptr);
+  EXPECT_EQ(f.value(2, 10)->type, vm::ValueType::NeverUsed);
   // The loaded alias points nowhere: reading through it is reported, not followed.
   EXPECT_FALSE(vm::slot_at(f.machine, f.machine.pool().alias_target(f.variable(2).slots[4])));
 }
@@ -391,6 +393,23 @@ TEST(FileCommands, FloadOfCorruptDataWarnsAndEmptiesTheVariable) {
   EXPECT_EQ(f.ctx->state, 0);  // a warning: the script goes on
   f.set(1, 0, vm::Value::of_integer(4));
   EXPECT_EQ(f.value(1)->integer(), 4);
+}
+
+// Every element record gets a value of the type it names, -1 included: the script reads
+// such an element (its type is -1) instead of ending on an uninitialised variable.
+TEST(FileCommands, AnElementOfTypeMinusOneLoadsAsAValueOfThatType) {
+  Fixture f;
+  const std::int32_t h = open_bytes(f, bytes({2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 6, 0, 0, 0}));
+  f.call(kFload, {h, Var{1}});
+  constexpr std::int32_t kTypeOf = 29;
+  EXPECT_EQ(f.integer(kTypeOf, {Element{1, 0}}), -1);
+  EXPECT_EQ(f.integer(kTypeOf, {Element{1, 1}}), 1);
+  EXPECT_EQ(f.reports(), std::vector<Report>{});
+  EXPECT_EQ(f.ctx->state, 0);
+  ASSERT_EQ(f.variable(1).slots.size(), 2u);
+  ASSERT_NE(f.value(1, 0), nullptr);
+  EXPECT_EQ(f.value(1, 0)->type, vm::ValueType::NeverUsed);
+  EXPECT_EQ(f.value(1, 0)->payload, 0u);
 }
 
 TEST(FileCommands, FloadStopsAtTheEndOfTheContents) {

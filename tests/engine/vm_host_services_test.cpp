@@ -86,6 +86,9 @@ TEST_F(ServicesTest, InputMethodOfTheMainWindow) {
   run(c);
   EXPECT_FALSE(input.ime_open(runtime.state.main_window));
   EXPECT_EQ(input.ime_switches(), 2);
+  // The status window closes each time, open or not.
+  EXPECT_EQ(input.ime_status_closes(), 2);
+  EXPECT_EQ(input.ime_status_window(), runtime.state.main_window);
   EXPECT_EQ(input.ime_window(), runtime.state.main_window);
   EXPECT_EQ(input.ime_position(), (platform::Point{120, -8}));
   EXPECT_TRUE(f.boxes().empty());
@@ -96,6 +99,7 @@ TEST_F(ServicesTest, WithoutAMainWindowTheInputMethodIsLeftAlone) {
   b.call_command(168).push_int(1).push_int(2).call_command(157).call_command(158);
   run(b);
   EXPECT_EQ(input.ime_switches(), 0);
+  EXPECT_EQ(input.ime_status_closes(), 0);
   EXPECT_EQ(input.ime_window(), platform::kNoWindow);
   EXPECT_EQ(input.ime_position(), (platform::Point{}));
 }

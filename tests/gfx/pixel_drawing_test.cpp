@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 #include <set>
 
 #include "tests/gfx/gfx_testing.h"
@@ -266,6 +267,50 @@ TEST(DrawRectangle, ShortDataAndPointsOutsideAreSkipped) {
   draw_rectangle(d.ctx, g.get(), one.data(), one.size(), 1, 1, 0, 0, kMax, kMax);
   EXPECT_EQ(testing::pixels(*g), (std::vector<std::uint32_t>{5, 5, 5, 5}));
   draw_rectangle(d.ctx, nullptr, one.data(), one.size(), 1, 1, 0, 0, 1, 1);
+}
+
+// The smallest box around every mark: what a screen's update region grows by.
+struct MarkBox {
+  std::int32_t min_x, min_y, max_x, max_y;
+  bool operator==(const MarkBox&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const MarkBox& b) {
+    return os << "(" << b.min_x << ", " << b.min_y << ")-(" << b.max_x << ", " << b.max_y << ")";
+  }
+};
+MarkBox box_of(const std::vector<Point>& marks) {
+  MarkBox b{kMax, kMax, kMin, kMin};
+  for (const Point& p : marks)
+    b = {std::min(b.min_x, p.first), std::min(b.min_y, p.second), std::max(b.max_x, p.first),
+         std::max(b.max_y, p.second)};
+  return b;
+}
+
+// Every point goes through pset, which marks it whether or not it lies in the frame: the
+// marks reach the rectangle's corners even where only part of it is inside.
+TEST(DrawRectangle, PointsOutsideTheFrameAreMarkedAsPsetMarksThem) {
+  struct Case {
+    std::int32_t x, y, w, h;
+    MarkBox marked;
+  };
+  const Case kCases[] = {
+      {-1, 0, 3, 3, {-1, 0, 1, 2}},      // left of and below the frame
+      {2, -2, 4, 3, {2, -2, 5, 0}},      // above and right of it
+      {-5, -5, 20, 20, {-5, -5, 14, 14}},  // all around it
+      {kMin, kMin, kMax, kMax, {kMin, kMin, -2, -2}},
+  };
+  for (const Case& c : kCases) {
+    Drawing d;
+    auto f = make_frame(3, 2, 32);
+    const auto one = as_bytes({5});
+    draw_rectangle(d.ctx, f.get(), one.data(), one.size(), 1, 1, c.x, c.y, c.w, c.h);
+    EXPECT_EQ(box_of(d.marks()), c.marked) << c.x << " " << c.y;
+  }
+  // Only the points inside are stored.
+  Drawing d;
+  auto f = make_frame(3, 2, 32);
+  const auto one = as_bytes({5});
+  draw_rectangle(d.ctx, f.get(), one.data(), one.size(), 1, 1, -1, 0, 3, 3);
+  EXPECT_EQ(testing::pixels(*f), (std::vector<std::uint32_t>{5, 5, 0, 5, 5, 0}));
 }
 
 }  // namespace

@@ -30,5 +30,28 @@ TEST(CommandLine, ScaleTakesAWholeFactorFromOneToEight) {
   EXPECT_NE(kobu_usage().find("  --scale N "), std::string::npos);
 }
 
+// A single-dash option the program does not know is ignored, as the game ignores it, with
+// a note; an unknown "--" option is still an error.
+TEST(CommandLine, UnknownSingleDashOptionsAreIgnoredWithANote) {
+  const CommandLine cl = parse_kobu_arguments({"-x", "-w", "-fullscreen", "Game"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.game_dir, "Game");
+  EXPECT_EQ(cl.game_options, "-w");
+  EXPECT_EQ(cl.notes, (std::vector<std::string>{
+                          "ignoring the unknown option -x (the game's own options are -cd, -v and -w)",
+                          "ignoring the unknown option -fullscreen (the game's own options are -cd, -v and -w)"}));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--"}, "unknown option --"},
+      {{"--x", "-y"}, "unknown option --x"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(parse_kobu_arguments(c.arguments).error, c.error) << c.arguments[0];
+  EXPECT_EQ(parse_kobu_arguments({"-"}).game_dir, "-");
+}
+
 }  // namespace
 }  // namespace kobu::host

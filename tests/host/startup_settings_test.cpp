@@ -35,7 +35,9 @@ TEST(ParseCommandLine, OptionsQuotesAndFolder) {
   f.dir.write("other folder/.keep", "");
   // The folder is an engine path, as the game's own command line names it.
   const std::string folder = f.platform.files().engine_path(f.dir / "other folder").value();
-  parse_command_line("-cd \"my disc.atm\" -v 100 -x -w \"" + folder + "\"", f.settings, f.platform.files());
+  const std::vector<std::string> notes =
+      parse_command_line("-cd \"my disc.atm\" -v 100 -x -w \"" + folder + "\"", f.settings, f.platform.files());
+  EXPECT_EQ(notes, std::vector<std::string>{});
   EXPECT_EQ(f.settings.cd_marker, "my disc.atm");
   EXPECT_EQ(f.settings.value_pool_size, 100);
   EXPECT_EQ(f.settings.startup_warning, 0);
@@ -46,6 +48,33 @@ TEST(ParseCommandLine, OptionsQuotesAndFolder) {
   EXPECT_EQ(s.value_pool_size, 12);
   EXPECT_EQ(s.startup_warning, 1);
   EXPECT_EQ(s.cd_marker, "bgm256.atm");
+}
+
+// The number is still read as atoi reads it; standard error is told when it was none.
+TEST(ParseCommandLine, AValueCountThatIsNotANumberIsReadLikeAtoiAndNamed) {
+  Fixture f;
+  struct Case {
+    std::string text;
+    std::int32_t pool;
+    std::vector<std::string> notes;
+  };
+  const Case kCases[] = {
+      {"-v 4096", 4096, {}},
+      {"-v +50", 50, {}},
+      {"-v -3", -3, {}},
+      {"-v abc", 0, {"-v abc is not a number; the game takes it as 0 script values"}},
+      {"-v 12abc", 12, {"-v 12abc is not a number; the game takes it as 12 script values"}},
+      {"-v \"\"", 0, {"-v  is not a number; the game takes it as 0 script values"}},
+      {"-v " + sjis("百"), 0, {"-v 百 is not a number; the game takes it as 0 script values"}},
+      // The C library's atoi keeps the low 32 bits of what it read.
+      {"-v 2147483648", -2147483647 - 1,
+       {"-v 2147483648 is out of the range of a number; the game takes it as -2147483648 script values"}},
+  };
+  for (const Case& c : kCases) {
+    base::Settings s;
+    EXPECT_EQ(parse_command_line(c.text, s, f.platform.files()), c.notes) << c.text;
+    EXPECT_EQ(s.value_pool_size, c.pool) << c.text;
+  }
 }
 
 TEST(ReadGameStrings, LinesAreCutAtTheirFirstBlank) {

@@ -465,6 +465,21 @@ TEST(Direct3DTransfer, TheKeptPictureIsEnlargedAsPresented) {
   EXPECT_EQ(enlarged_picture(back, {-1, 1, 1, 3}, 1, 0, 0, 2, 2).pixels, (std::vector<std::uint32_t>{k, 4, k, k}));
 }
 
+// Blackening the window paints its device context, as with the other back ends: the
+// device's back buffer keeps the screen it holds, and nothing is presented.
+TEST(Direct3DTransfer, BlackeningTheWindowLeavesTheBackBufferAlone) {
+  DisplayFixture f(Backend::Direct3D);
+  f.make_screen(32, 16);
+  f.show_pattern();
+  f.present_region(0, 0, 31, 15);
+  ASSERT_EQ(f.window_pixel(9, 9), 0xFF000000u | pattern(9, 9));
+  const platform::GpuDevice::Picture before = f.display.device()->read_back_buffer();
+  f.display.blacken_window();
+  EXPECT_EQ(f.display.device()->read_back_buffer().pixels, before.pixels);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{9, 9}, std::pair{31, 15}})
+    EXPECT_EQ(f.window_pixel(x, y), 0xFF000000u) << x << ", " << y;
+}
+
 TEST(Direct3DTransfer, AnEmptyRegionPresentsNothing) {
   DisplayFixture f(Backend::Direct3D);
   f.make_screen(32, 16);

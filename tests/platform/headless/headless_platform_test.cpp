@@ -214,5 +214,31 @@ TEST(HeadlessPlatform, ScreenshotOfTheWindowPictureOutlivesTheWindow) {
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
 }
 
+// The headless faces follow the desktop's rule: a face that is not listed is drawn with
+// the face that stands in for it, told once in the trace; the standard names their
+// stand-ins answer to are no news.
+TEST(HeadlessFonts, AFaceThatIsNotListedIsDrawnWithItsStandInAndTold) {
+  HeadlessPlatform platform;
+  platform.trace().set_stream(nullptr);
+  const auto glyph = [&](const char* face) {
+    return platform.glyphs().glyph_outline({-24, 12, sjis(face)}, 0x82A0, {});
+  };
+  EXPECT_NE(glyph("ＭＳ 明朝"), nullptr);
+  EXPECT_NE(glyph("MS Gothic"), nullptr);
+  EXPECT_EQ(platform.trace().lines(), std::vector<std::string>{});
+  EXPECT_NE(glyph("@HG明朝E"), nullptr);
+  EXPECT_NE(glyph("HG明朝E"), nullptr);
+  EXPECT_NE(glyph("ＭＳ Ｐゴシック"), nullptr);  // the standard name answers through its stand-in
+  EXPECT_NE(glyph("HGPゴシックE"), nullptr);
+  EXPECT_EQ(platform.trace().lines(),
+            (std::vector<std::string>{"the font face HG明朝E is not installed: IPA明朝 draws its text",
+                                      "the font face HGPゴシックE is not installed: IPAゴシック draws its text"}));
+  // With no face listed there is nothing to draw with.
+  HeadlessPlatform bare;
+  bare.trace().set_stream(nullptr);
+  bare.fonts().set_faces({});
+  EXPECT_EQ(bare.glyphs().glyph_outline({-24, 12, sjis("ＭＳ 明朝")}, 0x82A0, {}), nullptr);
+}
+
 }  // namespace
 }  // namespace kobu::platform

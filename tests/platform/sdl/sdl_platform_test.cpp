@@ -330,6 +330,46 @@ TEST_F(SdlPlatformTest, TextEditingTellsOfAComposition) {
   EXPECT_FALSE(input.ime_composing(kNoWindow));
 }
 
+// Closing the status window stops the input method, which drops what it was composing, and
+// starts text input again: typed characters still arrive.
+TEST_F(SdlPlatformTest, ClosingTheStatusWindowEndsACompositionAndKeepsTyping) {
+  const WindowHandle window = make_window();
+  windows().set_focus(window);
+  pump();
+  Input& input = platform_->input();
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  SDL_strlcpy(event.edit.text, "かん", SDL_TEXTEDITINGEVENT_TEXT_SIZE);
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  pump();
+  ASSERT_TRUE(input.ime_composing(window));
+  input.close_ime_status_window(window);
+  EXPECT_FALSE(input.ime_composing(window));
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  SDL_strlcpy(typed.text.text, "a", SDL_TEXTINPUTEVENT_TEXT_SIZE);
+  ASSERT_EQ(SDL_PushEvent(&typed), 1) << SDL_GetError();
+  pump();
+  EXPECT_EQ(received(WM_CHAR), (std::vector<Fields>{{window, WM_CHAR, 'a', 1}}));
+}
+
+// Text in a face this machine does not have is drawn with another Japanese face, as the
+// system draws a font record of a missing face, and the trace says which.
+TEST_F(SdlPlatformTest, TextInAFaceThatIsNotInstalledIsStillDrawn) {
+  if (!platform_->fonts().font_file_for_face(sjis("IPA明朝")))
+    GTEST_SKIP() << "fonts-ipafont-mincho is not installed";
+  const std::shared_ptr<const RasterGlyph> missing =
+      platform_->glyphs().glyph_outline({-24, 12, sjis("HG明朝E")}, 0x82A0, {});
+  const std::shared_ptr<const RasterGlyph> stand_in =
+      platform_->glyphs().glyph_outline({-24, 12, sjis("IPA明朝")}, 0x82A0, {});
+  ASSERT_NE(missing, nullptr);
+  ASSERT_NE(stand_in, nullptr);
+  EXPECT_EQ(missing->metrics, stand_in->metrics);
+  EXPECT_EQ(missing->bits, stand_in->bits);
+  EXPECT_GT(missing->metrics.black_box_x, 0u);
+}
+
 TEST_F(SdlPlatformTest, ClockCountsAndTellsTheLocalTime) {
   Clock& clock = platform_->clock();
   EXPECT_GT(clock.performance_frequency(), 0);

@@ -124,6 +124,51 @@ TEST(FaceCatalogue, NoFacesNoNames) {
   const FaceCatalogue catalogue(std::vector<InstalledFace>{});
   EXPECT_TRUE(catalogue.usable_faces().empty());
   EXPECT_FALSE(catalogue.file_for(sjis("ＭＳ ゴシック")).has_value());
+  EXPECT_FALSE(catalogue.stand_in_for(sjis("ＭＳ ゴシック"), {"IPAGothic"}).has_value());
+}
+
+// A face that is not installed is drawn with the nearest the font library names, else the
+// IPA face of its pitch and kind.
+TEST(FaceCatalogue, AFaceThatIsNotInstalledHasAStandIn) {
+  const FaceCatalogue catalogue(debian_faces());
+  struct Case {
+    const char* requested;
+    std::vector<std::string> nearest;
+    const char* face;
+    const char* path;
+  };
+  const Case kCases[] = {
+      {"HG明朝E", {}, "IPA明朝", "/f/ipam.ttf"},
+      {"@HG明朝E", {}, "IPA明朝", "/f/ipam.ttf"},
+      {"HGPゴシックE", {}, "IPA Pゴシック", "/f/ipagp.ttf"},
+      {"HGゴシックE", {}, "IPAゴシック", "/f/ipag.ttf"},
+      // No proportional mincho here: the fixed one.
+      {"HGP明朝B", {}, "IPA明朝", "/f/ipam.ttf"},
+      {"Kobu Type", {}, "IPA明朝", "/f/ipam.ttf"},
+      // The library's answer comes first, when it is installed.
+      {"HG明朝E", {"Not Here", sjis("VL ゴシック")}, "VL ゴシック", "/f/VL-Gothic-Regular.ttf"},
+      {"HG明朝E", {"Not Here"}, "IPA明朝", "/f/ipam.ttf"},
+  };
+  for (const Case& c : kCases) {
+    const auto stand_in = catalogue.stand_in_for(sjis(c.requested), c.nearest);
+    ASSERT_TRUE(stand_in.has_value()) << c.requested;
+    EXPECT_EQ(cp932_to_utf8(stand_in->face), c.face) << c.requested;
+    EXPECT_EQ(stand_in->file.path, c.path) << c.requested;
+  }
+}
+
+TEST(FaceCatalogue, WithoutTheIpaFacesAFaceOfTheKindOrAnyStandsIn) {
+  const FaceCatalogue catalogue({
+      face({"Alpha Gothic"}, "/f/alpha-p.ttf", false),
+      face({"Plain Mono"}, "/f/plain.ttf", true),
+      face({"Beta Mincho"}, "/f/beta-p.ttf", false),
+  });
+  EXPECT_EQ(catalogue.stand_in_for(sjis("HG明朝E"), {})->file.path, "/f/beta-p.ttf");
+  EXPECT_EQ(catalogue.stand_in_for(sjis("HGゴシックE"), {})->file.path, "/f/alpha-p.ttf");
+  const FaceCatalogue plain({face({"Plain Mono"}, "/f/plain.ttf", true), face({"Round"}, "/f/round.ttf", false)});
+  EXPECT_EQ(plain.stand_in_for(sjis("HG明朝E"), {}), (FaceCatalogue::StandIn{"Plain Mono", {"/f/plain.ttf", 0}}));
+  const FaceCatalogue proportional_only({face({"Round"}, "/f/round.ttf", false)});
+  EXPECT_EQ(proportional_only.stand_in_for(sjis("HG明朝E"), {}), (FaceCatalogue::StandIn{"Round", {"/f/round.ttf", 0}}));
 }
 
 }  // namespace

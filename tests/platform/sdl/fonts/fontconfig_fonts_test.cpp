@@ -11,6 +11,7 @@
 #include "platform/text/text_encoding.h"
 
 #ifdef KOBU_WITH_FONTCONFIG
+#include "platform/posix/standard_error_trace.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #endif
 
@@ -29,9 +30,29 @@ class FontconfigFacesTest : public ::testing::Test {
   void SetUp() override {
     if (!is_file("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"))
       GTEST_SKIP() << "fonts-ipafont-gothic is not installed (ipag.ttf is missing)";
+    trace_.set_stream(nullptr);
   }
-  sdl::FontconfigFonts fonts_;
+  StandardErrorTrace trace_;
+  sdl::FontconfigFonts fonts_{trace_};
 };
+
+std::string file_name(const std::optional<FontFile>& file) {
+  return file ? file->path.substr(file->path.rfind('/') + 1) : std::string("(none)");
+}
+
+// Text in a face this machine lacks is drawn with the face fontconfig finds nearest for
+// the name and its kind, and the trace says so once.
+TEST_F(FontconfigFacesTest, TextInAFaceThatIsNotInstalledIsDrawnWithTheNearestFace) {
+  if (!is_file("/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"))
+    GTEST_SKIP() << "fonts-ipafont-mincho is not installed (ipam.ttf is missing)";
+  EXPECT_EQ(fonts_.text_font_file(sjis("ＭＳ ゴシック")), fonts_.font_file_for_face(sjis("ＭＳ ゴシック")));
+  EXPECT_EQ(trace_.lines(), std::vector<std::string>{});
+  EXPECT_EQ(file_name(fonts_.text_font_file(sjis("HG明朝E"))), "ipam.ttf");
+  EXPECT_EQ(file_name(fonts_.text_font_file(sjis("@HG明朝E"))), "ipam.ttf");
+  EXPECT_EQ(file_name(fonts_.text_font_file(sjis("HGゴシックE"))), "ipag.ttf");
+  EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"the font face HG明朝E is not installed: IPA明朝 draws its text",
+                                                      "the font face HGゴシックE is not installed: IPAゴシック draws its text"}));
+}
 
 TEST_F(FontconfigFacesTest, ListsTheStandardGothicAndTheIpaFace) {
   const std::vector<std::string> faces = fonts_.usable_font_faces();
@@ -67,7 +88,7 @@ TEST_F(FontconfigFacesTest, TheStandardGothicIsDrawnWithTheIpaGothicFile) {
 TEST_F(FontconfigFacesTest, TheOrderIsStable) {
   const std::vector<std::string> faces = fonts_.usable_font_faces();
   EXPECT_EQ(fonts_.usable_font_faces(), faces);
-  sdl::FontconfigFonts again;
+  sdl::FontconfigFonts again{trace_};
   EXPECT_EQ(again.usable_font_faces(), faces);
   // After the standard names, byte order.
   auto installed = std::find_if(faces.begin(), faces.end(),

@@ -45,9 +45,9 @@ class GlGpuDeviceTest : public ::testing::Test {
     sdl_ = make_sdl_platform(options);
     ASSERT_NE(sdl_, nullptr) << "no video driver; run through ctest, which provides one";
     ASSERT_NE(sdl_->gpu(), nullptr);
-    const WindowHandle window = make_window(*sdl_);
-    ASSERT_NE(window, kNoWindow);
-    gl_ = sdl_->gpu()->create_device(window, {kWidth, kHeight, true, false});
+    window_ = make_window(*sdl_);
+    ASSERT_NE(window_, kNoWindow);
+    gl_ = sdl_->gpu()->create_device(window_, {kWidth, kHeight, true, false});
     if (!gl_) GTEST_SKIP() << "no OpenGL 3.3 core with this video driver";
     software_ = headless_.gpu()->create_device(make_window(headless_), {kWidth, kHeight, true, false});
     ASSERT_NE(software_, nullptr);
@@ -74,6 +74,7 @@ class GlGpuDeviceTest : public ::testing::Test {
 
   HeadlessPlatform headless_;
   std::unique_ptr<Platform> sdl_;
+  WindowHandle window_ = kNoWindow;
   std::unique_ptr<GpuDevice> gl_, software_;
   screen::Direct3DComposer composer_;
   screen::testing::SceneFixture scene_;  // last: its frames go while the composer exists
@@ -161,6 +162,26 @@ TEST_F(GlGpuDeviceTest, ResetGivesANewBackBufferAndTheDefaultStates) {
       EXPECT_EQ(p.pixels[static_cast<std::size_t>(y * 32 + x)] & 0x00FFFFFF, inside ? 0x123456u : 0u) << x << "," << y;
     }
   EXPECT_EQ(gl_->create_texture(gl_->caps().max_texture_width + 1, 1), nullptr);
+}
+
+// The display's black fill of a window the device draws into goes through the device: the
+// window goes black, the back buffer keeps its picture, and the device draws into its
+// viewport as before.
+TEST_F(GlGpuDeviceTest, BlackeningTheWindowLeavesTheBackBufferAndTheViewport) {
+  gl_->clear(0xFF123456);
+  ASSERT_EQ(gl_->present({}), GpuResult::Ok);
+  sdl_->display().fill_black(window_, {0, 0, kWidth, kHeight});
+  const GpuDevice::Picture kept = gl_->read_back_buffer();
+  for (const std::uint32_t p : kept.pixels) ASSERT_EQ(p & 0x00FFFFFF, 0x123456u);
+  gl_->set_viewport(2, 1, 3, 2);
+  gl_->clear(0xFF00FF00);
+  const GpuDevice::Picture p = gl_->read_back_buffer();
+  for (std::int32_t y = 0; y < kHeight; ++y)
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(p.pixels[static_cast<std::size_t>(y * kWidth + x)] & 0x00FFFFFF, inside ? 0x00FF00u : 0x123456u)
+          << x << "," << y;
+    }
 }
 
 }  // namespace
