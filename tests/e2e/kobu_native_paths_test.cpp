@@ -49,7 +49,7 @@ TEST(NativePaths, TheDemoSavesAndLoadsInFoldersCodePage932CannotName) {
   const DemoFolders folders = unnamable_folders();
   DemoRun demo(folders);
   demo.screenshot("gdi", 5000, kobu::testing::kDemoKeys);  // the answer is saved
-  EXPECT_EQ(names_in(demo.save_folder()), (std::vector<std::string>{"demo.sav", "tarnwick.cfg"}));
+  EXPECT_EQ(names_in(demo.save_folder()), (std::vector<std::string>{"KobuStageShellDemo.cfg", "demo.sav"}));
   EXPECT_FALSE(read_file(demo.save_file()).empty());
   EXPECT_EQ(names_in(demo.folder(folders.config)), (std::vector<std::string>{"KOBU.lock"}));
   // The next start reads the save: its title says where the story goes on.
