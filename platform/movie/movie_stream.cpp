@@ -80,8 +80,14 @@ struct MovieDecoders {
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     const int r = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, 44100, &in, audio->sample_fmt,
                                       audio->sample_rate, 0, nullptr);
+    const bool mono = in.nb_channels == 1;
     av_channel_layout_uninit(&in);
-    return r >= 0 && swr_init(resampler) >= 0;
+    if (r < 0) return false;
+    // A mono track plays at its own level on both sides, as the system's movie player has
+    // it; the resampler's own matrix would put it 3 dB down on each (a centre channel).
+    const double both_sides[2] = {1.0, 1.0};
+    if (mono && swr_set_matrix(resampler, both_sides, 1) < 0) return false;
+    return swr_init(resampler) >= 0;
   }
 };
 

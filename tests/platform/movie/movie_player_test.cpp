@@ -217,6 +217,31 @@ TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
   }
 }
 
+// A mono sound track plays at its own level on both sides, as the system's movie player
+// plays it (not 3 dB down, as a downmix to stereo would have it).
+TEST(MovieSound, AMonoTrackPlaysAtItsOwnLevelOnBothSides) {
+  testing::TempDir dir;
+  TestMovie m;
+  m.colours.assign(10, 0x204060u);
+  m.sample_rate = 44100;
+  m.channels = 1;
+  for (int i = 0; i < 44100; ++i) m.samples.push_back(static_cast<std::int16_t>((i * 7) % 60001 - 30000));
+  ASSERT_TRUE(write_test_movie(dir / "mono.avi", m));
+  HeadlessPlatform platform;
+  platform.sound().set_recording(true);
+  std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_EQ(player->render_file(dir / "mono.avi"), kMovieOk);
+  const std::size_t before = platform.sound().recorded().size();
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(1000);
+  const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+  ASSERT_EQ(mixed.size(), before + 2 * 44100);
+  for (std::size_t i = 0; i < 44100; ++i) {
+    ASSERT_EQ(mixed[before + 2 * i], m.samples[i]) << i;
+    ASSERT_EQ(mixed[before + 2 * i + 1], m.samples[i]) << i;
+  }
+}
+
 TEST_F(MoviePlayerTest, VolumeScalesTheSound) {
   platform.sound().set_recording(true);
   ASSERT_EQ(player->render_file(path), kMovieOk);
