@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/sound/midi_file.h"
 #include "tests/audio/sound_rig.h"
+#include "tests/support/sound_files.h"
 
 namespace kobu::testing {
 namespace {
@@ -155,9 +156,38 @@ TEST(CdAudio, TheLastTrackPlaysToTheEndAndAgain) {
   EXPECT_GT(rig.sounding(one + frames_of(0.02), 2 * one), one / 4);
   rig.call(1290);
   EXPECT_EQ(media.cd_device(), 0u);
+  // Silent once the stop's fade of 441 frames is over.
   const std::size_t stopped = rig.mixed_frames();
   rig.run(200);
-  EXPECT_EQ(rig.sounding(stopped, rig.mixed_frames()), 0u);
+  EXPECT_EQ(rig.sounding(stopped + 441, rig.mixed_frames()), 0u);
+}
+
+// A stop fades the track out over 441 frames (10 ms) instead of cutting it off with a
+// click: frame i after the stop is the sound times (441 - i) / 441, then silence. A track of
+// 16384 throughout plays as 16384 up to the stop.
+TEST(CdAudio, AStopFadesOutOverTenMilliseconds) {
+  MediaRig rig;
+  rig.disc("track01.wav", make_wave(1, 1, 44100, 16, pcm16(std::vector<std::int16_t>(44100 * 2, 16384))));
+  rig.use_disc();
+  rig.call(1289, {1, 0});
+  rig.run(500);
+  const std::size_t stop = rig.mixed_frames();
+  ASSERT_EQ(stop, 22050u);
+  rig.call(1290);
+  EXPECT_EQ(rig.runtime.media.cd_device(), 0u);
+  rig.run(100);
+  const auto& m = rig.mixed();
+  ASSERT_EQ(rig.mixed_frames(), stop + 4410);
+  for (std::size_t f = 0; f < stop; ++f) ASSERT_EQ(m[2 * f], 16384) << f;
+  constexpr std::int32_t kFade = 441;
+  for (std::int32_t i = 0; i < kFade; ++i) {
+    const auto expected = static_cast<std::int16_t>(16384 * (kFade - i) / kFade);
+    ASSERT_EQ(m[2 * (stop + i)], expected) << i;
+    ASSERT_EQ(m[2 * (stop + i) + 1], expected) << i;
+  }
+  EXPECT_EQ(rig.sounding(stop + kFade, rig.mixed_frames()), 0u);
+  // The faded player is gone afterwards: the output rests.
+  EXPECT_TRUE(rig.platform.sound().mixer().idle());
 }
 
 TEST(CdAudio, ATrackInTheMiddleStopsAtTheNextOne) {
