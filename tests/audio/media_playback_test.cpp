@@ -317,6 +317,47 @@ TEST(Midi, LoopOneStartsAgainAtTheEnd) {
   EXPECT_EQ(rig.runtime.media.midi_request(), 0);
 }
 
+// The demo's hill.mid (19.2 s; its first bar, a chord under a melody note, holds from tick
+// 0 to 2.4 s) with loop 1: each repeat begins when the file ends and starts again 16 ms in.
+// The first bar's notes, begun before that, sound in every repeat as they do at the start:
+// from 2.0 s into the bar (past the reverberation of the repeat before) to just before the
+// second bar (2.384 s after the restart), no frame is silent. The repeats come at 19200 ms
+// and then every 19190 ms (19200 - 16, and the notification waits for the next read of
+// messages, 10 ms at a time).
+TEST(Midi, ALoopingFileRepeatsWithItsFirstNotes) {
+  REQUIRE_FILE(kSoundfont);
+  const std::string hill = std::string(KOBU_DEMO_GAME) + "/hill.mid";
+  REQUIRE_FILE(hill);
+  MediaRig rig;
+  rig.file("hill.mid", bytes_of(hill));
+  std::vector<std::size_t> repeats;  // the frames at which each repeat starts
+  rig.platform.windows().register_class({"LoopShell", [&](const platform::Message& m) -> std::intptr_t {
+                                           if (m.message == platform::MM_MCINOTIFY) {
+                                             repeats.push_back(rig.mixed_frames());
+                                             rig.runtime.media.mci_notify(static_cast<std::uint32_t>(m.wparam),
+                                                                          static_cast<platform::MciDeviceId>(m.lparam));
+                                             return 0;
+                                           }
+                                           return rig.platform.windows().default_window_procedure(m);
+                                         }, 0});
+  platform::WindowParams params;
+  params.class_name = "LoopShell";
+  rig.runtime.state.main_window = rig.platform.windows().create_window(params);
+  rig.call(1280, {std::string("hill"), 1});
+  rig.run(60000);
+  ASSERT_EQ(repeats.size(), 3u);
+  std::vector<std::int64_t> at_ms;
+  std::vector<std::size_t> silent;  // frames of the first bar's end that are silent
+  auto silent_frames = [&](std::size_t from, std::size_t to) { return (to - from) - rig.sounding(from, to); };
+  silent.push_back(silent_frames(frames_of(2.0), frames_of(2.384)));
+  for (std::size_t r : repeats) {
+    at_ms.push_back(static_cast<std::int64_t>(r * 1000 / 44100));
+    silent.push_back(silent_frames(r + frames_of(2.0), r + frames_of(2.384)));
+  }
+  EXPECT_EQ(at_ms, (std::vector<std::int64_t>{19200, 38390, 57580}));
+  EXPECT_EQ(silent, (std::vector<std::size_t>{0, 0, 0, 0}));
+}
+
 TEST(Midi, ARequestWhileTheSwitchIsOffStartsWhenItIsTurnedOn) {
   MediaRig rig;
   GIVE_MIDI(rig, kDinkSounds, "dance");
