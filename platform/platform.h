@@ -17,6 +17,7 @@
 #include "platform/movie_player.h"
 #include "platform/sound.h"
 #include "platform/system_services.h"
+#include "platform/trace.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
@@ -47,6 +48,8 @@ class Platform {
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }
+  // Diagnostic lines of the platform and its libraries (standard error with --verbose).
+  virtual Trace& trace() = 0;
   // The size of the desktop (the primary display) in pixels.
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.
