@@ -223,7 +223,7 @@ bool ogg_fill(SoundChannel& c, base::Diagnostics& log, SectionWriter& out) {
   // Two restarts in a row without a sample between them: the file has no sound to loop.
   bool sound_since_restart = true;
   auto finish_silent = [&] {
-    out.zero_from(filled);
+    out.silence_from(filled, 0);  // the buffer is 16-bit
     return true;
   };
   while (filled < total) {

@@ -37,12 +37,12 @@ void SectionWriter::copy_in(std::uint32_t offset, const std::uint8_t* bytes, std
   if (count > 0) std::memcpy(part2_ + (offset - bytes1_), bytes, count);
 }
 
-void SectionWriter::zero_from(std::uint32_t offset) {
+void SectionWriter::silence_from(std::uint32_t offset, std::uint8_t silence) {
   if (offset < bytes1_) {
-    std::memset(part1_ + offset, 0, bytes1_ - offset);
+    std::memset(part1_ + offset, silence, bytes1_ - offset);
     offset = bytes1_;
   }
-  if (offset < size()) std::memset(part2_ + (offset - bytes1_), 0, size() - offset);
+  if (offset < size()) std::memset(part2_ + (offset - bytes1_), silence, size() - offset);
 }
 
 namespace {

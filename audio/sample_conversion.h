@@ -26,7 +26,9 @@ class SectionWriter {
   std::uint32_t run_bytes(std::uint32_t offset) const {
     return offset < bytes1_ ? bytes1_ - offset : (offset < size() ? size() - offset : 0);
   }
-  void zero_from(std::uint32_t offset);
+  // Fills from `offset` to the end with `silence` (platform::silence_byte of the buffer's
+  // format: 0x80 for 8-bit samples, 0 for 16-bit ones).
+  void silence_from(std::uint32_t offset, std::uint8_t silence);
 
  private:
   std::uint8_t* part1_;

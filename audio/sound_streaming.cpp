@@ -9,7 +9,7 @@
 namespace kobu::audio {
 namespace {
 
-// WAVE PCM bytes from read_pos, looping to the start of the data chunk or ending in zeros.
+// WAVE PCM bytes from read_pos, looping to the start of the data chunk or ending in silence.
 bool copy_wave(SoundChannel& c, SectionWriter& out) {
   const std::uint32_t total = out.size();
   std::uint32_t filled = 0;
@@ -17,7 +17,7 @@ bool copy_wave(SoundChannel& c, SectionWriter& out) {
     if (c.read_pos >= c.pcm_end || c.read_pos < 0) {
       // An empty data chunk has nothing to loop over.
       if (!c.loop || c.pcm_end <= c.pcm_start) {
-        out.zero_from(filled);
+        out.silence_from(filled, platform::silence_byte(c.format));
         return true;
       }
       c.read_pos = c.pcm_start;

@@ -108,7 +108,10 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
   if (r != platform::DS_OK) return output_.report(c.kind == kOggVorbis ? "buffer(1) " : "buffer(2) ", r);
   platform::LockedRegion region;
   if (made->lock(0, kStreamBufferBytes, region, platform::DSBLOCK_ENTIREBUFFER) == platform::DS_OK) {
-    SectionWriter(region.part1, region.bytes1, region.part2, region.bytes2).zero_from(0);
+    // Silence of the buffer's format: a WAVE of another format (µ-law, say) plays its 8-bit
+    // buffer as it was made, nothing ever written into it.
+    SectionWriter(region.part1, region.bytes1, region.part2, region.bytes2)
+        .silence_from(0, platform::silence_byte(c.format));
     made->unlock(region);
   }
   {

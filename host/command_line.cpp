@@ -56,6 +56,7 @@ std::string kobu_usage() {
          "  --soundfont FILE     the General MIDI soundfont MIDI music is played with\n"
          "  --scale N            desktop: the window N times the game screen, 1 to 8 (default: the largest that fits)\n"
          "  --smooth             desktop: the enlarged window's picture filtered smoothly, not in square blocks\n"
+         "  --verbose            show the trace (the movie and sound libraries' messages) on standard error\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -127,6 +128,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       }
     } else if (a == "--smooth") {
       cl.platform.window_scaling.smooth = true;
+    } else if (a == "--verbose") {
+      cl.platform.verbose = true;
     } else if (a == "-cd" || a == "-v") {
       append_game_token(cl.game_options, a);
       if (value(v)) append_game_token(cl.game_options, v);

@@ -35,8 +35,6 @@ class Platform {
   virtual Fonts& fonts() = 0;
   // The glyphs text is drawn with.
   virtual GlyphRasteriser& glyphs() = 0;
-  // Where the program's notes about itself go (standard error).
-  virtual Trace& trace() = 0;
   // Display modes, window placement and the GDI- and DirectDraw-like presenters.
   virtual Display& display() = 0;
   // The Direct3D-like device maker; null when the platform has none.
@@ -50,6 +48,9 @@ class Platform {
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }
+  // Diagnostic lines of the platform and its libraries, and the program's notes about how
+  // it runs a game (standard error with --verbose).
+  virtual Trace& trace() = 0;
   // The size of the desktop (the primary display) in pixels.
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.

@@ -28,6 +28,7 @@ struct PlatformOptions {
   std::string soundfont_path;   // the General MIDI soundfont tried first
   std::string record_path;      // every input event handed to the game, in the --input format
   WindowScaling window_scaling;  // desktop: --scale N and --smooth (not given: 0, false)
+  bool verbose = false;          // --verbose: the trace shown on standard error
   // Headless: where the virtual clock starts, and the local time at that moment.
   std::uint32_t clock_start_ms = 100000;
   int start_year = 2000, start_month = 1, start_day = 1, start_hour = 12, start_minute = 0,

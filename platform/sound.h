@@ -80,6 +80,10 @@ struct WaveFormat {
   std::uint16_t extra_size = 0;
 };
 
+// The byte a buffer of this format is silent with: 8-bit PCM is unsigned, with its middle
+// at 0x80 (a buffer of zeros would sit at the loudest negative value); 16-bit PCM is signed.
+inline std::uint8_t silence_byte(const WaveFormat& format) { return format.bits_per_sample == 8 ? 0x80 : 0x00; }
+
 struct BufferDescription {
   std::uint32_t flags = 0;
   std::uint32_t buffer_bytes = 0;  // 0 for the primary buffer

@@ -1,16 +1,21 @@
 #pragma once
-// The program's notes about how it runs a game where that differs from what the game asked
-// for (a font face that is not installed and the one that stands in for it): one line each,
-// UTF-8, without its line end, for whoever runs the program.
+// The trace: diagnostic lines of the platform and of the libraries under it (FFmpeg's log,
+// ALSA's messages), which a player has no use for. They are kept, and shown on standard
+// error only when the program runs with --verbose.
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kobu::platform {
 
 class Trace {
  public:
   virtual ~Trace() = default;
-  // May be called from any thread.
-  virtual void note(std::string_view line) = 0;
+  // One line, without its line end; `source` says whose it is ("ffmpeg", "alsa"). Any
+  // thread may write.
+  virtual void write(std::string_view source, std::string_view line) = 0;
+  // The latest lines, oldest first, as "[source] line".
+  virtual std::vector<std::string> lines() const = 0;
 };
 
 }  // namespace kobu::platform

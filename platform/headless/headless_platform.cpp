@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/movie/ffmpeg_log.h"
 #include "platform/movie/ffmpeg_movie_player.h"
 #include "platform/window/png_writer.h"
 #include "platform/text/text_encoding.h"
@@ -26,11 +27,13 @@ CpuidResult HeadlessSystemServices::cpuid(std::uint32_t function) {
 }
 
 HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
-    : clock_(options),
+    : trace_(options.verbose ? stderr : nullptr),
+      clock_(options),
       dialogs_(options.answer),
       files_(options.app_data_dir),
       system_(files_, options.config_dir, options.disc_folder, clock_),
       mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
+  route_ffmpeg_log();
   sound_.set_recording(!options.audio_out_path.empty());
   clock_.set_follower(&sound_);
   // What finished playing while time moved is told before the next message is read.

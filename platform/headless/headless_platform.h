@@ -17,9 +17,10 @@
 #include "platform/platform_options.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_system_services.h"
-#include "platform/posix/standard_error_trace.h"
 #include "platform/sound/software_mci.h"
 #include "platform/movie/video_areas.h"
+#include "platform/trace/library_log.h"
+#include "platform/trace/trace_log.h"
 
 namespace kobu::platform {
 
@@ -76,11 +77,11 @@ class HeadlessPlatform final : public Platform {
   HeadlessSystemServices& system() override { return system_; }
   HeadlessFonts& fonts() override { return fonts_; }
   FreeTypeGlyphs& glyphs() override { return glyphs_; }
-  StandardErrorTrace& trace() override { return trace_; }
   HeadlessDisplay& display() override { return display_; }
   SoftwareGpuSystem* gpu() override { return &gpu_; }
   HeadlessSound& sound() override { return sound_; }
   SoftwareMci* mci() override { return &mci_; }
+  TraceLog& trace() override { return trace_; }
   bool write_audio_output(const std::string& disk_path) override { return sound_.write_recording(disk_path); }
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
@@ -119,6 +120,9 @@ class HeadlessPlatform final : public Platform {
   void deliver_due_input();
   void deliver(const InputEvent& event);
 
+  // First made and last gone: every other part may write to it.
+  TraceLog trace_;
+  LibraryLogTarget library_log_{trace_};
   VirtualClock clock_;
   // Follows the clock: made after it and gone before it.
   HeadlessSound sound_{clock_};
@@ -129,7 +133,6 @@ class HeadlessPlatform final : public Platform {
   HeadlessDialogs dialogs_;
   PosixFileSystem files_;
   HeadlessSystemServices system_;
-  StandardErrorTrace trace_;
   HeadlessFonts fonts_{trace_};
   // Every face is drawn from the one file, so pictures are the same on every machine; a
   // face that is not listed has its stand-in told in the trace.

@@ -19,6 +19,12 @@ bool is_regular_file(const std::string& disk_path) {
   return ::stat(disk_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A position in 100 ns units as nanoseconds, negative ones as 0 and the far future held
+// where it does not overflow.
+std::int64_t position_to_ns(std::int64_t units) {
+  return std::clamp<std::int64_t>(units, 0, MovieStream::kNoStop / kNsPer100 - 1) * kNsPer100;
+}
+
 std::int32_t gain_of(std::int32_t volume) {
   if (volume <= -10000) return 0;
   return static_cast<std::int32_t>(std::lround(65536.0 * std::pow(10.0, std::min(volume, 0) / 2000.0)));
@@ -53,8 +59,8 @@ std::int64_t FfmpegMoviePlayer::clock_ns() {
 std::int64_t FfmpegMoviePlayer::movie_ns() {
   if (!running_) return position_ns_;
   const std::int64_t t = position_ns_ + (clock_ns() - run_clock_ns_);
-  // The movie stands still at its stop position.
-  return stop_ns_ > position_ns_ ? std::min(t, stop_ns_) : t;
+  // The movie stands still at its stop position, or where it is when the stop is behind it.
+  return std::min(t, std::max(stop_ns_, position_ns_));
 }
 
 MovieResult FfmpegMoviePlayer::render_file(const std::string& path) {
@@ -64,8 +70,8 @@ MovieResult FfmpegMoviePlayer::render_file(const std::string& path) {
   auto stream = std::make_unique<MovieStream>(exact_);
   if (!stream->open(disk_path)) return kMovieCannotRender;
   stream_ = std::move(stream);
-  stop_ns_ = stream_->duration_ns();
-  stream_->start_at(0);
+  stop_ns_ = stream_->duration_ns() > 0 ? stream_->duration_ns() : MovieStream::kNoStop;
+  stream_->start_at(0, stop_ns_);
   return kMovieOk;
 }
 
@@ -94,7 +100,7 @@ MovieResult FfmpegMoviePlayer::get_state(std::uint32_t, MovieRunState& state) {
 
 bool FfmpegMoviePlayer::completed() {
   const std::int64_t t = movie_ns();
-  return (stop_ns_ > 0 && t >= stop_ns_) || stream_->ended_by(t);
+  return t >= stop_ns_ || stream_->ended_by(t);
 }
 
 MovieResult FfmpegMoviePlayer::wait_for_completion(std::uint32_t timeout_ms) {
@@ -119,9 +125,10 @@ MovieResult FfmpegMoviePlayer::set_positions(std::int64_t current, std::int64_t 
   if (!stream_) return kMovieWrongState;
   const bool was_running = running_;
   if (was_running) this->stop();
-  position_ns_ = std::max<std::int64_t>(current, 0) * kNsPer100;
-  stop_ns_ = std::max<std::int64_t>(stop, 0) * kNsPer100;
-  stream_->start_at(position_ns_);
+  position_ns_ = position_to_ns(current);
+  // A stop of 0 is position 0 like any other, not "no stop".
+  stop_ns_ = position_to_ns(stop);
+  stream_->start_at(position_ns_, stop_ns_);
   if (was_running) run();
   return kMovieOk;
 }

@@ -61,7 +61,7 @@ class FfmpegMoviePlayer final : public MoviePlayer, private MixSource {
   bool listening_ = false;
   std::int64_t position_ns_ = 0;  // where a stopped movie stands, or where running started
   std::int64_t run_clock_ns_ = 0;
-  std::int64_t stop_ns_ = 0;
+  std::int64_t stop_ns_ = 0;  // MovieStream::kNoStop when the length is not known
   std::int32_t volume_ = 0;
   WindowHandle owner_ = kNoWindow;
   bool visible_ = false;

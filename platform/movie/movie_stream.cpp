@@ -80,8 +80,14 @@ struct MovieDecoders {
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     const int r = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, 44100, &in, audio->sample_fmt,
                                       audio->sample_rate, 0, nullptr);
+    const bool mono = in.nb_channels == 1;
     av_channel_layout_uninit(&in);
-    return r >= 0 && swr_init(resampler) >= 0;
+    if (r < 0) return false;
+    // A mono track plays at its own level on both sides, as the system's movie player has
+    // it; the resampler's own matrix would put it 3 dB down on each (a centre channel).
+    const double both_sides[2] = {1.0, 1.0};
+    if (mono && swr_set_matrix(resampler, both_sides, 1) < 0) return false;
+    return swr_init(resampler) >= 0;
   }
 };
 
@@ -100,7 +106,10 @@ std::int64_t packet_span_ns(MovieDecoders& d) {
       std::int64_t at = ts != AV_NOPTS_VALUE ? d.movie_ns(ts, d.packet->stream_index) : -1;
       std::int64_t length = d.packet->duration > 0 ? to_ns(d.packet->duration, s->time_base) : 0;
       if (d.packet->stream_index == d.video_index) {
-        if (at < 0) at = next_video;
+        // A picture known only by its decoding time is shown no earlier than the one
+        // before it ends (MPEG gives a presentation time to the first picture of a packet
+        // only; the decoding times of the others run a picture early).
+        if (at < 0 || d.packet->pts == AV_NOPTS_VALUE) at = std::max(at, next_video);
         if (length == 0) length = interval;
         next_video = at + length;
       }
@@ -147,9 +156,11 @@ bool MovieStream::open(const std::string& disk_path) {
   if (d->format->start_time != AV_NOPTS_VALUE && d->format->start_time > 0)
     d->origin_ns = av_rescale_q(d->format->start_time, AV_TIME_BASE_Q, AVRational{1, 1'000'000'000});
   duration_ns_ = d->format->duration > 0 ? d->format->duration * 1000 : 0;
-  // A length guessed from the bit rate can be far off (an MPEG stream without time codes):
-  // the packets' own times say how long it is.
-  if (d->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || duration_ns_ == 0)
+  // Only a length the container stores is taken as it stands. One guessed from the bit
+  // rate can be far off (an MPEG stream without time codes), and one guessed from the last
+  // time codes is a picture long for an MPEG program stream without sound (its last packet
+  // holds every picture, timed by the first): the packets' own times say how long it is.
+  if (d->format->duration_estimation_method != AVFMT_DURATION_FROM_STREAM || duration_ns_ == 0)
     duration_ns_ = std::max<std::int64_t>(packet_span_ns(*d), 0);
   decoders_ = std::move(d);
   return true;
@@ -166,7 +177,7 @@ void MovieStream::stop_thread() {
   thread_.join();
 }
 
-void MovieStream::start_at(std::int64_t position_ns) {
+void MovieStream::start_at(std::int64_t position_ns, std::int64_t stop_ns) {
   stop_thread();
   if (!decoders_) return;
   MovieDecoders& d = *decoders_;
@@ -183,6 +194,10 @@ void MovieStream::start_at(std::int64_t position_ns) {
     video_done_ = d.video == nullptr;
     audio_done_ = d.audio == nullptr;
     start_ns_ = position_ns;
+    audio_allowed_ = stop_ns <= position_ns ? 0
+                     : stop_ns == kNoStop  ? UINT64_MAX
+                                           : static_cast<std::uint64_t>(static_cast<unsigned __int128>(stop_ns - position_ns) *
+                                                                        44100 / 1'000'000'000);
     pictures_.clear();
     shown_.reset();
     video_end_ns_ = position_ns;
@@ -368,6 +383,9 @@ bool MovieStream::ended_by(std::int64_t t_ns) {
 
 std::size_t MovieStream::read_audio(std::int16_t* out, std::size_t frames) {
   std::unique_lock lock(mutex_);
+  // Nothing is heard beyond the stop position.
+  frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, audio_allowed_ - std::min(audio_allowed_, audio_given_)));
+  if (frames == 0) return 0;
   auto enough = [&] { return quit_ || audio_done_ || samples_.size() >= frames * 2; };
   if (exact_ && !enough()) {
     audio_wanted_ = true;

@@ -2,6 +2,7 @@
 // A movie file's decoders on a thread of their own: pictures converted to 0xAARRGGBB and
 // queued with their times, sound resampled to the mixer's 44100 Hz 16-bit stereo. Every
 // FFmpeg call of playback is made here.
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,14 +37,16 @@ class MovieStream {
   std::int64_t duration_ns() const { return duration_ns_; }
 
   // Main thread: decoding (re)starts from the key frame at or before `position_ns`; sound
-  // starts at the position itself.
-  void start_at(std::int64_t position_ns);
+  // starts at the position itself and ends at `stop_ns` (none after it, none at all when
+  // the stop is not after the position).
+  static constexpr std::int64_t kNoStop = INT64_MAX;
+  void start_at(std::int64_t position_ns, std::int64_t stop_ns = kNoStop);
   // Main thread: the picture to show at movie time `t_ns`; false before the first one.
   bool frame_at(std::int64_t t_ns, MovieFrame& frame);
   // Main thread: whether every stream has played out by movie time `t_ns`.
   bool ended_by(std::int64_t t_ns);
-  // Mixer thread: up to `frames` stereo frames of sound; fewer only at its end (or, for
-  // a stream that is not exact, while the decoder is behind).
+  // Mixer thread: up to `frames` stereo frames of sound; fewer only at its end or its stop
+  // (or, for a stream that is not exact, while the decoder is behind).
   std::size_t read_audio(std::int16_t* out, std::size_t frames);
 
  private:
@@ -73,6 +76,7 @@ class MovieStream {
   bool quit_ = false;
   bool video_done_ = true, audio_done_ = true;
   std::int64_t start_ns_ = 0;
+  std::uint64_t audio_allowed_ = 0;  // frames from start_ns_ to the stop
   std::deque<Picture> pictures_;
   std::shared_ptr<const MovieFrame> shown_;
   std::int64_t video_end_ns_ = 0;

@@ -24,13 +24,14 @@ AVSampleFormat sample_format(const AVCodec* codec) {
   return codec->sample_fmts[0];
 }
 
-// Stores interleaved stereo 16-bit samples into a frame of the encoder's sample format;
-// false for a format no encoder of ours asks for.
+// Stores interleaved 16-bit samples into a frame of the encoder's sample format; false for
+// a format no encoder of ours asks for.
 bool store_samples(AVFrame* frame, const std::int16_t* samples, std::size_t frames) {
   const auto format = static_cast<AVSampleFormat>(frame->format);
   const bool planar = av_sample_fmt_is_planar(format) != 0;
-  for (std::size_t i = 0; i < frames * 2; ++i) {
-    const std::size_t plane = planar ? i % 2 : 0, at = planar ? i / 2 : i;
+  const auto channels = static_cast<std::size_t>(frame->ch_layout.nb_channels);
+  for (std::size_t i = 0; i < frames * channels; ++i) {
+    const std::size_t plane = planar ? i % channels : 0, at = planar ? i / channels : i;
     std::uint8_t* base = frame->extended_data[plane];
     switch (av_get_packed_sample_fmt(format)) {
       case AV_SAMPLE_FMT_U8: base[at] = static_cast<std::uint8_t>((samples[i] >> 8) + 128); break;
@@ -41,6 +42,11 @@ bool store_samples(AVFrame* frame, const std::int16_t* samples, std::size_t fram
     }
   }
   return true;
+}
+
+AVChannelLayout channel_layout(const TestMovie& movie) {
+  const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, stereo = AV_CHANNEL_LAYOUT_STEREO;
+  return movie.channels == 1 ? mono : stereo;
 }
 
 struct Writer {
@@ -122,7 +128,7 @@ struct Writer {
     if (!codec || !(audio = avcodec_alloc_context3(codec))) return false;
     audio->sample_fmt = sample_format(codec);
     audio->sample_rate = movie.sample_rate;
-    audio->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    audio->ch_layout = channel_layout(movie);
     audio->bit_rate = 128000;
     audio->time_base = AVRational{1, movie.sample_rate};
     return (audio_stream = add_stream(audio)) != nullptr;
@@ -142,11 +148,12 @@ struct Writer {
     av_frame_unref(frame);
     frame->format = audio->sample_fmt;
     frame->sample_rate = audio->sample_rate;
-    frame->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    if (av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0) return false;
     frame->nb_samples = static_cast<int>(length);
     if (av_frame_get_buffer(frame, 0) < 0) return false;
-    std::vector<std::int16_t> padded(samples, samples + frames * 2);
-    padded.resize(length * 2, 0);
+    const auto channels = static_cast<std::size_t>(audio->ch_layout.nb_channels);
+    std::vector<std::int16_t> padded(samples, samples + frames * channels);
+    padded.resize(length * channels, 0);
     if (!store_samples(frame, padded.data(), length)) return false;
     frame->pts = pts;
     return send(audio, audio_stream, frame);
@@ -176,6 +183,7 @@ struct Writer {
 }  // namespace
 
 bool write_test_movie(const std::string& disk_path, const TestMovie& movie) {
+  if (movie.channels != 1 && movie.channels != 2) return false;
   Writer w;
   if (!w.packet || !w.frame || !w.picture) return false;
   if (avformat_alloc_output_context2(&w.format, nullptr, movie.container.c_str(), disk_path.c_str()) < 0) return false;
@@ -193,20 +201,21 @@ bool write_test_movie(const std::string& disk_path, const TestMovie& movie) {
   const std::size_t picture_size = static_cast<std::size_t>(movie.width) * static_cast<std::size_t>(movie.height);
   for (const std::vector<std::uint32_t>& picture : movie.pictures)
     if (picture.size() != picture_size) return false;
+  const auto channels = static_cast<std::size_t>(movie.channels);
   std::vector<std::int16_t> sound = movie.samples;
   // An encoder that cannot be drained (Windows Media Audio's) keeps its delay's worth of
   // sound, and its decoder one block more: silence after the end pushes all of the movie's
   // own through both.
   if (w.audio && !(w.audio->codec->capabilities & AV_CODEC_CAP_DELAY))
     if (w.audio->initial_padding > 0)
-      sound.resize(sound.size() + 2 * (static_cast<std::size_t>(w.audio->initial_padding) + block), 0);
-  const std::size_t sample_frames = sound.size() / 2;
+      sound.resize(sound.size() + channels * (static_cast<std::size_t>(w.audio->initial_padding) + block), 0);
+  const std::size_t sample_frames = sound.size() / channels;
   std::size_t written = 0;
   for (std::size_t i = 0; i < picture_count || written < sample_frames; ++i) {
     const std::size_t due = std::min(sample_frames, (i + 1) * per_picture);
     while (w.audio && written < sample_frames && (written < due || i >= picture_count)) {
       const std::size_t n = std::min(block ? block : per_picture, sample_frames - written);
-      if (!w.send_audio(sound.data() + written * 2, n, block, static_cast<std::int64_t>(written))) return false;
+      if (!w.send_audio(sound.data() + written * channels, n, block, static_cast<std::int64_t>(written))) return false;
       written += n;
     }
     if (i < picture_count && !w.send_picture(movie, i)) return false;

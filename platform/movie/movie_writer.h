@@ -15,9 +15,11 @@ struct TestMovie {
   // Or whole pictures, width × height 0xRRGGBB pixels each with rows top-down; when there
   // are any they are the movie's pictures instead of the colours.
   std::vector<std::vector<std::uint32_t>> pictures;
-  // Interleaved stereo 16-bit samples at `sample_rate`; none for a silent movie.
+  // Interleaved 16-bit samples of `channels` (1 or 2) at `sample_rate`; none for a silent
+  // movie.
   std::vector<std::int16_t> samples;
   int sample_rate = 22050;
+  int channels = 2;
   // FFmpeg's names of the file format and the encoders. The defaults are lossless (FFV1
   // pictures, PCM sound), so that every decoded pixel and sample is known; the others make
   // the files of the games' time (MJPEG, Windows Media Video in ASF, MPEG-1, ADPCM, MP3,

@@ -4,13 +4,16 @@
 
 #include <cstdio>
 
+#include "platform/movie/ffmpeg_log.h"
 #include "platform/movie/ffmpeg_movie_player.h"
 #include "platform/text/freetype_glyphs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/movie/video_areas.h"
 #include "platform/posix/posix_system_services.h"
-#include "platform/posix/standard_error_trace.h"
 #include "platform/sound/software_mci.h"
+#include "platform/trace/library_log.h"
+#include "platform/trace/trace_log.h"
+#include "platform/sdl/alsa_log.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/key_state_table.h"
@@ -31,12 +34,15 @@ namespace {
 class SdlPlatform final : public Platform {
  public:
   explicit SdlPlatform(const PlatformOptions& options)
-      : windows_(keys_),
+      : trace_(options.verbose ? stderr : nullptr),
+        windows_(keys_),
         input_(keys_, windows_),
         dialogs_(windows_, fonts_, options.answer),
         files_(options.app_data_dir),
         system_(files_, options.config_dir, options.disc_folder),
         mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
+    route_ffmpeg_log();
+    route_alsa_log();
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] {
       mci_.deliver_notifications(windows_);
@@ -66,11 +72,11 @@ class SdlPlatform final : public Platform {
   SystemServices& system() override { return system_; }
   Fonts& fonts() override { return fonts_; }
   GlyphRasteriser& glyphs() override { return glyphs_; }
-  Trace& trace() override { return trace_; }
   Display& display() override { return display_; }
   GpuSystem* gpu() override { return &gpu_; }
   Sound& sound() override { return sound_; }
   Mci* mci() override { return &mci_; }
+  Trace& trace() override { return trace_; }
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
     return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
@@ -100,6 +106,10 @@ class SdlPlatform final : public Platform {
   static constexpr Uint64 kMovieRefreshMs = 16;
   Uint64 movies_shown_ = 0;
 
+  // First made and last gone: every other part may write to it, SDL's audio through ALSA's
+  // messages included.
+  TraceLog trace_;
+  LibraryLogTarget library_log_{trace_};
   SdlVideoSession session_;
   SdlClock clock_;
   KeyStateTable keys_;
@@ -107,7 +117,6 @@ class SdlPlatform final : public Platform {
   SdlDisplay display_{windows_};
   GlGpuSystem gpu_{windows_, &video_areas_};
   SdlInput input_;
-  StandardErrorTrace trace_;
   FontconfigFonts fonts_{trace_};
   // Text is drawn from the file fontconfig finds for the face, the standard names included,
   // or from the face that stands in for one that is not installed.

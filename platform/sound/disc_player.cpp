@@ -32,6 +32,14 @@ void DiscPlayer::halt() {
   close_file();
   queue_.clear();
   next_ = 0;
+  fading_ = false;
+  faded_ = 0;
+}
+
+void DiscPlayer::fade_out() {
+  if (!file_ || fading_) return;
+  fading_ = true;
+  faded_ = 0;
 }
 
 void DiscPlayer::close_file() {
@@ -89,10 +97,12 @@ bool DiscPlayer::decode_more() {
 
 void DiscPlayer::mix_into(std::int32_t* sum, std::size_t frames) {
   std::size_t done = 0;
+  if (fading_) frames = std::min(frames, kFadeFrames - faded_);
   while (file_ && done < frames) {
     if (ready_at_ >= ready_.size()) {
       if (decode_more() || ready_at_ < ready_.size()) continue;
-      // This file is over: on to the next, or the end of playback.
+      // A fade ends with the file; otherwise on to the next file, or the end of playback.
+      if (fading_) return halt();
       if (!open_next(0)) {
         halt();
         ended();
@@ -101,10 +111,15 @@ void DiscPlayer::mix_into(std::int32_t* sum, std::size_t frames) {
       continue;
     }
     const std::size_t n = std::min(frames - done, (ready_.size() - ready_at_) / 2);
-    for (std::size_t i = 0; i < n * 2; ++i)
-      sum[done * 2 + i] += static_cast<std::int32_t>(std::lrint(std::clamp(ready_[ready_at_ + i], -1.0f, 1.0f) * 32767.0f));
+    for (std::size_t i = 0; i < n * 2; ++i) {
+      auto v = static_cast<std::int32_t>(std::lrint(std::clamp(ready_[ready_at_ + i], -1.0f, 1.0f) * 32767.0f));
+      // Frame k of a fade is weighted (kFadeFrames - k) / kFadeFrames.
+      if (fading_) v = v * static_cast<std::int32_t>(kFadeFrames - faded_ - i / 2) / static_cast<std::int32_t>(kFadeFrames);
+      sum[done * 2 + i] += v;
+    }
     ready_at_ += n * 2;
     done += n;
+    if (fading_ && (faded_ += n) >= kFadeFrames) return halt();
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/sound/midi_file.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace kobu::platform {
 namespace {
@@ -26,6 +28,7 @@ class Reader {
     return std::nullopt;
   }
   std::uint8_t byte() { return bytes_[at_++]; }
+  std::uint8_t peek_back() const { return bytes_[at_ - 1]; }
   bool skip(std::size_t n) {
     if (!has(n)) return false;
     at_ += n;
@@ -49,8 +52,15 @@ bool tag_is(Reader& r, const char* tag) {
   return true;
 }
 
-// Walks one track's events; false when they do not hold together.
-bool read_track(std::span<const std::uint8_t> data, MidiFileInfo& info) {
+// A note-on or note-off of one track, at its tick.
+struct NoteEvent {
+  std::uint64_t tick = 0;
+  std::uint8_t status = 0, key = 0, velocity = 0;
+};
+
+// Walks one track's events, adding its note events to `notes` when it is given; false when
+// they do not hold together.
+bool read_track(std::span<const std::uint8_t> data, MidiFileInfo& info, std::vector<NoteEvent>* notes) {
   Reader r(data);
   std::uint64_t tick = 0;
   std::uint8_t running = 0;
@@ -87,16 +97,19 @@ bool read_track(std::span<const std::uint8_t> data, MidiFileInfo& info) {
     }
     const std::uint8_t kind = status & 0xF0;
     const std::size_t data_bytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    if (!r.skip(data_bytes - (running_used ? 1 : 0))) return false;
+    const std::size_t left = data_bytes - (running_used ? 1 : 0);
+    if (!r.has(left)) return false;
+    // With running status the first data byte was the one read as a status.
+    const std::uint8_t first = running_used ? r.peek_back() : r.byte();
+    const std::uint8_t second = data_bytes == 2 ? r.byte() : 0;
+    if (notes && (kind == 0x80 || kind == 0x90)) notes->push_back({tick, status, first, second});
     info.last_tick = std::max(info.last_tick, tick);
   }
   // A track without its end-of-track event is taken as ending with its data.
   return true;
 }
 
-}  // namespace
-
-std::optional<MidiFileInfo> parse_midi_file(std::span<const std::uint8_t> bytes) {
+std::optional<MidiFileInfo> parse(std::span<const std::uint8_t> bytes, std::vector<NoteEvent>* notes) {
   Reader r(bytes);
   // A RIFF MIDI file carries a Standard MIDI File in its "data" chunk.
   if (bytes.size() >= 20 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")) {
@@ -108,7 +121,7 @@ std::optional<MidiFileInfo> parse_midi_file(std::span<const std::uint8_t> bytes)
       const std::uint32_t length = (size >> 24) | ((size >> 8) & 0xFF00) | ((size << 8) & 0xFF0000) | (size << 24);
       if (!riff.has(length)) return std::nullopt;
       auto body = riff.take(length);
-      if (data) return parse_midi_file(body);
+      if (data) return parse(body, notes);
       riff.skip(length & 1);
     }
     return std::nullopt;
@@ -138,12 +151,51 @@ std::optional<MidiFileInfo> parse_midi_file(std::span<const std::uint8_t> bytes)
     auto body = r.take(length);
     // Chunks of other kinds are skipped, as the file format asks.
     if (!track) continue;
-    if (!read_track(body, info)) return std::nullopt;
+    if (!read_track(body, info, notes)) return std::nullopt;
     ++t;
   }
   std::stable_sort(info.tempi.begin(), info.tempi.end(), [](auto& a, auto& b) { return a.tick < b.tick; });
   if (info.tempi.empty() || info.tempi.front().tick != 0) info.tempi.insert(info.tempi.begin(), MidiFileInfo::Tempo{});
   return info;
+}
+
+}  // namespace
+
+std::optional<MidiFileInfo> parse_midi_file(std::span<const std::uint8_t> bytes) { return parse(bytes, nullptr); }
+
+std::vector<MidiNote> midi_notes_sounding_at(std::span<const std::uint8_t> bytes, std::uint64_t tick) {
+  std::vector<NoteEvent> events;
+  if (!parse(bytes, &events)) return {};
+  // The tracks' events in time order; those of one tick in the order the file has them.
+  std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) { return a.tick < b.tick; });
+  struct Sounding {
+    int count = 0;
+    std::uint8_t velocity = 0;
+    std::uint64_t order = 0;  // of the latest start
+  };
+  std::map<std::pair<std::uint8_t, std::uint8_t>, Sounding> keys;  // by channel and key
+  std::uint64_t order = 0;
+  for (const NoteEvent& e : events) {
+    const bool on = (e.status & 0xF0) == 0x90 && e.velocity > 0;
+    // Notes that begin at `tick` itself are the player's own; those that end there are over.
+    if (e.tick > tick) break;
+    if (on && e.tick == tick) continue;
+    Sounding& s = keys[{static_cast<std::uint8_t>(e.status & 0x0F), e.key}];
+    if (on) {
+      ++s.count;
+      s.velocity = e.velocity;
+      s.order = order++;
+    } else if (s.count > 0) {
+      --s.count;
+    }
+  }
+  std::vector<std::pair<std::uint64_t, MidiNote>> sounding;
+  for (const auto& [at, s] : keys)
+    if (s.count > 0) sounding.push_back({s.order, MidiNote{at.first, at.second, s.velocity}});
+  std::sort(sounding.begin(), sounding.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MidiNote> out;
+  for (const auto& [at, note] : sounding) out.push_back(note);
+  return out;
 }
 
 std::uint64_t midi_tick_at_ms(const MidiFileInfo& info, std::uint64_t ms) {

@@ -27,6 +27,16 @@ struct MidiFileInfo {
 // Nothing when the bytes are not a Standard MIDI File of format 0 or 1.
 std::optional<MidiFileInfo> parse_midi_file(std::span<const std::uint8_t> bytes);
 
+struct MidiNote {
+  std::uint8_t channel = 0, key = 0, velocity = 0;
+  friend bool operator==(const MidiNote&, const MidiNote&) = default;
+};
+// The notes that still sound at `tick`: begun before it and not ended by it, in the order
+// they began. A player that starts there without them would leave them out (the first bar's
+// notes of a file that loops from just after its start, say). Nothing for what is not a
+// Standard MIDI File of format 0 or 1.
+std::vector<MidiNote> midi_notes_sounding_at(std::span<const std::uint8_t> bytes, std::uint64_t tick);
+
 // The tick at `ms` milliseconds from the start, and the time of a tick in microseconds.
 std::uint64_t midi_tick_at_ms(const MidiFileInfo& info, std::uint64_t ms);
 std::uint64_t midi_us_at_tick(const MidiFileInfo& info, std::uint64_t tick);

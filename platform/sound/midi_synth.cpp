@@ -51,9 +51,20 @@ bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick,
     delete_fluid_player(player);
     return false;
   }
+  // The library's seek leaves out every note that began before the position: a file that
+  // loops from just after its start would lose its first notes at every repeat.
+  chased_ = tick > 0 ? midi_notes_sounding_at(file, tick) : std::vector<MidiNote>{};
+  fluid_player_set_tick_callback(player, &MidiSynth::on_tick, this);
   player_ = player;
   frames_left_ = frames;
   return true;
+}
+
+int MidiSynth::on_tick(void* self, int) {
+  auto& synth = *static_cast<MidiSynth*>(self);
+  for (const MidiNote& n : synth.chased_) fluid_synth_noteon(synth.library_->synth, n.channel, n.key, n.velocity);
+  synth.chased_.clear();
+  return FLUID_OK;
 }
 
 void MidiSynth::halt() {
@@ -61,6 +72,7 @@ void MidiSynth::halt() {
   fluid_player_stop(as_player(player_));
   delete_fluid_player(as_player(player_));
   player_ = nullptr;
+  chased_.clear();
   fluid_synth_system_reset(library_->synth);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sound/ending_source.h"
+#include "platform/sound/midi_file.h"
 
 namespace kobu::platform {
 
@@ -22,7 +23,8 @@ class MidiSynth final : public EndingSource {
   // The rest under the mixer's lock.
   // Plays `file` (a Standard MIDI File) from `tick` for `frames` frames, the time to its
   // last event, silencing what sounded before; false when the player refuses it. The end
-  // is the file's last event, not the library's own (which waits for held notes).
+  // is the file's last event, not the library's own (which waits for held notes). Notes
+  // begun before `tick` that still sound there sound from the start.
   bool start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames);
   void halt();
   bool playing() const { return player_ != nullptr; }
@@ -33,9 +35,13 @@ class MidiSynth final : public EndingSource {
  private:
   struct Library;
   explicit MidiSynth(std::unique_ptr<Library> library);
+  // The player's tick hook: the chased notes start once the player has reached its start
+  // position (with the programs and controllers before it set).
+  static int on_tick(void* self, int tick);
   std::unique_ptr<Library> library_;
   void* player_ = nullptr;  // fluid_player_t
   std::uint64_t frames_left_ = 0;
+  std::vector<MidiNote> chased_;  // still to start
   std::vector<float> left_, right_;
 };
 

@@ -46,7 +46,7 @@ SoftwareBuffer::SoftwareBuffer(SoftwareSound& sound, std::shared_ptr<SoftwareDev
     return;
   }
   format_ = *d.format;
-  memory_.assign(d.buffer_bytes, 0);
+  memory_.assign(d.buffer_bytes, silence_byte(format_));
   usable_bytes_ = d.buffer_bytes - d.buffer_bytes % format_.block_align;
   input_.resize(kConverterChunk * format_.channels);
 }
@@ -217,7 +217,7 @@ SoundResult SoftwareBuffer::restore() {
   if (!lost_) return DS_OK;
   if (sound_.output_taken_) return DSERR_BUFFERLOST;
   lost_ = false;
-  std::fill(memory_.begin(), memory_.end(), 0);
+  std::fill(memory_.begin(), memory_.end(), silence_byte(format_));
   position_ = 0;
   return DS_OK;
 }

@@ -70,6 +70,10 @@ void SoftwareMci::release_output() {
 
 SoftwareMci::~SoftwareMci() {
   while (!devices_.empty()) close(devices_.begin()->first);
+  for (const std::unique_ptr<DiscPlayer>& player : fading_discs_) {
+    mixer_.remove(*player);
+    release_output();
+  }
   if (synth_in_mixer_) mixer_.remove(*synth_);
 }
 
@@ -153,7 +157,26 @@ void SoftwareMci::halt_locked(Device& device) {
   if (device.sequencer)
     synth_->halt();
   else
-    device.player->halt();
+    device.player->fade_out();
+}
+
+void SoftwareMci::let_go_of_faded_discs() {
+  std::vector<std::unique_ptr<DiscPlayer>> done;
+  {
+    std::lock_guard guard(mixer_.lock());
+    for (auto it = fading_discs_.begin(); it != fading_discs_.end();) {
+      if ((*it)->fading()) {
+        ++it;
+        continue;
+      }
+      done.push_back(std::move(*it));
+      it = fading_discs_.erase(it);
+    }
+  }
+  for (const std::unique_ptr<DiscPlayer>& player : done) {
+    mixer_.remove(*player);
+    release_output();
+  }
 }
 
 bool SoftwareMci::play(MciDeviceId id, const MciPlayRequest& request) {
@@ -204,18 +227,34 @@ bool SoftwareMci::close(MciDeviceId id) {
   if (!stop(id)) return false;
   Device* d = find(id);
   if (d->sequencer) {
-    std::lock_guard guard(mixer_.lock());
-    synth_->set_end_handler(nullptr);
-    synth_owner_ = kNoMciDevice;
+    {
+      std::lock_guard guard(mixer_.lock());
+      synth_->set_end_handler(nullptr);
+      synth_owner_ = kNoMciDevice;
+    }
+    release_output();
   } else {
-    mixer_.remove(*d->player);
+    // A player still fading out stays in the mixer, holding the output, until it is silent.
+    std::unique_ptr<DiscPlayer> player = std::move(d->player);
+    bool fading = false;
+    {
+      std::lock_guard guard(mixer_.lock());
+      player->set_end_handler(nullptr);
+      fading = player->fading();
+    }
+    if (fading) {
+      fading_discs_.push_back(std::move(player));
+    } else {
+      mixer_.remove(*player);
+      release_output();
+    }
   }
   devices_.erase(id);
-  release_output();
   return true;
 }
 
 std::vector<Message> SoftwareMci::take_notifications() {
+  let_go_of_faded_discs();
   std::vector<Message> due;
   std::lock_guard guard(mixer_.lock());
   due.swap(pending_);

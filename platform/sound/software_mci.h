@@ -41,6 +41,8 @@ class SoftwareMci final : public Mci {
 
   // Posts the notifications that are due; the platform calls it before messages are read.
   void deliver_notifications(WindowSystem& windows);
+  // The notifications that are due. Disc players closed while fading out leave the mixer
+  // here once their fade is over.
   std::vector<Message> take_notifications();
   void set_soundfonts(std::vector<std::string> soundfonts) { soundfonts_ = std::move(soundfonts); }
 
@@ -52,6 +54,7 @@ class SoftwareMci final : public Mci {
   bool play_sequencer(MciDeviceId id, Device& device, const MciPlayRequest& request);
   bool play_disc(MciDeviceId id, Device& device, const MciPlayRequest& request);
   void halt_locked(Device& device);
+  void let_go_of_faded_discs();
 
   void hold_output();
   void release_output();
@@ -67,6 +70,9 @@ class SoftwareMci final : public Mci {
   // one sequencer plays at a time, as the system's own is not shareable.
   std::unique_ptr<MidiSynth> synth_;
   bool synth_in_mixer_ = false;
+  // The players of closed disc devices that are still fading out: in the mixer, each
+  // holding the output, until their fade is over.
+  std::vector<std::unique_ptr<DiscPlayer>> fading_discs_;
   MciDeviceId synth_owner_ = kNoMciDevice;
   // Under the mixer's lock.
   std::vector<Message> pending_;

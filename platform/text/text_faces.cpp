@@ -11,7 +11,7 @@ std::optional<FontFile> TextFaces::file_for(const FaceCatalogue& catalogue, std:
       catalogue.stand_in_for(face_cp932, nearest_ ? nearest_(face_cp932) : std::vector<std::string>{});
   if (told_.insert(cp932_fold_case(face_cp932)).second) {
     const std::string name = cp932_to_utf8(face_cp932);
-    trace_.note(stand_in ? "the font face " + name + " is not installed: " + cp932_to_utf8(stand_in->face) +
+    trace_.write("fonts", stand_in ? "the font face " + name + " is not installed: " + cp932_to_utf8(stand_in->face) +
                                " draws its text"
                          : "the font face " + name + " is not installed, nor any other: its text is not drawn");
   }

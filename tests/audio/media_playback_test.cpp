@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/sound/midi_file.h"
 #include "tests/audio/sound_rig.h"
+#include "tests/support/sound_files.h"
 
 namespace kobu::testing {
 namespace {
@@ -155,9 +156,38 @@ TEST(CdAudio, TheLastTrackPlaysToTheEndAndAgain) {
   EXPECT_GT(rig.sounding(one + frames_of(0.02), 2 * one), one / 4);
   rig.call(1290);
   EXPECT_EQ(media.cd_device(), 0u);
+  // Silent once the stop's fade of 441 frames is over.
   const std::size_t stopped = rig.mixed_frames();
   rig.run(200);
-  EXPECT_EQ(rig.sounding(stopped, rig.mixed_frames()), 0u);
+  EXPECT_EQ(rig.sounding(stopped + 441, rig.mixed_frames()), 0u);
+}
+
+// A stop fades the track out over 441 frames (10 ms) instead of cutting it off with a
+// click: frame i after the stop is the sound times (441 - i) / 441, then silence. A track of
+// 16384 throughout plays as 16384 up to the stop.
+TEST(CdAudio, AStopFadesOutOverTenMilliseconds) {
+  MediaRig rig;
+  rig.disc("track01.wav", make_wave(1, 1, 44100, 16, pcm16(std::vector<std::int16_t>(44100 * 2, 16384))));
+  rig.use_disc();
+  rig.call(1289, {1, 0});
+  rig.run(500);
+  const std::size_t stop = rig.mixed_frames();
+  ASSERT_EQ(stop, 22050u);
+  rig.call(1290);
+  EXPECT_EQ(rig.runtime.media.cd_device(), 0u);
+  rig.run(100);
+  const auto& m = rig.mixed();
+  ASSERT_EQ(rig.mixed_frames(), stop + 4410);
+  for (std::size_t f = 0; f < stop; ++f) ASSERT_EQ(m[2 * f], 16384) << f;
+  constexpr std::int32_t kFade = 441;
+  for (std::int32_t i = 0; i < kFade; ++i) {
+    const auto expected = static_cast<std::int16_t>(16384 * (kFade - i) / kFade);
+    ASSERT_EQ(m[2 * (stop + i)], expected) << i;
+    ASSERT_EQ(m[2 * (stop + i) + 1], expected) << i;
+  }
+  EXPECT_EQ(rig.sounding(stop + kFade, rig.mixed_frames()), 0u);
+  // The faded player is gone afterwards: the output rests.
+  EXPECT_TRUE(rig.platform.sound().mixer().idle());
 }
 
 TEST(CdAudio, ATrackInTheMiddleStopsAtTheNextOne) {
@@ -285,6 +315,47 @@ TEST(Midi, LoopOneStartsAgainAtTheEnd) {
   rig.call(1281);
   EXPECT_EQ(rig.runtime.media.midi_device(), 0u);
   EXPECT_EQ(rig.runtime.media.midi_request(), 0);
+}
+
+// The demo's hill.mid (19.2 s; its first bar, a chord under a melody note, holds from tick
+// 0 to 2.4 s) with loop 1: each repeat begins when the file ends and starts again 16 ms in.
+// The first bar's notes, begun before that, sound in every repeat as they do at the start:
+// from 2.0 s into the bar (past the reverberation of the repeat before) to just before the
+// second bar (2.384 s after the restart), no frame is silent. The repeats come at 19200 ms
+// and then every 19190 ms (19200 - 16, and the notification waits for the next read of
+// messages, 10 ms at a time).
+TEST(Midi, ALoopingFileRepeatsWithItsFirstNotes) {
+  REQUIRE_FILE(kSoundfont);
+  const std::string hill = std::string(KOBU_DEMO_GAME) + "/hill.mid";
+  REQUIRE_FILE(hill);
+  MediaRig rig;
+  rig.file("hill.mid", bytes_of(hill));
+  std::vector<std::size_t> repeats;  // the frames at which each repeat starts
+  rig.platform.windows().register_class({"LoopShell", [&](const platform::Message& m) -> std::intptr_t {
+                                           if (m.message == platform::MM_MCINOTIFY) {
+                                             repeats.push_back(rig.mixed_frames());
+                                             rig.runtime.media.mci_notify(static_cast<std::uint32_t>(m.wparam),
+                                                                          static_cast<platform::MciDeviceId>(m.lparam));
+                                             return 0;
+                                           }
+                                           return rig.platform.windows().default_window_procedure(m);
+                                         }, 0});
+  platform::WindowParams params;
+  params.class_name = "LoopShell";
+  rig.runtime.state.main_window = rig.platform.windows().create_window(params);
+  rig.call(1280, {std::string("hill"), 1});
+  rig.run(60000);
+  ASSERT_EQ(repeats.size(), 3u);
+  std::vector<std::int64_t> at_ms;
+  std::vector<std::size_t> silent;  // frames of the first bar's end that are silent
+  auto silent_frames = [&](std::size_t from, std::size_t to) { return (to - from) - rig.sounding(from, to); };
+  silent.push_back(silent_frames(frames_of(2.0), frames_of(2.384)));
+  for (std::size_t r : repeats) {
+    at_ms.push_back(static_cast<std::int64_t>(r * 1000 / 44100));
+    silent.push_back(silent_frames(r + frames_of(2.0), r + frames_of(2.384)));
+  }
+  EXPECT_EQ(at_ms, (std::vector<std::int64_t>{19200, 38390, 57580}));
+  EXPECT_EQ(silent, (std::vector<std::size_t>{0, 0, 0, 0}));
 }
 
 TEST(Midi, ARequestWhileTheSwitchIsOffStartsWhenItIsTurnedOn) {

@@ -66,10 +66,13 @@ TEST(SampleConversion, FramesAreLeftThenRightLittleEndianAcrossBothParts) {
   const std::vector<std::uint8_t> b = {0x00, 0x00, 0xFF, 0x7F, 0x01, 0x80};
   EXPECT_EQ(first, a);
   EXPECT_EQ(second, b);
-  out.zero_from(5);
+  out.silence_from(5, 0);
   EXPECT_EQ(first[4], 0x00);
   EXPECT_EQ(first[5], 0x00);
   EXPECT_EQ(second, std::vector<std::uint8_t>(6, 0));
+  out.silence_from(3, 0x80);
+  EXPECT_EQ(first, std::vector<std::uint8_t>({0x00, 0x40, 0x00, 0x80, 0x80, 0x80}));
+  EXPECT_EQ(second, std::vector<std::uint8_t>(6, 0x80));
 }
 
 }  // namespace

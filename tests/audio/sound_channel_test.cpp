@@ -119,6 +119,40 @@ TEST(SoundChannels, OtherWaveFormatsPlaySilence) {
   EXPECT_TRUE(rig.box_texts().empty());
 }
 
+// Silence in a channel's buffer is the silence of its format: after a one-shot 8-bit WAVE
+// ends, and all along a µ-law one (its buffer is 8-bit PCM that nothing is written into),
+// the mix is 0, not -32768, and a 16-bit sound playing beside it is heard as it is.
+TEST(SoundChannels, EightBitBuffersAreSilentAt0x80) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::size_t sounding;  // frames of the file's own sound at the start
+  };
+  const Case kCases[] = {
+      {"once8.wav", make_wave(1, 1, 44100, 8, std::string(1000, '\xC0')), 1000},
+      {"stereo8.wav", make_wave(1, 2, 44100, 8, std::string(2000, '\x40')), 1000},
+      {"ulaw.wav", make_wave(7, 1, 44100, 8, std::string(8000, '\x12')), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SoundRig rig;
+    rig.file(c.name, c.file);
+    rig.file("beside.wav", constant_wave(44100, 1234));
+    play(rig, c.name, 0);
+    play(rig, "beside.wav", 0);
+    rig.advance(1500);
+    const auto& m = rig.mixed();
+    ASSERT_EQ(m.size(), 2u * 66150);
+    const std::int16_t own = c.sounding == 0 ? 0 : (c.file.back() == '\xC0' ? 16384 : -16384);
+    for (std::size_t f = 0; f < 44100; ++f) {
+      const std::int16_t expected = static_cast<std::int16_t>(1234 + (f < c.sounding ? own : 0));
+      ASSERT_EQ(m[2 * f], expected) << f;
+      ASSERT_EQ(m[2 * f + 1], expected) << f;
+    }
+    EXPECT_TRUE(all_zero(m, 2 * 44100, m.size()));
+  }
+}
+
 TEST(SoundChannels, MonoOggPlaysTheSameOnBothSides) {
   SoundRig rig;
   const std::string file = encode_ogg(sine_frames(1.0, 44100, 1, 330, 0.5), 1, 44100);

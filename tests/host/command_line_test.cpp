@@ -53,5 +53,15 @@ TEST(CommandLine, UnknownSingleDashOptionsAreIgnoredWithANote) {
   EXPECT_EQ(parse_kobu_arguments({"-"}).game_dir, "-");
 }
 
+// --verbose shows the trace; without it the trace stays off standard error.
+TEST(CommandLine, VerboseShowsTheTrace) {
+  EXPECT_FALSE(parse_kobu_arguments({"Game"}).platform.verbose);
+  const CommandLine cl = parse_kobu_arguments({"--verbose", "Game"});
+  EXPECT_TRUE(cl.platform.verbose);
+  EXPECT_EQ(cl.game_dir, "Game");
+  EXPECT_EQ(cl.error, "");
+  EXPECT_NE(kobu_usage().find("  --verbose "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kobu::host

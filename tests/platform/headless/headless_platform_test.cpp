@@ -219,7 +219,6 @@ TEST(HeadlessPlatform, ScreenshotOfTheWindowPictureOutlivesTheWindow) {
 // stand-ins answer to are no news.
 TEST(HeadlessFonts, AFaceThatIsNotListedIsDrawnWithItsStandInAndTold) {
   HeadlessPlatform platform;
-  platform.trace().set_stream(nullptr);
   const auto glyph = [&](const char* face) {
     return platform.glyphs().glyph_outline({-24, 12, sjis(face)}, 0x82A0, {});
   };
@@ -231,11 +230,10 @@ TEST(HeadlessFonts, AFaceThatIsNotListedIsDrawnWithItsStandInAndTold) {
   EXPECT_NE(glyph("ＭＳ Ｐゴシック"), nullptr);  // the standard name answers through its stand-in
   EXPECT_NE(glyph("HGPゴシックE"), nullptr);
   EXPECT_EQ(platform.trace().lines(),
-            (std::vector<std::string>{"the font face HG明朝E is not installed: IPA明朝 draws its text",
-                                      "the font face HGPゴシックE is not installed: IPAゴシック draws its text"}));
+            (std::vector<std::string>{"[fonts] the font face HG明朝E is not installed: IPA明朝 draws its text",
+                                      "[fonts] the font face HGPゴシックE is not installed: IPAゴシック draws its text"}));
   // With no face listed there is nothing to draw with.
   HeadlessPlatform bare;
-  bare.trace().set_stream(nullptr);
   bare.fonts().set_faces({});
   EXPECT_EQ(bare.glyphs().glyph_outline({-24, 12, sjis("ＭＳ 明朝")}, 0x82A0, {}), nullptr);
 }

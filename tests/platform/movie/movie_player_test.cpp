@@ -147,6 +147,64 @@ TEST_F(MoviePlayerTest, SeekingBackPlaysFromTheStartAgain) {
   EXPECT_EQ(colour_now(), counting_movie().colours[3]);
 }
 
+// A stop position holds the sound as well as the picture: half a second in, the mix has
+// the movie's first 22050 frames and silence after them; the picture stays the fifth.
+TEST_F(MoviePlayerTest, TheStopPositionEndsTheSoundToo) {
+  platform.sound().set_recording(true);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
+  ASSERT_EQ(player->set_positions(0, 5'000'000), kMovieOk);
+  const std::size_t before = platform.sound().recorded().size();
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(499);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieAbort);
+  platform.clock().sleep(501);
+  EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
+  EXPECT_EQ(colour_now(), counting_movie().colours[5]);
+  std::int64_t at = 0;
+  ASSERT_EQ(player->get_current_position(at), kMovieOk);
+  EXPECT_EQ(at, 5'000'000);
+  const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+  ASSERT_EQ(mixed.size(), before + 2 * 44100);
+  std::size_t heard = 0;
+  while (heard < 44100 && (mixed[before + 2 * heard] != 0 || mixed[before + 2 * heard + 1] != 0)) ++heard;
+  EXPECT_EQ(heard, 22050u);
+  for (std::size_t i = 0; i < heard; ++i) {
+    ASSERT_EQ(mixed[before + 2 * i], static_cast<std::int16_t>(i % 30000)) << i;
+    ASSERT_EQ(mixed[before + 2 * i + 1], -1000) << i;
+  }
+  EXPECT_TRUE(std::all_of(mixed.begin() + static_cast<std::ptrdiff_t>(before + 2 * heard), mixed.end(),
+                          [](std::int16_t v) { return v == 0; }));
+}
+
+// A stop position of 0 is position 0: the movie is over as soon as it runs, shows its first
+// picture and plays no sound; a stop before the current position holds the movie there.
+TEST_F(MoviePlayerTest, AStopAtOrBeforeTheCurrentPositionEndsAtOnce) {
+  platform.sound().set_recording(true);
+  ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
+  struct Case {
+    std::int64_t current, stop;
+    std::size_t picture;
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{3'000'000, 1'000'000, 3}}) {
+    SCOPED_TRACE(c.stop);
+    ASSERT_EQ(player->set_positions(c.current, c.stop), kMovieOk);
+    const std::size_t before = platform.sound().recorded().size();
+    ASSERT_EQ(player->run(), kMovieOk);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
+    platform.clock().sleep(300);
+    EXPECT_EQ(player->wait_for_completion(0), kMovieOk);
+    EXPECT_EQ(colour_now(), counting_movie().colours[c.picture]);
+    std::int64_t at = -1;
+    ASSERT_EQ(player->get_current_position(at), kMovieOk);
+    EXPECT_EQ(at, c.current);
+    const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+    EXPECT_EQ(mixed.size(), before + 2 * 13230);
+    EXPECT_TRUE(std::all_of(mixed.begin() + static_cast<std::ptrdiff_t>(before), mixed.end(),
+                            [](std::int16_t v) { return v == 0; }));
+    ASSERT_EQ(player->stop(), kMovieOk);
+  }
+}
+
 // The sound goes into the mixer at 44100 Hz, from the moment the movie runs, at its volume.
 TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
   platform.sound().set_recording(true);
@@ -164,6 +222,31 @@ TEST_F(MoviePlayerTest, SoundJoinsTheMixerAtItsVolume) {
   for (std::size_t i = 0; i < 22050; ++i) {
     ASSERT_EQ(mixed[before + 2 * i], static_cast<std::int16_t>(i % 30000)) << i;
     ASSERT_EQ(mixed[before + 2 * i + 1], -1000) << i;
+  }
+}
+
+// A mono sound track plays at its own level on both sides, as the system's movie player
+// plays it (not 3 dB down, as a downmix to stereo would have it).
+TEST(MovieSound, AMonoTrackPlaysAtItsOwnLevelOnBothSides) {
+  testing::TempDir dir;
+  TestMovie m;
+  m.colours.assign(10, 0x204060u);
+  m.sample_rate = 44100;
+  m.channels = 1;
+  for (int i = 0; i < 44100; ++i) m.samples.push_back(static_cast<std::int16_t>((i * 7) % 60001 - 30000));
+  ASSERT_TRUE(write_test_movie(dir / "mono.avi", m));
+  HeadlessPlatform platform;
+  platform.sound().set_recording(true);
+  std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_EQ(player->render_file(platform.files().engine_path(dir / "mono.avi").value()), kMovieOk);
+  const std::size_t before = platform.sound().recorded().size();
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(1000);
+  const std::vector<std::int16_t>& mixed = platform.sound().recorded();
+  ASSERT_EQ(mixed.size(), before + 2 * 44100);
+  for (std::size_t i = 0; i < 44100; ++i) {
+    ASSERT_EQ(mixed[before + 2 * i], m.samples[i]) << i;
+    ASSERT_EQ(mixed[before + 2 * i + 1], m.samples[i]) << i;
   }
 }
 

@@ -11,6 +11,11 @@
 #include "platform/sound/disc_tracks.h"
 
 namespace kobu::platform {
+
+void PrintTo(const MidiNote& n, std::ostream* os) {
+  *os << "{" << int{n.channel} << ", " << int{n.key} << ", " << int{n.velocity} << "}";
+}
+
 namespace {
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
@@ -83,6 +88,49 @@ TEST(MidiFile, RealFilesOfBothFormatsParse) {
     EXPECT_EQ(info->format, c.format) << c.name;
     EXPECT_GT(info->last_tick, 0u) << c.name;
   }
+}
+
+// Format 1, 96 ticks a quarter, two tracks. The first: a note of channel 0 from 0 to 100
+// (ended by a note-on of velocity 0, with running status) and another on the same key from
+// 150 to 200. The second: a chord of channel 1 at 0, one key ending at 50, the other at
+// 300 where a new note begins.
+const std::vector<std::uint8_t> kTwoTracks = bytes({
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96,  //
+    'M', 'T', 'r', 'k', 0, 0, 0, 18,                    //
+    0x00, 0x90, 60, 90,                                 //
+    0x64, 60, 0,                                        // at 100, running status
+    0x32, 60, 70,                                       // at 150
+    0x32, 0x80, 60, 0,                                  // at 200
+    0x00, 0xFF, 0x2F, 0x00,                             //
+    'M', 'T', 'r', 'k', 0, 0, 0, 25,                    //
+    0x00, 0x91, 48, 40,                                 //
+    0x00, 0x91, 52, 41,                                 //
+    0x32, 0x81, 48, 0,                                  // at 50
+    0x81, 0x7A, 0x81, 52, 0,                            // at 300
+    0x00, 0x91, 55, 42,                                 //
+    0x60, 0xFF, 0x2F, 0x00,                             // at 396
+});
+
+TEST(MidiFile, NotesSoundingAtATick) {
+  struct Case {
+    std::uint64_t tick;
+    std::vector<MidiNote> notes;
+  };
+  const Case kCases[] = {
+      {0, {}},  // what begins at the tick is the player's own
+      {1, {{0, 60, 90}, {1, 48, 40}, {1, 52, 41}}},
+      {50, {{0, 60, 90}, {1, 52, 41}}},  // what ends at the tick is over
+      {100, {{1, 52, 41}}},
+      {151, {{1, 52, 41}, {0, 60, 70}}},
+      {299, {{1, 52, 41}}},
+      {300, {}},
+      {301, {{1, 55, 42}}},
+      {5000, {{1, 55, 42}}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(midi_notes_sounding_at(kTwoTracks, c.tick), c.notes) << c.tick;
+  EXPECT_EQ(midi_notes_sounding_at(kSmall, 1), (std::vector<MidiNote>{{0, 60, 100}}));
+  EXPECT_EQ(midi_notes_sounding_at(kSmall, 192), std::vector<MidiNote>{});
+  EXPECT_EQ(midi_notes_sounding_at(bytes({'M', 'T', 'h', 'd'}), 1), std::vector<MidiNote>{});
 }
 
 TEST(DiscTracks, TrackNumbersOfFileNames) {

@@ -281,6 +281,37 @@ TEST(SoundDevice, EightBitAndMonoBecomeSixteenBitStereo) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rig.mixed().begin()));
 }
 
+// A new buffer, and one restored after it was lost, holds silence in its own format: 0x80
+// for 8-bit samples (0 would be the loudest negative value), 0 for 16-bit ones.
+TEST(SoundDevice, NewAndRestoredBuffersHoldTheSilenceOfTheirFormat) {
+  struct Case {
+    std::uint16_t channels, bits;
+    std::uint8_t silence;
+  };
+  for (const Case c : {Case{1, 8, 0x80}, Case{2, 8, 0x80}, Case{1, 16, 0x00}, Case{2, 16, 0x00}}) {
+    SCOPED_TRACE(c.bits * 10 + c.channels);
+    Rig rig;
+    auto b = rig.buffer(pcm(c.channels, 44100, c.bits), 4400);
+    auto holds_silence = [&] {
+      LockedRegion r;
+      EXPECT_EQ(b->lock(0, 0, r, DSBLOCK_ENTIREBUFFER), DS_OK);
+      const bool silent = std::all_of(r.part1, r.part1 + r.bytes1, [&](std::uint8_t v) { return v == c.silence; });
+      b->unlock(r);
+      return silent;
+    };
+    EXPECT_TRUE(holds_silence());
+    b->play(0, DSBPLAY_LOOPING);
+    rig.platform.clock().advance_ms(100);
+    ASSERT_EQ(rig.mixed().size(), 2u * 4410);
+    EXPECT_TRUE(std::all_of(rig.mixed().begin(), rig.mixed().end(), [](std::int16_t v) { return v == 0; }));
+    fill(*b, std::vector<std::uint8_t>(4400, 0x11));
+    rig.platform.sound().set_output_taken(true);
+    rig.platform.sound().set_output_taken(false);
+    ASSERT_EQ(b->restore(), DS_OK);
+    EXPECT_TRUE(holds_silence());
+  }
+}
+
 TEST(SoundDevice, OtherRatesAreConvertedToTheOutputRate) {
   Rig rig;
   // One second of 22050 Hz mono at 1000 becomes one second at 44100 Hz.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/standard_error_trace.h"
+#include "platform/trace/trace_log.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform {
@@ -14,8 +14,7 @@ namespace {
 InstalledFace face(const char* name_utf8, const char* path) { return {{sjis(name_utf8)}, {path, 0}, true, 0}; }
 
 struct TextFacesTest : ::testing::Test {
-  StandardErrorTrace trace;
-  void SetUp() override { trace.set_stream(nullptr); }
+  TraceLog trace;
 };
 
 TEST_F(TextFacesTest, AnInstalledFaceIsItsOwnAndNothingIsTold) {
@@ -39,8 +38,8 @@ TEST_F(TextFacesTest, AStandInIsToldOncePerName) {
   EXPECT_EQ(faces.file_for(catalogue, sjis("HG明朝E")), (FontFile{"/f/ipam.ttf", 0}));
   EXPECT_EQ(faces.file_for(catalogue, sjis("hg明朝e")), (FontFile{"/f/ipam.ttf", 0}));
   EXPECT_EQ(faces.file_for(catalogue, sjis("HGゴシックE")), (FontFile{"/f/ipag.ttf", 0}));
-  EXPECT_EQ(trace.lines(), (std::vector<std::string>{"the font face HG明朝E is not installed: IPA明朝 draws its text",
-                                                     "the font face HGゴシックE is not installed: IPAゴシック draws its text"}));
+  EXPECT_EQ(trace.lines(), (std::vector<std::string>{"[fonts] the font face HG明朝E is not installed: IPA明朝 draws its text",
+                                                     "[fonts] the font face HGゴシックE is not installed: IPAゴシック draws its text"}));
   EXPECT_EQ(asked, (std::vector<std::string>{sjis("HG明朝E"), sjis("HG明朝E"), sjis("hg明朝e"), sjis("HGゴシックE")}));
 }
 
@@ -50,7 +49,7 @@ TEST_F(TextFacesTest, WithoutAnyFaceNothingIsDrawnAndThatIsTold) {
   EXPECT_EQ(faces.file_for(none, sjis("ＭＳ 明朝")), std::nullopt);
   EXPECT_EQ(faces.file_for(none, sjis("ＭＳ 明朝")), std::nullopt);
   EXPECT_EQ(trace.lines(),
-            std::vector<std::string>{"the font face ＭＳ 明朝 is not installed, nor any other: its text is not drawn"});
+            std::vector<std::string>{"[fonts] the font face ＭＳ 明朝 is not installed, nor any other: its text is not drawn"});
 }
 
 }  // namespace

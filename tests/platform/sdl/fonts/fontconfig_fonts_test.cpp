@@ -11,7 +11,7 @@
 #include "platform/text/text_encoding.h"
 
 #ifdef KOBU_WITH_FONTCONFIG
-#include "platform/posix/standard_error_trace.h"
+#include "platform/trace/trace_log.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #endif
 
@@ -30,9 +30,8 @@ class FontconfigFacesTest : public ::testing::Test {
   void SetUp() override {
     if (!is_file("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"))
       GTEST_SKIP() << "fonts-ipafont-gothic is not installed (ipag.ttf is missing)";
-    trace_.set_stream(nullptr);
   }
-  StandardErrorTrace trace_;
+  TraceLog trace_;
   sdl::FontconfigFonts fonts_{trace_};
 };
 
@@ -50,8 +49,8 @@ TEST_F(FontconfigFacesTest, TextInAFaceThatIsNotInstalledIsDrawnWithTheNearestFa
   EXPECT_EQ(file_name(fonts_.text_font_file(sjis("HG明朝E"))), "ipam.ttf");
   EXPECT_EQ(file_name(fonts_.text_font_file(sjis("@HG明朝E"))), "ipam.ttf");
   EXPECT_EQ(file_name(fonts_.text_font_file(sjis("HGゴシックE"))), "ipag.ttf");
-  EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"the font face HG明朝E is not installed: IPA明朝 draws its text",
-                                                      "the font face HGゴシックE is not installed: IPAゴシック draws its text"}));
+  EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"[fonts] the font face HG明朝E is not installed: IPA明朝 draws its text",
+                                                      "[fonts] the font face HGゴシックE is not installed: IPAゴシック draws its text"}));
 }
 
 TEST_F(FontconfigFacesTest, ListsTheStandardGothicAndTheIpaFace) {
