@@ -163,6 +163,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   diagnostics.write_log(sjis("起動しました"), info);
 
   if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());
+  if (command_line.memory_limit > 0) runtime.memory.set_limit(command_line.memory_limit);
 
   std::unique_ptr<platform::InstanceLock> instance = platform.system().create_instance_lock("KOBU");
   if (settings.startup_warning == 1 && instance->already_exists()) {
