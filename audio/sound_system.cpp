@@ -36,7 +36,11 @@ bool is_ogg_name(std::string_view file_name) { return file_name.find(".ogg") != 
 
 SoundSystem::SoundSystem(platform::Sound& sound, platform::Dialogs& dialogs, base::HostState& state,
                          base::Diagnostics& diagnostics, data::Resources& resources, base::MemoryBudget* budget)
-    : output_(sound, dialogs, state), diagnostics_(diagnostics), resources_(resources), state_(state), budget_(budget) {}
+    : output_(sound, dialogs, state),
+      diagnostics_(diagnostics),
+      resources_(resources),
+      state_(state),
+      budget_(budget) {}
 
 SoundSystem::~SoundSystem() {
   release_channels();
@@ -109,8 +113,8 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
   else if (!prepare_wave(c)) return;
   c.priority = priority;
   const char* const context = c.kind == kOggVorbis ? "buffer(1) " : "buffer(2) ";
-  std::optional<base::MemoryCharge> charge = base::charge_to(
-      budget_, kStreamBufferBytes, platform::sjis("サウンド「") + std::string(c.file_name.data()) + platform::sjis("」の再生バッファ"));
+  const std::string what = platform::sjis("サウンド「") + c.file_name.data() + platform::sjis("」の再生バッファ");
+  std::optional<base::MemoryCharge> charge = base::charge_to(budget_, kStreamBufferBytes, what);
   if (!charge) return output_.report(context, platform::DSERR_OUTOFMEMORY);
   std::unique_ptr<platform::SoundBuffer> made;
   const platform::SoundResult r = output_.create_buffer(stream_buffer_description(c), made);
@@ -211,7 +215,8 @@ void SoundSystem::raw_play(const std::vector<std::uint8_t>& samples, std::int32_
   d.flags = platform::DSBCAPS_STATIC | platform::DSBCAPS_CTRLPAN | platform::DSBCAPS_CTRLVOLUME;
   d.buffer_bytes = static_cast<std::uint32_t>(std::min<std::size_t>(samples.size(), 0xFFFFFFFFu));
   d.format = &kRawFormat;
-  std::optional<base::MemoryCharge> charge = base::charge_to(budget_, d.buffer_bytes, platform::sjis("サンプル再生バッファ"));
+  std::optional<base::MemoryCharge> charge =
+      base::charge_to(budget_, d.buffer_bytes, platform::sjis("サンプル再生バッファ"));
   if (!charge) return;
   if (output_.create_buffer(d, raw_buffer_) != platform::DS_OK) {
     raw_buffer_.reset();

@@ -118,7 +118,8 @@ std::size_t unpack_prefix(const std::uint8_t* packed, std::size_t packed_size, s
     const std::size_t distance = reference_distance(c);
     if (distance > out) break;
     // Byte by byte: a length past the distance repeats what this copy has just written.
-    for (std::size_t n = reference_length(c); n > 0 && out < output_size; --n, ++out) output[out] = output[out - distance];
+    for (std::size_t n = reference_length(c); n > 0 && out < output_size; --n, ++out)
+      output[out] = output[out - distance];
   }
   return out;
 }

@@ -113,8 +113,8 @@ std::string unpack_failure(const UnpackResult& result, const ArchiveEntry& entry
 
 void reject_member(base::Diagnostics& diagnostics, std::string_view archive_base, std::string_view member,
                    const std::string& reason) {
-  diagnostics.write_log(sjis("アーカイブ「") + std::string(archive_base) + sjis("」のメンバー「") + std::string(member) +
-                            sjis("」を読み込みません：") + reason,
+  diagnostics.write_log(sjis("アーカイブ「") + std::string(archive_base) + sjis("」のメンバー「") +
+                            std::string(member) + sjis("」を読み込みません：") + reason,
                         sjis("アーカイブの内容が壊れています"));
 }
 

@@ -151,7 +151,8 @@ std::optional<PictureSize> ImageLoader::probe_new_frame_size(std::string_view ba
   const std::string picture = sjis("画像「") + h->file + sjis("」");
   const std::string claim = std::to_string(size->width) + sjis("×") + std::to_string(size->height);
   if (size->width < 0 || size->height < 0) {
-    if (trace_) trace_->write_log(picture + sjis("の大きさ") + claim + sjis("ではフレームを作れません"), sjis("画像の読み込み"));
+    if (trace_)
+      trace_->write_log(picture + sjis("の大きさ") + claim + sjis("ではフレームを作れません"), sjis("画像の読み込み"));
     return std::nullopt;
   }
   const std::int64_t needed = fewest_file_bytes(h->head.data(), h->head.size(), *size);
