@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/memory_budget.h"
 #include "platform/sound.h"
 
 namespace kobu::audio {
@@ -49,6 +50,11 @@ struct SoundChannel {
   // The volume and pan last given, which a rebuilt buffer takes again.
   std::mutex buffer_mutex;
   std::int32_t volume = 0, pan = 0;
+
+  // The shares of the memory budget of `data` and of the streaming buffer while it exists
+  // (main thread only).
+  base::MemoryCharge data_charge;
+  base::MemoryCharge buffer_charge;
 };
 
 }  // namespace kobu::audio

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "audio/ogg_vorbis.h"
 #include "audio/sound_streaming.h"
 #include "audio/wave_layout.h"
+#include "platform/text/text_encoding.h"
 
 namespace kobu::audio {
 namespace {
@@ -33,8 +35,12 @@ bool has_buffer(SoundChannel& c) {
 bool is_ogg_name(std::string_view file_name) { return file_name.find(".ogg") != std::string_view::npos; }
 
 SoundSystem::SoundSystem(platform::Sound& sound, platform::Dialogs& dialogs, base::HostState& state,
-                         base::Diagnostics& diagnostics, data::Resources& resources)
-    : output_(sound, dialogs, state), diagnostics_(diagnostics), resources_(resources), state_(state) {}
+                         base::Diagnostics& diagnostics, data::Resources& resources, base::MemoryBudget* budget)
+    : output_(sound, dialogs, state),
+      diagnostics_(diagnostics),
+      resources_(resources),
+      state_(state),
+      budget_(budget) {}
 
 SoundSystem::~SoundSystem() {
   release_channels();
@@ -54,10 +60,13 @@ std::unique_ptr<SoundChannel> SoundSystem::channel_load(std::string_view file_na
   const std::string_view name(c->file_name.data(), kept);
   c->kind = is_ogg_name(name) ? kOggVorbis : kWavePcm;
   std::unique_ptr<std::uint8_t[]> data;
-  const std::int64_t size = resources_.load_resource(name, data);
+  base::MemoryCharge charge;
+  const std::int64_t size = resources_.load_resource(name, data, budget_, charge);
+  if (size == data::kOverBudget) return nullptr;
   // Sizes are 32-bit fields: a larger file is as good as missing.
   if (size < 1 || size > 0x7FFFFFFF) return c;
   c->data = std::move(data);
+  c->data_charge = std::move(charge);
   c->size = static_cast<std::int32_t>(size);
   c->read_pos = 0;
   if (c->kind == kOggVorbis) {
@@ -103,9 +112,14 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
   if (c.kind == kOggVorbis) c.format = kOggBufferFormat;
   else if (!prepare_wave(c)) return;
   c.priority = priority;
+  const char* const context = c.kind == kOggVorbis ? "buffer(1) " : "buffer(2) ";
+  const std::string what = platform::sjis("サウンド「") + c.file_name.data() + platform::sjis("」の再生バッファ");
+  std::optional<base::MemoryCharge> charge = base::charge_to(budget_, kStreamBufferBytes, what);
+  if (!charge) return output_.report(context, platform::DSERR_OUTOFMEMORY);
   std::unique_ptr<platform::SoundBuffer> made;
   const platform::SoundResult r = output_.create_buffer(stream_buffer_description(c), made);
-  if (r != platform::DS_OK) return output_.report(c.kind == kOggVorbis ? "buffer(1) " : "buffer(2) ", r);
+  if (r != platform::DS_OK) return output_.report(context, r);
+  c.buffer_charge = std::move(*charge);
   platform::LockedRegion region;
   if (made->lock(0, kStreamBufferBytes, region, platform::DSBLOCK_ENTIREBUFFER) == platform::DS_OK) {
     // Silence of the buffer's format: a WAVE of another format (µ-law, say) plays its 8-bit
@@ -138,6 +152,7 @@ void SoundSystem::channel_stop(SoundChannel& c) {
   c.timer.reset();
   std::lock_guard lock(c.buffer_mutex);
   c.buffer.reset();
+  c.buffer_charge.release();
 }
 
 void SoundSystem::channel_free(std::unique_ptr<SoundChannel> c) {
@@ -188,6 +203,8 @@ void SoundSystem::bgm_set(std::optional<std::string_view> file_name, std::int32_
   channel_free(std::move(bgm_));
   if (!file_name) return;
   bgm_ = channel_load(*file_name, 1);
+  // A file the budget cannot take leaves background music that plays nothing.
+  if (!bgm_) bgm_ = inert_channel(1);
   channel_play(*bgm_, priority, volume, pan, mode);
 }
 
@@ -196,14 +213,19 @@ void SoundSystem::raw_play(const std::vector<std::uint8_t>& samples, std::int32_
   if (state_.sound_state == 0) output_.sound_open_device();
   if (!output_.ready()) return;
   raw_buffer_.reset();
+  raw_charge_.release();
   platform::BufferDescription d;
   d.flags = platform::DSBCAPS_STATIC | platform::DSBCAPS_CTRLPAN | platform::DSBCAPS_CTRLVOLUME;
   d.buffer_bytes = static_cast<std::uint32_t>(std::min<std::size_t>(samples.size(), 0xFFFFFFFFu));
   d.format = &kRawFormat;
+  std::optional<base::MemoryCharge> charge =
+      base::charge_to(budget_, d.buffer_bytes, platform::sjis("サンプル再生バッファ"));
+  if (!charge) return;
   if (output_.create_buffer(d, raw_buffer_) != platform::DS_OK) {
     raw_buffer_.reset();
     return;
   }
+  raw_charge_ = std::move(*charge);
   platform::LockedRegion region;
   if (raw_buffer_->lock(0, d.buffer_bytes, region, platform::DSBLOCK_ENTIREBUFFER) == platform::DS_OK) {
     SectionWriter out(region.part1, region.bytes1, region.part2, region.bytes2);
@@ -218,6 +240,7 @@ void SoundSystem::raw_play(const std::vector<std::uint8_t>& samples, std::int32_
 void SoundSystem::sound_shutdown() {
   channel_free(std::move(bgm_));
   raw_buffer_.reset();
+  raw_charge_.release();
   output_.release_device();
 }
 

@@ -22,8 +22,10 @@ inline constexpr std::int32_t kChannelSlots = 32;
 
 class SoundSystem {
  public:
+  // Sound files, streaming buffers and the raw-sample buffer are charged to `budget`
+  // (null: unbounded).
   SoundSystem(platform::Sound& sound, platform::Dialogs& dialogs, base::HostState& state,
-              base::Diagnostics& diagnostics, data::Resources& resources);
+              base::Diagnostics& diagnostics, data::Resources& resources, base::MemoryBudget* budget = nullptr);
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
@@ -32,13 +34,15 @@ class SoundSystem {
   void sound_open_device() { output_.sound_open_device(); }
 
   // A new channel for the file (CP932 name, at most 327 bytes kept), its data loaded and,
-  // for Ogg Vorbis, its headers read; inert when the file cannot be loaded.
+  // for Ogg Vorbis, its headers read; inert when the file cannot be loaded. Null when the
+  // memory budget cannot take the file: it is not read, and no channel can be made of it.
   std::unique_ptr<SoundChannel> channel_load(std::string_view file_name, std::int32_t gain);
   // A channel without data (a file argument that was not a string).
   static std::unique_ptr<SoundChannel> inert_channel(std::int32_t gain);
   // Mode 0 plays once, 2 only sets the pan and volume of a playing channel, any other
   // mode loops. A channel that plays already is stopped first, so that two threads never
-  // share its decoder.
+  // share its decoder. A streaming buffer the memory budget cannot take fails as the
+  // device's does when it runs out of memory ("buffer(2) DSERR_OUTOFMEMORY").
   void channel_play(SoundChannel& channel, std::int32_t priority, std::int32_t volume, std::int32_t pan,
                     std::int32_t mode);
   // Stops the buffer, ends the streaming thread (it wakes at once) and releases the buffer;
@@ -56,13 +60,14 @@ class SoundSystem {
   // Every slot freed (the release at shutdown).
   void release_channels();
 
-  // Frees the background music; with a file name, plays a new one (gain 1).
+  // Frees the background music; with a file name, plays a new one (gain 1), which stays
+  // silent when the memory budget cannot take it.
   void bgm_set(std::optional<std::string_view> file_name, std::int32_t priority, std::int32_t volume,
                std::int32_t pan, std::int32_t mode);
   SoundChannel* bgm() { return bgm_.get(); }
 
   // Little-endian 16-bit mono samples at 22050 Hz in a static buffer of their own, which
-  // replaces the previous one.
+  // replaces the previous one; nothing plays when the memory budget cannot take it.
   void raw_play(const std::vector<std::uint8_t>& samples, std::int32_t priority, std::int32_t volume,
                 std::int32_t pan, bool loop);
   platform::SoundBuffer* raw_buffer() { return raw_buffer_.get(); }
@@ -77,6 +82,8 @@ class SoundSystem {
   base::Diagnostics& diagnostics_;
   data::Resources& resources_;
   base::HostState& state_;
+  base::MemoryBudget* budget_;
+  base::MemoryCharge raw_charge_;
   std::array<std::unique_ptr<SoundChannel>, kChannelSlots> channels_;
   std::unique_ptr<SoundChannel> bgm_;
   std::unique_ptr<platform::SoundBuffer> raw_buffer_;

@@ -100,4 +100,28 @@ UnpackResult unpack_member(const std::uint8_t* packed, std::size_t packed_size, 
   return {produced, produced == output_size ? UnpackError::None : UnpackError::OutputShort};
 }
 
+std::size_t unpack_prefix(const std::uint8_t* packed, std::size_t packed_size, std::uint8_t* output,
+                          std::size_t output_size) noexcept {
+  std::size_t in = 0, out = 0;
+  while (in < packed_size && out < output_size) {
+    const std::uint8_t b = packed[in++];
+    if (b != kEscapeByte) {
+      output[out++] = b;
+      continue;
+    }
+    if (in == packed_size) break;
+    const std::uint8_t c = packed[in++];
+    if (c == kEscapeByte) {
+      output[out++] = kEscapeByte;
+      continue;
+    }
+    const std::size_t distance = reference_distance(c);
+    if (distance > out) break;
+    // Byte by byte: a length past the distance repeats what this copy has just written.
+    for (std::size_t n = reference_length(c); n > 0 && out < output_size; --n, ++out)
+      output[out] = output[out - distance];
+  }
+  return out;
+}
+
 }  // namespace kobu::data

@@ -44,4 +44,10 @@ struct UnpackResult {
 UnpackResult unpack_member(const std::uint8_t* packed, std::size_t packed_size, std::uint8_t* output,
                            std::size_t output_size) noexcept;
 
+// The first bytes the stream unpacks to, at most `output_size` of them: the count written,
+// fewer when the stream ends or a token is malformed first. For looking at a member's
+// header without unpacking all of it.
+std::size_t unpack_prefix(const std::uint8_t* packed, std::size_t packed_size, std::uint8_t* output,
+                          std::size_t output_size) noexcept;
+
 }  // namespace kobu::data

@@ -1,8 +1,10 @@
 #include "data/resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "data/archive_format.h"
 #include "data/packed_stream.h"
@@ -109,6 +111,13 @@ std::string unpack_failure(const UnpackResult& result, const ArchiveEntry& entry
   return {};
 }
 
+void reject_member(base::Diagnostics& diagnostics, std::string_view archive_base, std::string_view member,
+                   const std::string& reason) {
+  diagnostics.write_log(sjis("アーカイブ「") + std::string(archive_base) + sjis("」のメンバー「") +
+                            std::string(member) + sjis("」を読み込みません：") + reason,
+                        sjis("アーカイブの内容が壊れています"));
+}
+
 class ArchiveReader {
  public:
   ArchiveReader(platform::FileSystem& files, base::Diagnostics& diagnostics)
@@ -151,9 +160,7 @@ class ArchiveReader {
   }
 
   void reject(const Archive& archive, std::string_view member, const std::string& reason) {
-    diagnostics_.write_log(sjis("アーカイブ「") + archive.base + sjis("」のメンバー「") + std::string(member) +
-                               sjis("」を読み込みません：") + reason,
-                           sjis("アーカイブの内容が壊れています"));
+    reject_member(diagnostics_, archive.base, member, reason);
   }
 
  private:
@@ -223,76 +230,144 @@ DataFile Resources::open_data_file(std::string_view name) {
 }
 
 std::int64_t Resources::load_resource(std::string_view name, std::unique_ptr<std::uint8_t[]>& data) {
+  base::MemoryCharge unbounded;
+  return load_resource(name, data, nullptr, unbounded);
+}
+
+std::int64_t Resources::load_resource(std::string_view name, std::unique_ptr<std::uint8_t[]>& data,
+                                      base::MemoryBudget* budget, base::MemoryCharge& charge) {
   data.reset();
+  charge.release();
   try {
-    if (!usable_name(name)) return -1;
-    // One media root for the whole request, whatever a disc search does meanwhile.
-    const std::string root = media_root();
-
-    DataFile file = open_for_reading(files_, name);
-    if (!file) file = open_for_reading(files_, root + std::string(name));
-    if (file) {
-      const std::int64_t size = file_size(file.get());
-      if (size < 0) return -1;
-      Bytes bytes = allocate(static_cast<std::size_t>(size));
-      if (!bytes) return -1;
-      if (std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file.get()) != static_cast<std::size_t>(size)) {
-        return -1;
-      }
-      data = std::move(bytes);
-      return size;
-    }
-
-    const auto split = split_name(name);
-    if (!split) return -1;
-    ArchiveReader reader(files_, diagnostics_);
-    Archive archive;
-    if (!reader.open(split->archive, root, archive)) return -1;
-    const auto found = search_member(reader, archive, split->member);
+    std::optional<Located> found = locate(name);
     if (!found) return -1;
-    const ArchiveEntry entry = read_entry(archive.index.bytes.get(), *found);
-    // The tables are not needed any more; the data may be large.
-    archive.index = {};
-    archive.names = {};
+    const std::string what = sjis("ファイル「") + std::string(name) + sjis("」");
+    if (!found->member) {
+      // The size the file system reports is charged before a byte is read.
+      std::optional<base::MemoryCharge> held = base::charge_to(budget, found->size, what);
+      if (!held) return kOverBudget;
+      Bytes bytes = allocate(static_cast<std::size_t>(found->size));
+      if (!bytes) return -1;
+      const auto size = static_cast<std::size_t>(found->size);
+      if (std::fread(bytes.get(), 1, size, found->file.get()) != size) return -1;
+      data = std::move(bytes);
+      charge = std::move(*held);
+      return found->size;
+    }
 
-    if (entry.unpacked_size > max_unpacked_size(entry.stored_size)) {
-      reader.reject(archive, split->member,
-                    sjis("展開後のサイズ") + std::to_string(entry.unpacked_size) + sjis("バイトが格納サイズ") +
-                        std::to_string(entry.stored_size) + sjis("バイトの3倍を超えています"));
-      return -1;
-    }
-    DataFile det = open_for_reading(files_, archive.base + std::string(kDataExtension));
-    if (!det) return -1;
-    // The stored size is checked against the file before anything is allocated for it;
-    // this costs one seek to the end, no read.
-    const std::int64_t det_size = file_size(det.get());
-    if (det_size < 0) return -1;
-    if (std::uint64_t{entry.data_offset} + entry.stored_size > static_cast<std::uint64_t>(det_size)) {
-      reader.reject(archive, split->member,
-                    sjis("格納データ（位置") + std::to_string(entry.data_offset) + sjis("、") +
-                        std::to_string(entry.stored_size) + sjis("バイト）がデータファイル（") +
-                        std::to_string(det_size) + sjis("バイト）の外です"));
-      return -1;
-    }
+    const ArchiveEntry& entry = found->entry;
+    // The stored bytes are held only while they are unpacked; both count until then.
+    std::optional<base::MemoryCharge> held =
+        base::charge_to(budget, std::int64_t{entry.stored_size} + entry.unpacked_size, what);
+    if (!held) return kOverBudget;
     Bytes stored = allocate(entry.stored_size);
     if (!stored) return -1;
-    if (std::fseek(det.get(), static_cast<long>(entry.data_offset), SEEK_SET) != 0) return -1;
-    if (std::fread(stored.get(), 1, entry.stored_size, det.get()) != entry.stored_size) return -1;
-    det.reset();
+    if (std::fread(stored.get(), 1, entry.stored_size, found->file.get()) != entry.stored_size) return -1;
+    found->file.reset();
 
     Bytes output = allocate(entry.unpacked_size);
     if (!output) return -1;
     const UnpackResult result = unpack_member(stored.get(), entry.stored_size, output.get(), entry.unpacked_size);
     if (result.error != UnpackError::None) {
-      reader.reject(archive, split->member, unpack_failure(result, entry));
+      reject_member(diagnostics_, found->archive_base, found->member_name, unpack_failure(result, entry));
       return -1;
     }
+    stored.reset();
+    held->reduce_to(entry.unpacked_size);
     data = std::move(output);
+    charge = std::move(*held);
     return static_cast<std::int64_t>(result.produced);
   } catch (...) {
     data.reset();
+    charge.release();
     return -1;
   }
+}
+
+std::int64_t Resources::peek_resource(std::string_view name, std::size_t head_bytes, std::vector<std::uint8_t>& head) {
+  head.clear();
+  try {
+    std::optional<Located> found = locate(name);
+    if (!found) return -1;
+    if (!found->member) {
+      head.resize(static_cast<std::size_t>(std::min<std::int64_t>(found->size, static_cast<std::int64_t>(head_bytes))));
+      if (std::fread(head.data(), 1, head.size(), found->file.get()) != head.size()) {
+        head.clear();
+        return -1;
+      }
+      return found->size;
+    }
+    // Every token gives at least one byte for at most two stored ones.
+    const ArchiveEntry& entry = found->entry;
+    const std::size_t wanted = std::min<std::size_t>(head_bytes, entry.unpacked_size);
+    const std::size_t stored_bytes = std::min<std::size_t>(entry.stored_size, 2 * wanted);
+    std::vector<std::uint8_t> stored(stored_bytes);
+    if (std::fread(stored.data(), 1, stored.size(), found->file.get()) != stored.size()) return -1;
+    head.resize(wanted);
+    head.resize(unpack_prefix(stored.data(), stored.size(), head.data(), head.size()));
+    return entry.unpacked_size;
+  } catch (...) {
+    head.clear();
+    return -1;
+  }
+}
+
+std::optional<Resources::Located> Resources::locate(std::string_view name) {
+  if (!usable_name(name)) return std::nullopt;
+  // One media root for the whole request, whatever a disc search does meanwhile.
+  const std::string root = media_root();
+
+  DataFile file = open_for_reading(files_, name);
+  if (!file) file = open_for_reading(files_, root + std::string(name));
+  if (file) {
+    const std::int64_t size = file_size(file.get());
+    if (size < 0) return std::nullopt;
+    Located found;
+    found.file = std::move(file);
+    found.size = size;
+    return found;
+  }
+
+  const auto split = split_name(name);
+  if (!split) return std::nullopt;
+  ArchiveReader reader(files_, diagnostics_);
+  Archive archive;
+  if (!reader.open(split->archive, root, archive)) return std::nullopt;
+  const auto index = search_member(reader, archive, split->member);
+  if (!index) return std::nullopt;
+  const ArchiveEntry entry = read_entry(archive.index.bytes.get(), *index);
+  // The tables are not needed any more; the data may be large.
+  archive.index = {};
+  archive.names = {};
+
+  if (entry.unpacked_size > max_unpacked_size(entry.stored_size)) {
+    reader.reject(archive, split->member,
+                  sjis("展開後のサイズ") + std::to_string(entry.unpacked_size) + sjis("バイトが格納サイズ") +
+                      std::to_string(entry.stored_size) + sjis("バイトの3倍を超えています"));
+    return std::nullopt;
+  }
+  DataFile det = open_for_reading(files_, archive.base + std::string(kDataExtension));
+  if (!det) return std::nullopt;
+  // The stored size is checked against the file before anything is allocated for it;
+  // this costs one seek to the end, no read.
+  const std::int64_t det_size = file_size(det.get());
+  if (det_size < 0) return std::nullopt;
+  if (std::uint64_t{entry.data_offset} + entry.stored_size > static_cast<std::uint64_t>(det_size)) {
+    reader.reject(archive, split->member,
+                  sjis("格納データ（位置") + std::to_string(entry.data_offset) + sjis("、") +
+                      std::to_string(entry.stored_size) + sjis("バイト）がデータファイル（") +
+                      std::to_string(det_size) + sjis("バイト）の外です"));
+    return std::nullopt;
+  }
+  if (std::fseek(det.get(), static_cast<long>(entry.data_offset), SEEK_SET) != 0) return std::nullopt;
+  Located found;
+  found.file = std::move(det);
+  found.size = entry.unpacked_size;
+  found.member = true;
+  found.entry = entry;
+  found.archive_base = archive.base;
+  found.member_name = split->member;
+  return found;
 }
 
 bool Resources::resource_exists(std::string_view name) {

@@ -159,18 +159,26 @@ void bmpload(ScriptContext& ctx, std::int32_t number) {
   const std::int32_t background = number == 550 ? 1 : 0;
 
   if (target < 0) {
+    // A picture whose header no frame can be made for (or that claims more than its file
+    // holds) is refused as a file that is not there.
     const std::optional<screen::PictureSize> size =
-        is_string ? r.images.probe_image_size(name) : std::nullopt;
+        is_string ? r.images.probe_new_frame_size(name) : std::nullopt;
     if (!size) return vm::push_integer(ctx, -1);
-    const std::optional<std::int32_t> free = r.frames.first_free_slot();
-    if (!free) {
+    // A frame that cannot be had, for want of a slot or of memory, is the system's one
+    // "cannot create" error of this command.
+    const auto cannot_create = [&] {
       vm::script_error(ctx, "frame in bmpload", platform::sjis("フレーム枚数が最大数を越えました"));
-      return vm::push_integer(ctx, -1);
-    }
-    std::unique_ptr<Frame> made = mode == 2 ? r.frames.create(size->width, size->height, size->depth, 2)
-                                            : r.frames.create(size->width, size->height, kScreenImageBits, mode);
-    // A header whose size cannot be made into a frame: no frame, as for a missing file.
-    if (!made || !r.frames.install(*free, std::move(made))) return vm::push_integer(ctx, -1);
+      vm::push_integer(ctx, -1);
+    };
+    const std::optional<std::int32_t> free = r.frames.first_free_slot();
+    if (!free) return cannot_create();
+    MadeFrame made = mode == 2 ? r.frames.make(size->width, size->height, size->depth, 2)
+                               : r.frames.make(size->width, size->height, kScreenImageBits, mode);
+    // A size from the header that no frame can have (a depth of its own that is negative,
+    // an area past the largest frame) is the file's fault: no frame, as for a missing file.
+    if (made.refusal == FrameRefusal::Size) return vm::push_integer(ctx, -1);
+    if (!made.frame) return cannot_create();
+    r.frames.install(*free, std::move(made.frame));
     target = *free;
     vm::push_integer(ctx, target);
   }

@@ -8,6 +8,7 @@
 #include "base/host_state.h"
 #include "base/input_devices.h"
 #include "base/input_state.h"
+#include "base/memory_budget.h"
 #include "base/message_pump.h"
 #include "base/processor.h"
 #include "base/settings.h"
@@ -33,13 +34,14 @@ class Runtime {
       : platform(platform),
         devices(platform, settings, state, input),
         diagnostics(platform, settings, state),
+        memory(base::default_memory_limit(platform.system().physical_memory_bytes()), &diagnostics),
         resources(platform.files(), diagnostics),
         script_files(platform.files(), platform.dialogs(), settings, state, diagnostics, resources),
         // Waits on background picture loads keep the window responsive.
-        frames(settings, [this] { base::pump_messages(this->platform.windows()); }),
+        frames(settings, [this] { base::pump_messages(this->platform.windows()); }, &memory, &diagnostics),
         display(platform, platform.gpu(), settings, state, diagnostics, scene, frames),
-        images(resources, frames, settings),
-        sound(platform.sound(), platform.dialogs(), state, diagnostics, resources),
+        images(resources, frames, settings, &memory, &diagnostics),
+        sound(platform.sound(), platform.dialogs(), state, diagnostics, resources, &memory),
         media(platform, settings, state, resources),
         movie(platform, state, devices, display, scene),
         vm_services(*this),
@@ -72,6 +74,9 @@ class Runtime {
   base::InputDevices devices;
   base::ProcessorState processor;
   base::Diagnostics diagnostics;
+  // What frames, pictures being decoded and sound buffers may hold together (--memory-limit).
+  // Made before everything that is charged to it and gone after it.
+  base::MemoryBudget memory;
   data::Resources resources;
   // The files scripts have open, by handle.
   data::ScriptFiles script_files;

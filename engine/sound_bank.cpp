@@ -1,5 +1,6 @@
 #include "engine/sound_bank.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,13 +151,19 @@ void create_channel(ScriptContext& ctx, std::int32_t) {
   if (!is_string(file))
     r.platform.dialogs().message_box(r.state.main_window, platform::sjis("文字列変数でないのに文字列評価されました"),
                                      platform::sjis("システムの警告"), platform::MB_OK);
-  const std::optional<std::int32_t> slot = sound.lowest_free_slot();
-  if (!slot) {
+  // No slot left, or no memory left in the budget for the file: the system's one answer
+  // to a channel that cannot be created.
+  const auto cannot_create = [&] {
     r.platform.dialogs().message_box(r.state.main_window, platform::sjis("これ以上作成できません"),
                                      platform::sjis("サウンドバッファの作成"), platform::MB_OK);
-    return push_void(ctx);
-  }
-  sound.put(*slot, is_string(file) ? sound.channel_load(file.text, gain) : audio::SoundSystem::inert_channel(gain));
+    push_void(ctx);
+  };
+  const std::optional<std::int32_t> slot = sound.lowest_free_slot();
+  if (!slot) return cannot_create();
+  std::unique_ptr<audio::SoundChannel> channel =
+      is_string(file) ? sound.channel_load(file.text, gain) : audio::SoundSystem::inert_channel(gain);
+  if (!channel) return cannot_create();
+  sound.put(*slot, std::move(channel));
   vm::push_integer(ctx, *slot);
 }
 

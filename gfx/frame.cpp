@@ -5,16 +5,23 @@
 
 namespace kobu::gfx {
 
-std::unique_ptr<Frame> frame_create(std::int32_t width, std::int32_t height, std::int32_t bits,
-                                    std::int32_t mode, bool textures_3d) {
+std::optional<std::int64_t> frame_storage_size(std::int32_t width, std::int32_t height, std::int32_t bits) {
   const std::int32_t depth = bits == 0 ? 32 : bits;
-  if (width < 0 || height < 0 || depth < 0) return nullptr;
+  if (width < 0 || height < 0 || depth < 0) return std::nullopt;
   const std::int64_t b = depth / 8;
   // Rows are allocated padded to 4 bytes but addressed without padding; the padded size is
   // never smaller, so the 32 bytes of slack cover the 16-byte alignment of `pixels`.
   const std::int64_t padded_row = (b * width + 3) & ~std::int64_t{3};
-  if (padded_row > kMaxPixelBytes || (padded_row > 0 && height > kMaxPixelBytes / padded_row)) return nullptr;
-  const auto size = static_cast<std::size_t>(padded_row * height + 32);
+  if (padded_row > kMaxPixelBytes || (padded_row > 0 && height > kMaxPixelBytes / padded_row)) return std::nullopt;
+  return padded_row * height + 32;
+}
+
+std::unique_ptr<Frame> frame_create(std::int32_t width, std::int32_t height, std::int32_t bits,
+                                    std::int32_t mode, bool textures_3d) {
+  const std::int32_t depth = bits == 0 ? 32 : bits;
+  const std::optional<std::int64_t> storage_size = frame_storage_size(width, height, bits);
+  if (!storage_size) return nullptr;
+  const auto size = static_cast<std::size_t>(*storage_size);
 
   auto frame = std::unique_ptr<Frame>(new (std::nothrow) Frame);
   if (!frame) return nullptr;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "base/memory_budget.h"
 
 namespace kobu::gfx {
 
@@ -57,10 +60,17 @@ struct Frame {
   std::uint8_t* row_origin = nullptr;  // pixel (0, 0)
   std::int32_t row_step = 0;           // bytes from a row to the row below it
   std::int32_t pixel_step = 0;         // bytes per pixel
+  // The storage's share of the memory budget, given back with the frame.
+  base::MemoryCharge charge;
 };
 
 // Bytes per pixel: bits / 8 (0 for depths below 8).
 inline std::int32_t bytes_per_pixel(const Frame& frame) { return frame.bits_per_pixel / 8; }
+
+// The bytes of storage a frame of that size and depth takes (bits 0 meaning 32):
+// ((b × width + 3) rounded down to a multiple of 4) × height + 32. Nothing when the size
+// or the depth is negative or the pixel area exceeds kMaxPixelBytes.
+std::optional<std::int64_t> frame_storage_size(std::int32_t width, std::int32_t height, std::int32_t bits);
 
 // A new frame of `width` × `height` pixels. Bits 0 means 32. Modes 0 and 1 give a frame
 // without alpha, 2 and above one whose alpha is meaningful when it is 32-bit.

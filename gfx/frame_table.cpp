@@ -9,6 +9,11 @@ namespace kobu::gfx {
 
 using platform::sjis;
 
+std::string frame_description(std::int32_t width, std::int32_t height, std::int32_t bits) {
+  return sjis("フレーム（") + std::to_string(width) + sjis("×") + std::to_string(height) + sjis("、") +
+         std::to_string(bits == 0 ? 32 : bits) + sjis("ビット）");
+}
+
 void wait_frame_loads(const Frame& frame, const PumpRound& pump) {
   while (frame.pending_loads.load() != 0) {
     if (pump) pump();
@@ -16,8 +21,9 @@ void wait_frame_loads(const Frame& frame, const PumpRound& pump) {
   }
 }
 
-FrameTable::FrameTable(const base::Settings& settings, PumpRound pump)
-    : settings_(settings), pump_(std::move(pump)) {}
+FrameTable::FrameTable(const base::Settings& settings, PumpRound pump, base::MemoryBudget* budget,
+                       base::Diagnostics* trace)
+    : settings_(settings), pump_(std::move(pump)), budget_(budget), trace_(trace) {}
 
 FrameTable::~FrameTable() { destroy_all(); }
 
@@ -33,10 +39,28 @@ std::optional<std::int32_t> FrameTable::first_free_slot() const {
   return std::nullopt;
 }
 
-std::unique_ptr<Frame> FrameTable::create(std::int32_t width, std::int32_t height, std::int32_t bits,
-                                          std::int32_t mode) const {
+MadeFrame FrameTable::make(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode) const {
+  const std::string what = frame_description(width, height, bits);
+  const std::optional<std::int64_t> bytes = frame_storage_size(width, height, bits);
+  if (!bytes) {
+    if (trace_)
+      trace_->write_log(what + sjis("は作れません：幅と高さは0以上、画素は") + base::describe_bytes(kMaxPixelBytes) +
+                            sjis("までです"),
+                        sjis("フレームの作成"));
+    return {nullptr, FrameRefusal::Size};
+  }
+  std::optional<base::MemoryCharge> charge = base::charge_to(budget_, *bytes, what);
+  if (!charge) return {nullptr, FrameRefusal::Budget};
   const bool textures_3d = settings_.use_directx != 0 && settings_.use_direct3d != 0;
-  return frame_create(width, height, bits, mode, textures_3d);
+  std::unique_ptr<Frame> frame = frame_create(width, height, bits, mode, textures_3d);
+  if (!frame) {
+    if (trace_)
+      trace_->write_log(what + sjis("の") + std::to_string(*bytes) + sjis("バイトをシステムが確保できませんでした"),
+                        sjis("フレームの作成"));
+    return {nullptr, FrameRefusal::Memory};
+  }
+  frame->charge = std::move(*charge);
+  return {std::move(frame), FrameRefusal::None};
 }
 
 bool FrameTable::install(std::int32_t number, std::unique_ptr<Frame> frame) {
@@ -47,11 +71,12 @@ bool FrameTable::install(std::int32_t number, std::unique_ptr<Frame> frame) {
 
 FrameResult FrameTable::frame_command(std::int32_t width, std::int32_t height, std::int32_t bits,
                                       std::int32_t mode) {
+  const ScriptFault cannot_create{"frame", sjis("フレーム枚数が最大数を越えました。")};
   const std::optional<std::int32_t> free = first_free_slot();
-  if (!free) return {0, ScriptFault{"frame", sjis("フレーム枚数が最大数を越えました。")}};
-  std::unique_ptr<Frame> frame = create(width, height, bits, mode);
-  if (!frame) return {-1, std::nullopt};
-  slots_[*free] = std::move(frame);
+  if (!free) return {0, cannot_create};
+  MadeFrame made = make(width, height, bits, mode);
+  if (!made.frame) return {-1, cannot_create};
+  slots_[*free] = std::move(made.frame);
   return {*free, std::nullopt};
 }
 

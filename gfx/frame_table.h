@@ -6,7 +6,8 @@
 // raise (its name and CP932 message); the graphics command bank turns that into a script
 // error. The table reaches the rest of the program only through what it is given: the
 // settings (whether frames are shown through 3D textures), one round of the message pump
-// for waits, a texture releaser and a change listener.
+// for waits, the memory budget every frame's storage is charged to, the error log that
+// traces why a frame could not be had, a texture releaser and a change listener.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.h"
+#include "base/memory_budget.h"
 #include "base/settings.h"
 #include "gfx/blend_delta_table.h"
 #include "gfx/draw_context.h"
@@ -26,6 +29,10 @@
 #include "gfx/startup_tables.h"
 
 namespace kobu::gfx {
+
+// "フレーム（640×480、32ビット）" (CP932): how the memory budget and the error log name a
+// frame; bits 0 is named as the 32 it stands for.
+std::string frame_description(std::int32_t width, std::int32_t height, std::int32_t bits);
 
 // One round of the window message pump, run while a wait keeps the window responsive.
 using PumpRound = std::function<void()>;
@@ -49,6 +56,15 @@ struct FrameResult {
   std::optional<ScriptFault> fault;
 };
 
+// Why a frame could not be made: a size no frame can have (negative, or a pixel area past
+// kMaxPixelBytes), a budget that cannot take its storage, or memory the system refused.
+enum class FrameRefusal { None, Size, Budget, Memory };
+
+struct MadeFrame {
+  std::unique_ptr<Frame> frame;
+  FrameRefusal refusal = FrameRefusal::None;
+};
+
 // What `framesize` −3 reports about the sprite table.
 struct SpriteCounts {
   std::int32_t slots = 0;
@@ -68,7 +84,10 @@ class FrameTable {
   // What other subsystems keep: the address of a slot, which outlives its frame.
   using Slot = std::unique_ptr<Frame>;
 
-  FrameTable(const base::Settings& settings, PumpRound pump);
+  // `budget` (null: unbounded) is charged with every frame's storage; `trace` (may be
+  // null) logs why a frame could not be made.
+  FrameTable(const base::Settings& settings, PumpRound pump, base::MemoryBudget* budget = nullptr,
+             base::Diagnostics* trace = nullptr);
   // Destroys every remaining frame after its background loads.
   ~FrameTable();
   FrameTable(const FrameTable&) = delete;
@@ -82,8 +101,13 @@ class FrameTable {
   std::int32_t live_frames() const;
   std::optional<std::int32_t> first_free_slot() const;
 
-  // frame_create with the display's texture switch; null when the frame cannot be made.
-  std::unique_ptr<Frame> create(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode) const;
+  // frame_create with the display's texture switch, its storage charged to the budget; a
+  // refusal says why and is traced in the error log.
+  MadeFrame make(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode) const;
+  // The same; null when the frame cannot be made.
+  std::unique_ptr<Frame> create(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode) const {
+    return make(width, height, bits, mode).frame;
+  }
   // Puts a frame into an empty valid slot; false (frame dropped) otherwise.
   bool install(std::int32_t number, std::unique_ptr<Frame> frame);
 
@@ -104,8 +128,9 @@ class FrameTable {
   void set_texture_releaser(TextureReleaser* releaser) { releaser_ = releaser; }
   const PumpRound& pump() const { return pump_; }
 
-  // `frame`: a frame in the lowest free slot; its number. A size that cannot be made gives
-  // −1 (a later command then reports the number as invalid).
+  // `frame`: a frame in the lowest free slot; its number. With every slot taken, and also
+  // when the frame cannot be made (its size, the memory budget), the error is the one of
+  // the full table: the system's only word for a frame that cannot be created.
   FrameResult frame_command(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t mode);
   // `killframe`: numbers outside the table are ignored; an empty slot is an error.
   std::optional<ScriptFault> killframe(std::int32_t number);
@@ -126,6 +151,8 @@ class FrameTable {
  private:
   const base::Settings& settings_;
   PumpRound pump_;
+  base::MemoryBudget* budget_;
+  base::Diagnostics* trace_;
   StartupTables tables_;
   BlendDeltaTable blend_delta_;
   ReciprocalTable reciprocal_;

@@ -1,6 +1,8 @@
 #include "host/command_line.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kobu::host {
@@ -32,6 +34,23 @@ bool parse_backend(const std::string& value, Backend& backend) {
 
 }  // namespace
 
+std::optional<std::int64_t> parse_memory_size(const std::string& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0) return std::nullopt;
+  std::string unit = text.substr(digits);
+  for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int shift = 0;
+  if (unit == "K" || unit == "KB" || unit == "KIB") shift = 10;
+  else if (unit == "M" || unit == "MB" || unit == "MIB") shift = 20;
+  else if (unit == "G" || unit == "GB" || unit == "GIB") shift = 30;
+  else if (!unit.empty() && unit != "B") return std::nullopt;
+  errno = 0;
+  const unsigned long long n = std::strtoull(text.substr(0, digits).c_str(), nullptr, 10);
+  if (errno == ERANGE || n == 0 || n > (static_cast<unsigned long long>(INT64_MAX) >> shift)) return std::nullopt;
+  return static_cast<std::int64_t>(n << shift);
+}
+
 std::string kobu_usage() {
   return "usage: kobu [options] [GAME_DIR]\n"
          "Runs the game in GAME_DIR (default: the current directory).\n"
@@ -57,6 +76,8 @@ std::string kobu_usage() {
          "  --scale N            desktop: the window N times the game screen, 1 to 8 (default: the largest that fits)\n"
          "  --smooth             desktop: the enlarged window's picture filtered smoothly, not in square blocks\n"
          "  --verbose            show the trace (the movie and sound libraries' messages) on standard error\n"
+         "  --memory-limit SIZE  what frames and sound buffers may hold together, as 512M or 2G\n"
+         "                       (default: a quarter of the machine's memory, at most 1G)\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -125,6 +146,11 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
           fail("--scale takes a whole factor from 1 to " + std::to_string(platform::kMaxWindowScale));
         else
           cl.platform.window_scaling.factor = static_cast<int>(n);
+      }
+    } else if (a == "--memory-limit") {
+      if (value(v)) {
+        if (const std::optional<std::int64_t> bytes = parse_memory_size(v)) cl.memory_limit = *bytes;
+        else fail("--memory-limit takes a size such as 512M or 2G (bytes, or K, M, G)");
       }
     } else if (a == "--smooth") {
       cl.platform.window_scaling.smooth = true;

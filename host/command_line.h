@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct CommandLine {
   platform::PlatformOptions platform;
   std::string input_file;
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
+  std::int64_t memory_limit = 0;  // bytes frames and sound buffers may hold; 0 = the default
   bool help = false;
   bool version = false;
   std::string error;  // set when the arguments cannot be used
@@ -28,6 +30,10 @@ struct CommandLine {
 };
 
 CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments);
+// A size as --memory-limit takes it: a whole number of bytes, or of KiB, MiB or GiB with
+// the suffix K, M or G (KB, KiB, MB, ... too, any letter case); nothing for anything
+// else, for 0 and for sizes past 2^63 − 1.
+std::optional<std::int64_t> parse_memory_size(const std::string& text);
 // The text of --help.
 std::string kobu_usage();
 // The text of --version.

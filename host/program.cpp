@@ -181,6 +181,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     for (const std::string& note : parse_command_line(command_line.game_options, settings, platform.files()))
       std::fprintf(stderr, "kobu: %s\n", note.c_str());
   }
+  if (command_line.memory_limit > 0) runtime.memory.set_limit(command_line.memory_limit);
 
   std::unique_ptr<platform::InstanceLock> instance = platform.system().create_instance_lock("KOBU");
   if (settings.startup_warning == 1 && instance->already_exists()) {

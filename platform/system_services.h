@@ -47,6 +47,9 @@ class SystemServices {
   // Where game discs can be: the mount points of the machine's optical discs, then the
   // disc folder the user gave (engine paths, no trailing separator).
   virtual std::vector<std::string> disc_roots() = 0;
+  // The machine's physical memory in bytes; 0 when it cannot be told.
+  virtual std::int64_t physical_memory_bytes() { return 0; }
+
   // True for a path on a network file system (or a UNC-style "\\server" path).
   virtual bool is_remote_path(std::string_view engine_path) = 0;
 

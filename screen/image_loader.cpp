@@ -4,14 +4,28 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/text/text_encoding.h"
 #include "screen/fd_decoder.h"
 #include "screen/fe_decoder.h"
+#include "screen/picture_capacity.h"
+#include "screen/picture_stream.h"
 
 namespace kobu::screen {
 
-PreparedPicture prepare_picture(const std::uint8_t* data, std::size_t size, const GammaTables& gamma, bool use_mmx) {
+using platform::sjis;
+
+PreparedPicture prepare_picture(const std::uint8_t* data, std::size_t size, const GammaTables& gamma, bool use_mmx,
+                                base::MemoryBudget* budget, std::string_view what) {
   PreparedPicture picture;
   picture.format = recognise_format(data, size);
+  if (picture.format == PictureFormat::Fd || picture.format == PictureFormat::Fe) {
+    // The decoders refuse the headers this gives nothing for themselves.
+    if (const std::optional<std::int64_t> bytes = picture_array_bytes(data, size)) {
+      std::optional<base::MemoryCharge> charge = base::charge_to(budget, *bytes, what);
+      if (!charge) return picture;
+      picture.charge = std::move(*charge);
+    }
+  }
   switch (picture.format) {
     case PictureFormat::Fd: picture.decoded = decode_fd(data, size, gamma, use_mmx); break;
     case PictureFormat::Fe: picture.decoded = decode_fe(data, size, gamma, use_mmx); break;
@@ -37,8 +51,9 @@ PictureFormat place_picture(gfx::Frame& frame, const std::uint8_t* data, std::si
   return picture.format;
 }
 
-ImageLoader::ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings)
-    : resources_(resources), frames_(frames), settings_(settings) {}
+ImageLoader::ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings,
+                         base::MemoryBudget* budget, base::Diagnostics* trace)
+    : resources_(resources), frames_(frames), settings_(settings), budget_(budget), trace_(trace) {}
 
 ImageLoader::~ImageLoader() { join_loader_threads(); }
 
@@ -97,11 +112,14 @@ void ImageLoader::load_image(gfx::Frame& frame, std::int32_t x, std::int32_t y, 
 void ImageLoader::run_load(const ImageLoadRequest& request) {
   gfx::Frame& frame = *request.frame;
   const AlphaModes alpha{request.alpha_a, request.alpha_b};
+  const std::string file = std::string(request.name) + ".bmp";
+  // The file is held only while it is decoded and drawn, but it counts while it is.
   std::unique_ptr<std::uint8_t[]> bytes;
-  const std::int64_t size = resources_.load_resource(std::string(request.name) + ".bmp", bytes);
+  base::MemoryCharge file_charge;
+  const std::int64_t size = resources_.load_resource(file, bytes, budget_, file_charge);
   if (size < 1 || !bytes) return;
-  const PreparedPicture picture =
-      prepare_picture(bytes.get(), static_cast<std::size_t>(size), gamma_, request.use_mmx);
+  const PreparedPicture picture = prepare_picture(bytes.get(), static_cast<std::size_t>(size), gamma_,
+                                                  request.use_mmx, budget_, sjis("画像「") + file + sjis("」の展開"));
   {
     const std::lock_guard lock(frames_.pixels_mutex());
     draw_prepared(frame, picture, request.x, request.y, alpha, request.use_mmx, request.listener);
@@ -109,13 +127,44 @@ void ImageLoader::run_load(const ImageLoadRequest& request) {
   frame.changed = 1;
 }
 
-std::optional<PictureSize> ImageLoader::probe_image_size(std::string_view base_name) {
+std::optional<ImageLoader::Header> ImageLoader::read_header(std::string_view base_name) {
   const std::optional<std::string> name = file_name(base_name);
   if (!name) return std::nullopt;
-  std::unique_ptr<std::uint8_t[]> bytes;
-  const std::int64_t size = resources_.load_resource(*name, bytes);
-  if (size < 1 || !bytes) return std::nullopt;
-  return read_picture_size(bytes.get(), static_cast<std::size_t>(size));
+  Header h;
+  h.file = *name;
+  h.file_size = resources_.peek_resource(*name, kPictureHeaderBytes, h.head);
+  if (h.file_size < 1) return std::nullopt;
+  return h;
+}
+
+std::optional<PictureSize> ImageLoader::probe_image_size(std::string_view base_name) {
+  const std::optional<Header> h = read_header(base_name);
+  if (!h) return std::nullopt;
+  return read_picture_size(h->head.data(), h->head.size());
+}
+
+std::optional<PictureSize> ImageLoader::probe_new_frame_size(std::string_view base_name) {
+  const std::optional<Header> h = read_header(base_name);
+  if (!h) return std::nullopt;
+  const std::optional<PictureSize> size = read_picture_size(h->head.data(), h->head.size());
+  if (!size) return std::nullopt;
+  const std::string picture = sjis("画像「") + h->file + sjis("」");
+  const std::string claim = std::to_string(size->width) + sjis("×") + std::to_string(size->height);
+  if (size->width < 0 || size->height < 0) {
+    if (trace_)
+      trace_->write_log(picture + sjis("の大きさ") + claim + sjis("ではフレームを作れません"), sjis("画像の読み込み"));
+    return std::nullopt;
+  }
+  const std::int64_t needed = fewest_file_bytes(h->head.data(), h->head.size(), *size);
+  if (needed > h->file_size) {
+    if (trace_)
+      trace_->write_log(picture + sjis("のヘッダーは") + claim + sjis("画素を示しますが、") +
+                            std::to_string(h->file_size) + sjis("バイトのファイルには入りきりません（少なくとも") +
+                            std::to_string(needed) + sjis("バイト要ります）"),
+                        sjis("画像の読み込み"));
+    return std::nullopt;
+  }
+  return size;
 }
 
 void ImageLoader::release_finished_threads() {

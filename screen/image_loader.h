@@ -13,7 +13,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "base/diagnostics.h"
+#include "base/memory_budget.h"
 #include "base/settings.h"
 #include "data/resources.h"
 #include "gfx/frame.h"
@@ -36,9 +39,14 @@ struct PreparedPicture {
   PictureFormat format = PictureFormat::Unknown;
   DecodedPicture decoded;
   std::optional<BitmapView> bitmap;
+  // The decoded array's share of the memory budget.
+  base::MemoryCharge charge;
 };
 
-PreparedPicture prepare_picture(const std::uint8_t* data, std::size_t size, const GammaTables& gamma, bool use_mmx);
+// FD and FE arrays are charged to `budget` (null: unbounded) as `what`: one the budget
+// cannot take is not decoded, and nothing is drawn.
+PreparedPicture prepare_picture(const std::uint8_t* data, std::size_t size, const GammaTables& gamma, bool use_mmx,
+                                base::MemoryBudget* budget = nullptr, std::string_view what = {});
 // Draws what prepare_picture made; nothing for an unknown format or an undrawable bitmap.
 void draw_prepared(gfx::Frame& frame, const PreparedPicture& picture, std::int32_t x, std::int32_t y,
                    AlphaModes alpha, bool use_mmx, gfx::FrameChangeListener* listener);
@@ -62,7 +70,10 @@ struct ImageLoadRequest {
 
 class ImageLoader {
  public:
-  ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings);
+  // The picture files being read and the arrays they are decoded into are charged to
+  // `budget` (null: unbounded); `trace` (may be null) logs the pictures refused.
+  ImageLoader(data::Resources& resources, const gfx::FrameTable& frames, const base::Settings& settings,
+              base::MemoryBudget* budget = nullptr, base::Diagnostics* trace = nullptr);
   // Joins every loader thread.
   ~ImageLoader();
   ImageLoader(const ImageLoader&) = delete;
@@ -75,9 +86,14 @@ class ImageLoader {
   void load_image(gfx::Frame& frame, std::int32_t x, std::int32_t y, std::string_view base_name,
                   std::int32_t alpha_a, std::int32_t alpha_b, std::int32_t background);
 
-  // Width, height and depth from the header of "<base name>.bmp"; nothing when the file
-  // is not found (or too short to hold them).
+  // Width, height and depth from the header of "<base name>.bmp", read without loading
+  // the whole file; nothing when the file is not found (or too short to hold them).
   std::optional<PictureSize> probe_image_size(std::string_view base_name);
+  // The same for a frame to be made to fit the picture. A header whose size no frame can
+  // have (negative) or that claims more pixels than the file could hold at its format's
+  // best ratio refuses the picture, as if the file were not there, and is traced in the
+  // error log; so a few crafted bytes never make a large frame.
+  std::optional<PictureSize> probe_new_frame_size(std::string_view base_name);
 
   // Waits for every loader thread to end and releases it.
   void join_loader_threads();
@@ -98,9 +114,20 @@ class ImageLoader {
   void run_load(const ImageLoadRequest& request);
   void release_finished_threads();
 
+  // The header of "<base name>.bmp", as many bytes as the size probe reads, and the size
+  // of the whole file; nothing when the file is not found.
+  struct Header {
+    std::string file;
+    std::vector<std::uint8_t> head;
+    std::int64_t file_size = 0;
+  };
+  std::optional<Header> read_header(std::string_view base_name);
+
   data::Resources& resources_;
   const gfx::FrameTable& frames_;
   const base::Settings& settings_;
+  base::MemoryBudget* budget_;
+  base::Diagnostics* trace_;
   const GammaTables gamma_;
   // Loader threads write into frames one at a time, under the frame table's pixel lock: two
   // loads into the same frame never interleave their pixels, the later one to finish wins

@@ -19,6 +19,9 @@ struct PictureSize {
   bool operator==(const PictureSize&) const = default;
 };
 
+// The bytes read_picture_size may read: a bitmap's depth field ends at offset 0x1E.
+inline constexpr std::size_t kPictureHeaderBytes = 0x1E;
+
 // The size fields of an "8P", FC/FD/FE or bitmap header (anything else is read as a
 // bitmap). Nothing when the file is too short to hold the fields.
 std::optional<PictureSize> read_picture_size(const std::uint8_t* data, std::size_t size);

@@ -5,19 +5,30 @@
 #include <new>
 
 #include "base/copy_block.h"
+#include "screen/picture_capacity.h"
 
 namespace kobu::screen {
 
+std::optional<std::int64_t> picture_array_bytes(const std::uint8_t* data, std::size_t size) {
+  if (!data || size < 8) return std::nullopt;
+  const std::int64_t total = std::int64_t{data[4] | (data[5] << 8)} * (data[6] | (data[7] << 8));
+  if (total > kMaxPicturePixels) return std::nullopt;
+  // A header that claims more than the stream could hold is not worth an array.
+  const bool alpha_plane = static_cast<std::int8_t>(data[2]) == kAlphaDepthCode;
+  if (static_cast<std::int64_t>(kHeaderBytes) + (fewest_stream_bits(total, alpha_plane) + 7) / 8 >
+      static_cast<std::int64_t>(size))
+    return std::nullopt;
+  return (total + kSpareEntries) * 4;
+}
+
 DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size) {
   DecodedPicture picture;
-  if (!data || size < 8) return picture;
+  const std::optional<std::int64_t> bytes = picture_array_bytes(data, size);
+  if (!bytes) return picture;
   picture.width = data[4] | (data[5] << 8);
   picture.height = data[6] | (data[7] << 8);
   picture.alpha_plane = static_cast<std::int8_t>(data[2]) == kAlphaDepthCode;
-  const std::int64_t total = std::int64_t{picture.width} * picture.height;
-  if (total > kMaxPicturePixels) return picture;
-  const auto entries = static_cast<std::size_t>(total + kSpareEntries);
-  picture.pixels.reset(new (std::nothrow) std::uint32_t[entries]());
+  picture.pixels.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(*bytes / 4)]());
   if (picture.pixels) picture.status = DecodeStatus::Complete;
   return picture;
 }

@@ -3,6 +3,7 @@
 // and colour differences, and the alpha plane after the pixel codes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "screen/bit_reader.h"
 #include "screen/codec_tables.h"
@@ -11,8 +12,13 @@
 namespace kobu::screen {
 
 // Reads the header and allocates the zeroed array; status Refused (no array) when the
-// header is cut short, the picture is too large, or the memory cannot be had.
+// header is cut short, the picture is too large, its size claims more pixels than the
+// stream could hold at the codec's best ratio, or the memory cannot be had.
 DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size);
+
+// The bytes of the array begin_picture would allocate for the file; nothing when it would
+// refuse the picture.
+std::optional<std::int64_t> picture_array_bytes(const std::uint8_t* data, std::size_t size);
 
 // A source index: two gamma values give the row distance dy and the column offset dx.
 [[gnu::always_inline]] inline std::int64_t read_position(BitReader& in, std::int64_t i, std::int64_t width) {

@@ -212,6 +212,13 @@ std::string PosixSystemServices::configured_disc_root() const {
   return disc_folder_.empty() ? std::string() : std::string{DriveMap::kDisc, ':'};
 }
 
+std::int64_t PosixSystemServices::physical_memory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::int64_t>(pages) * page_size;
+}
+
 bool PosixSystemServices::is_remote_path(std::string_view engine_path) {
   if (engine_path.size() >= 2 && engine_path[0] == '\\' && engine_path[1] == '\\') return true;
   struct statfs fs_info;

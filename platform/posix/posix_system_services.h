@@ -24,6 +24,7 @@ class PosixSystemServices : public SystemServices {
   std::unique_ptr<InstanceLock> create_instance_lock(std::string_view name) override;
   std::vector<std::string> disc_roots() override;
   bool is_remote_path(std::string_view engine_path) override;
+  std::int64_t physical_memory_bytes() override;
   bool shell_open(const std::string& target, const std::vector<std::string>& arguments) override;
 
   const std::string& config_dir() const { return config_dir_; }

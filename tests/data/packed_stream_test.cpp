@@ -163,6 +163,32 @@ TEST(UnpackMember, AgreesWithTheTokenRulesOnRandomStreamsAtEveryBoundary) {
   }
 }
 
+TEST(UnpackPrefix, TheFirstBytesWithoutTheRest) {
+  struct Case {
+    const char* what;
+    Bytes packed;
+    std::size_t room;
+    Bytes expected;
+  };
+  const Case kCases[] = {
+      {"literals cut at the room", {1, 2, 3, 4, 5}, 3, {1, 2, 3}},
+      {"a reference cut in the middle", {0x41, 0xFF, 0x03}, 4, {0x41, 0x41, 0x41, 0x41}},
+      {"an escaped 0xFF", {0xFF, 0xFF, 7}, 2, {0xFF, 7}},
+      {"a stream shorter than the room", {9, 8}, 6, {9, 8}},
+      {"stops before a reference to before the start", {1, 0xFF, 0x04, 5}, 6, {1}},
+      {"stops at a lone 0xFF at the end", {1, 2, 0xFF}, 6, {1, 2}},
+      {"no room", {1}, 0, {}},
+  };
+  for (const Case& c : kCases) {
+    Bytes out(c.room + kGuardSize, kGuard);
+    const std::size_t n = unpack_prefix(c.packed.data(), c.packed.size(), out.data(), c.room);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)), c.expected) << c.what;
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(c.room), out.end(),
+                            [](std::uint8_t b) { return b == kGuard; }))
+        << c.what;
+  }
+}
+
 TEST(ReferenceControl, DistanceAndLengthRoundTripAndTheLargestIsOneBelowTheEscape) {
   EXPECT_EQ(reference_control(1, 3), 0x00);
   EXPECT_EQ(reference_control(2, 3), 0x04);

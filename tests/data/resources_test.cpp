@@ -500,6 +500,58 @@ TEST(LoadResource, ManyThreadsLoadWhileTheMediaRootChanges) {
   EXPECT_EQ(f.log(), "");
 }
 
+TEST(PeekResource, TheSizeAndTheFirstBytesOfLooseFilesAndMembers) {
+  Fixture f;
+  f.dir.write("game/pic.bmp", "BM0123456789");
+  // 'A' then references of distance 1: 1 + 6 × 6 bytes from 7 stored ones.
+  write_archive(f.dir, "game/cg", {{"run.bin", "\x41\xFF\x03\xFF\x03\xFF\x03\xFF\x03\xFF\x03\xFF\x03"s, 37},
+                                   literal("short.txt", "ab")});
+  struct Case {
+    const char* name;
+    std::size_t head_bytes;
+    std::int64_t size;
+    std::string head;
+  };
+  const Case kCases[] = {
+      {"pic.bmp", 4, 12, "BM01"},
+      {"pic.bmp", 100, 12, "BM0123456789"},
+      {"cg\\run.bin", 5, 37, "AAAAA"},
+      {"cg\\short.txt", 30, 2, "ab"},
+      {"missing.bmp", 4, -1, ""},
+      {"cg\\missing", 4, -1, ""},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::uint8_t> head{1, 2, 3};
+    EXPECT_EQ(f.resources.peek_resource(c.name, c.head_bytes, head), c.size) << c.name;
+    EXPECT_EQ(std::string(head.begin(), head.end()), c.head) << c.name;
+  }
+}
+
+TEST(LoadResource, AChargedLoadRefusesWhatTheBudgetCannotTakeBeforeReadingIt) {
+  Fixture f;
+  f.dir.write("game/big.wav", std::string(5000, 'x'));
+  write_archive(f.dir, "game/se", {literal("small.wav", std::string(100, 'y'))});
+  base::MemoryBudget budget(4096, &f.services.diagnostics);
+  std::unique_ptr<std::uint8_t[]> data;
+  base::MemoryCharge charge;
+  EXPECT_EQ(f.resources.load_resource("big.wav", data, &budget, charge), kOverBudget);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(charge.bytes(), 0);
+  EXPECT_EQ(f.log(), log_entry(sjis("メモリの上限"),
+                               sjis("ファイル「big.wav」に5000バイトが要りますが、メモリの上限4KiBのうち0バイトが使われて"
+                                    "います（上限は --memory-limit で変えられます）")));
+  // A member is charged with its stored bytes too until it is unpacked; then only with
+  // what the caller keeps.
+  EXPECT_EQ(f.resources.load_resource("se\\small.wav", data, &budget, charge), 100);
+  EXPECT_EQ(charge.bytes(), 100);
+  EXPECT_EQ(budget.in_use(), 100);
+  charge.release();
+  EXPECT_EQ(budget.in_use(), 0);
+  budget.set_limit(150);
+  EXPECT_EQ(f.resources.load_resource("se\\small.wav", data, &budget, charge), kOverBudget);
+  EXPECT_NE(f.log().find(sjis("ファイル「se\\small.wav」に200バイトが要ります")), std::string::npos);
+}
+
 TEST(OpenDataFile, ReadsTheLooseFile) {
   Fixture f;
   f.dir.write("game/save/slot1.dat", "saved");

@@ -15,6 +15,7 @@
 #include "platform/text/text_encoding.h"
 #include "tests/gfx/gfx_testing.h"
 #include "tests/screen/loader_fixture.h"
+#include "tests/screen/stream_builder.h"
 #include "tests/support/temp_dir.h"
 #include "vm/command_banks.h"
 #include "vm/pop_routines.h"
@@ -104,7 +105,13 @@ struct Fixture {
     return out;
   }
   std::int32_t live_frames() { return integer(524, {-2, 1}); }
+  std::string log() const { return kobu::testing::read_file(dir / "game/save/kobu_error.log"); }
 };
+
+// A log entry's caption and text as they stand in the file, with text-mode line ends.
+std::string logged(const std::string& caption, const std::string& text) {
+  return "\r\n" + caption + "\r\n" + text + "\r\n\r\n";
+}
 
 TEST(GraphicsCommands, FrameFramesizeAndKillframe) {
   Fixture f;
@@ -338,6 +345,73 @@ TEST(GraphicsCommands, TableFullInFrameAndBmpload) {
   EXPECT_EQ(f.integer(513, {-1, 0, 0, std::string("pic"), 1, 1, 0}), -1);
   EXPECT_EQ(f.reports(), (std::vector<Report>{{"frame", sjis("フレーム枚数が最大数を越えました。")},
                                               {"frame in bmpload", sjis("フレーム枚数が最大数を越えました")}}));
+}
+
+TEST(GraphicsCommands, AFrameOfASizeNoFrameCanHaveSaysSo) {
+  Fixture f;
+  EXPECT_EQ(f.integer(512, {-5, 10, 32, 0}), -1);
+  EXPECT_EQ(f.reports(), (std::vector<Report>{{"frame", sjis("フレーム枚数が最大数を越えました。")}}));
+  EXPECT_NE(f.log().find(logged(sjis("フレームの作成"),
+                                sjis("フレーム（-5×10、32ビット）は作れません：幅と高さは0以上、画素は2147483583バイトまでです"))),
+            std::string::npos)
+      << f.log();
+  EXPECT_EQ(f.live_frames(), 0);
+}
+
+TEST(GraphicsCommands, FramesPastTheMemoryBudgetAreRefusedWithTheFullTablesError) {
+  Fixture f;
+  // Three 640 × 480 frames of 1228832 bytes fit in 4 MiB, a fourth does not.
+  f.runtime.memory.set_limit(4 * base::kMiB);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(f.integer(512, {640, 480, 0, 0}), i);
+  EXPECT_TRUE(f.reports().empty());
+  f.integer(512, {640, 480, 0, 0});
+  EXPECT_EQ(f.reports(), (std::vector<Report>{{"frame", sjis("フレーム枚数が最大数を越えました。")}}));
+  EXPECT_NE(f.log().find(logged(sjis("メモリの上限"),
+                                sjis("フレーム（640×480、32ビット）に1228832バイトが要りますが、メモリの上限4MiBのうち"
+                                     "3686496バイトが使われています（上限は --memory-limit で変えられます）"))),
+            std::string::npos)
+      << f.log();
+  EXPECT_EQ(f.live_frames(), 3);
+  // A frame that goes gives its share back.
+  f.call(522, {1});
+  EXPECT_EQ(f.integer(512, {640, 480, 0, 0}), 1);
+  EXPECT_EQ(f.reports().size(), 1u);
+
+  // bmpload making a frame to fit: its own name for the same error.
+  f.picture("pic", screen::testing::bitmap_file(640, 480, 24, std::vector<std::uint32_t>(640 * 480)));
+  EXPECT_EQ(f.integer(513, {-1, 0, 0, std::string("pic"), 1, 1, 0}), -1);
+  EXPECT_EQ(f.reports().back(), (Report{"frame in bmpload", sjis("フレーム枚数が最大数を越えました")}));
+  EXPECT_EQ(f.live_frames(), 3);
+}
+
+TEST(GraphicsCommands, AHeaderThatClaimsMoreThanItsFileHoldsMakesNoFrame) {
+  Fixture f;
+  // 21 bytes of FE that claim 16384 × 16384 pixels: a 1 GiB frame from nothing.
+  f.picture("crafted", screen::testing::picture_file('E', 24, 16384, 16384,
+                                                     screen::testing::Bits().bits(0, 8).bits(0, 8).bits(0, 8).bits(0, 8).bits(0, 8)));
+  // 60 bytes of bitmap that claim 30000 × 30000 pixels of 24 bits.
+  std::vector<std::uint8_t> bitmap = screen::testing::bitmap_file(1, 1, 24, {0});
+  bitmap.resize(60);
+  screen::testing::put32(bitmap, 0x12, 30000);
+  screen::testing::put32(bitmap, 0x16, 30000);
+  f.picture("tall", bitmap);
+  EXPECT_EQ(f.integer(513, {-1, 0, 0, std::string("crafted"), 1, 1, 0}), -1);
+  EXPECT_EQ(f.integer(550, {-1, 0, 0, std::string("tall"), 1, 1, 2}), -1);
+  EXPECT_EQ(f.live_frames(), 0);
+  EXPECT_TRUE(f.reports().empty());
+  EXPECT_NE(f.log().find(logged(sjis("画像の読み込み"),
+                                sjis("画像「crafted.bmp」のヘッダーは16384×16384画素を示しますが、21バイトのファイルには"
+                                     "入りきりません（少なくとも122バイト要ります）"))),
+            std::string::npos)
+      << f.log();
+  EXPECT_NE(f.log().find(sjis("画像「tall.bmp」のヘッダーは30000×30000画素を示しますが、60バイトのファイルには入りきりません"
+                              "（少なくとも2700000054バイト要ります）")),
+            std::string::npos);
+  // Into an existing frame nothing is decoded either: the frame stays as it was.
+  const std::int32_t n = f.new_frame(2, 2, 32);
+  f.call(513, {n, 0, 0, std::string("crafted"), 1, 1, 0});
+  EXPECT_EQ(f.integer(532, {n, 0, 0}), 0);
+  EXPECT_TRUE(f.reports().empty());
 }
 
 TEST(GraphicsCommands, ByteStringsReadAndDrawRectangles) {

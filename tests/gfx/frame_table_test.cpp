@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/text_encoding.h"
@@ -51,12 +52,38 @@ TEST(FrameCommand, FrameOfDefaultDepthAndTheDisplaysTextureSwitches) {
   EXPECT_EQ(t.frames.framesize(t.frames.frame_command(4, 4, 32, 0).value, 3, nullptr).value, 0);
 }
 
-TEST(FrameCommand, ASizeThatCannotBeMadeGivesMinusOneAndTakesNoSlot) {
+TEST(FrameCommand, AFrameThatCannotBeMadeIsTheFullTablesErrorAndTakesNoSlot) {
   Table t;
-  EXPECT_EQ(t.frames.frame_command(-5, 10, 32, 0).value, -1);
-  EXPECT_EQ(t.frames.frame_command(65535, 65535, 32, 0).value, -1);
+  const ScriptFault cannot_create{"frame", sjis("フレーム枚数が最大数を越えました。")};
+  for (const auto& [w, h] : {std::pair{-5, 10}, std::pair{65535, 65535}}) {
+    const FrameResult r = t.frames.frame_command(w, h, 32, 0);
+    EXPECT_EQ(r.value, -1) << w << "x" << h;
+    EXPECT_EQ(r.fault, cannot_create) << w << "x" << h;
+  }
   EXPECT_EQ(t.frames.live_frames(), 0);
   EXPECT_EQ(t.frames.frame_command(1, 1, 32, 0).value, 0);
+}
+
+TEST(FrameCommand, EveryFramesStorageIsChargedToTheBudgetUntilItGoes) {
+  base::Settings settings;
+  base::MemoryBudget budget(3 * 1228832);
+  FrameTable frames(settings, nullptr, &budget);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(frames.frame_command(640, 480, 0, 0).value, i);
+  EXPECT_EQ(budget.in_use(), 3 * 1228832);
+  const FrameResult over = frames.frame_command(640, 480, 0, 0);
+  EXPECT_EQ(over.fault, (ScriptFault{"frame", sjis("フレーム枚数が最大数を越えました。")}));
+  EXPECT_EQ(frames.make(1, 1, 8, 0).refusal, FrameRefusal::Budget);
+  EXPECT_EQ(frames.make(-1, 1, 8, 0).refusal, FrameRefusal::Size);
+  EXPECT_EQ(frames.live_frames(), 3);
+  EXPECT_FALSE(frames.killframe(1));
+  EXPECT_EQ(budget.in_use(), 2 * 1228832);
+  EXPECT_EQ(frames.frame_command(640, 480, 0, 0).value, 1);
+  // A frame made but never put into a slot gives its share back when it goes.
+  frames.killframe(0);
+  EXPECT_TRUE(frames.make(4, 4, 32, 0).frame);
+  EXPECT_EQ(budget.in_use(), 2 * 1228832);
+  frames.destroy_all();
+  EXPECT_EQ(budget.in_use(), 0);
 }
 
 TEST(Killframe, NumbersOutsideTheTableAreIgnoredAndAnEmptySlotIsAnError) {

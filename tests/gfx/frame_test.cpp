@@ -26,6 +26,7 @@ TEST(FrameCreate, StorageIsPaddedRowsTimesHeightPlus32AndPixelsAreAligned) {
     const auto f = make_frame(c.w, c.h, c.bits);
     ASSERT_TRUE(f) << c.w << "x" << c.h;
     EXPECT_EQ(f->storage_size, c.storage) << c.w << "x" << c.h << "x" << c.bits;
+    EXPECT_EQ(frame_storage_size(c.w, c.h, c.bits), static_cast<std::int64_t>(c.storage));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f->pixels) % 16, 0u);
     EXPECT_LT(f->pixels - f->storage.get(), 16);
   }
@@ -75,7 +76,10 @@ TEST(FrameCreate, SizesThatCannotBeMadeGiveNoFrame) {
   const Case kCases[] = {
       {-1, 10, 32}, {10, -1, 32}, {65536, 65536, 32}, {kMax, kMax, 32}, {kMax, 1, 32}, {4, 4, -8}, {1000, 1, kMax},
   };
-  for (const Case& c : kCases) EXPECT_FALSE(make_frame(c.w, c.h, c.bits)) << c.w << "x" << c.h << "x" << c.bits;
+  for (const Case& c : kCases) {
+    EXPECT_FALSE(make_frame(c.w, c.h, c.bits)) << c.w << "x" << c.h << "x" << c.bits;
+    EXPECT_FALSE(frame_storage_size(c.w, c.h, c.bits)) << c.w << "x" << c.h << "x" << c.bits;
+  }
 }
 
 TEST(PixelAddress, RowsAreBottomUpWithoutPadding) {

@@ -63,5 +63,36 @@ TEST(CommandLine, VerboseShowsTheTrace) {
   EXPECT_NE(kobu_usage().find("  --verbose "), std::string::npos);
 }
 
+TEST(CommandLine, MemoryLimitTakesBytesOrWholeUnits) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> bytes;
+  };
+  const Case kCases[] = {
+      {"1048576", 1048576},
+      {"512M", 512 * 1048576LL},
+      {"2G", 2LL << 30},
+      {"64k", 64 * 1024},
+      {"3MiB", 3 * 1048576LL},
+      {"1gb", 1LL << 30},
+      {"100B", 100},
+      {"8589934591G", 8589934591LL << 30},  // the largest count of GiB that fits
+      {"8589934592G", std::nullopt},
+      {"0", std::nullopt},
+      {"0M", std::nullopt},
+      {"-1M", std::nullopt},
+      {"1.5G", std::nullopt},
+      {"M", std::nullopt},
+      {"12T", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(parse_memory_size(c.text), c.bytes) << c.text;
+  EXPECT_EQ(parse_kobu_arguments({"--memory-limit", "256M", "Game"}).memory_limit, 256 * 1048576LL);
+  EXPECT_EQ(parse_kobu_arguments({"Game"}).memory_limit, 0);  // the default
+  EXPECT_EQ(parse_kobu_arguments({"--memory-limit", "lots"}).error,
+            "--memory-limit takes a size such as 512M or 2G (bytes, or K, M, G)");
+}
+
 }  // namespace
 }  // namespace kobu::host

@@ -9,6 +9,7 @@
 
 #include "screen/fd_decoder.h"
 #include "screen/fe_decoder.h"
+#include "screen/picture_capacity.h"
 #include "tests/screen/stream_builder.h"
 
 namespace kobu::screen {
@@ -38,6 +39,12 @@ TEST(CorruptStreams, RandomStreamsStopInsideTheirBuffers) {
       // A copy of exactly the file's size, so reading past its end is caught.
       const std::vector<std::uint8_t> exact(file.begin(), file.end());
       const DecodedPicture p = f.decode(exact.data(), exact.size(), tables, n % 2 == 0);
+      // Only a stream too short for its picture even at the best ratio is refused whole.
+      const bool alpha = file[2] == 32;
+      if (bytes * 8 < static_cast<std::size_t>(fewest_stream_bits(std::int64_t{w} * h, alpha))) {
+        ASSERT_EQ(p.status, DecodeStatus::Refused);
+        continue;
+      }
       ASSERT_TRUE(p.pixels);
       ASSERT_LE(p.decoded, std::int64_t{w} * h);
       ASSERT_NE(p.status, DecodeStatus::Refused);
@@ -65,8 +72,11 @@ TEST(CorruptStreams, ACutStreamKeepsThePixelsDecodedBeforeTheCut) {
     for (std::size_t size = 0; size < file.size(); ++size) {
       const std::vector<std::uint8_t> cut(file.begin(), file.begin() + size);
       const DecodedPicture p = f.decode(cut.data(), cut.size(), tables, false);
-      if (size < 8) {
-        EXPECT_FALSE(p.pixels);
+      // A header alone, or with too few stream bits for 20 pixels even in one run (14),
+      // is refused whole.
+      if (size < 8 || size < 16 + 2) {
+        EXPECT_FALSE(p.pixels) << size;
+        EXPECT_EQ(p.status, DecodeStatus::Refused) << size;
         continue;
       }
       EXPECT_EQ(p.status, DecodeStatus::Corrupt) << size;

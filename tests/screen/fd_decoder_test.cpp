@@ -184,7 +184,8 @@ TEST(DecodeFd, CorruptStreamsKeepThePixelsDecodedSoFar) {
       {"code above 39", Bits(two_raw()).gamma(40), 4, 1, DecodeStatus::Corrupt, 2},
       {"gamma prefix too long", Bits(two_raw()).raw("111111111111111111111111111111"), 4, 1, DecodeStatus::Corrupt,
        2},
-      {"empty stream", Bits(), 2, 2, DecodeStatus::Corrupt, 0},
+      // Four pixels need 10 bits even as one run: nothing is allocated for them.
+      {"empty stream", Bits(), 2, 2, DecodeStatus::Refused, 0},
       {"empty picture", Bits(), 0, 7, DecodeStatus::Complete, 0},
       {"picture too large", two_raw(), 65535, 65535, DecodeStatus::Refused, 0},
   };

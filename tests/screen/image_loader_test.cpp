@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "base/memory_budget.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/pixel_stores.h"
+#include "platform/text/text_encoding.h"
 #include "tests/screen/loader_fixture.h"
 #include "tests/screen/stream_builder.h"
 
@@ -248,6 +252,75 @@ TEST(LoadImage, NamesEndAtTheirNulAndLongOnesAreRefused) {
   EXPECT_EQ(frame.has_alpha, 1);
   EXPECT_EQ(frame.pending_loads.load(), 0);
   EXPECT_FALSE(f.loader.probe_image_size(std::string(300, 'p')));
+}
+
+TEST(LoadImage, TheFileAndTheDecodedArrayAreChargedWhileTheyAreNeeded) {
+  LoaderFixture f;
+  // 64 pixels of one colour: a literal and a run, 22 bytes of file, an array of 320 bytes.
+  testing::Bits fe;
+  fe.gamma(2).rgb(0x00ABCDEF).gamma(3).position(-1, 0).gamma(63);
+  const std::vector<std::uint8_t> file = testing::picture_file('E', 24, 8, 8, fe);
+  ASSERT_EQ(file.size(), 22u);
+  f.picture("flat", file);
+  base::MemoryBudget budget(300, &f.diagnostics);
+  ImageLoader loader{f.resources, f.frames, f.settings, &budget, &f.diagnostics};
+  gfx::Frame& frame = f.frame(8, 8, 32);
+  fill(frame, 7);
+  for (const std::int32_t background : {0, 1}) {
+    loader.load_image(frame, 0, 0, "flat", 1, 1, background);
+    loader.join_loader_threads();
+    EXPECT_EQ(at(frame, 3, 3), 7u) << background;  // the array did not fit: nothing drawn
+  }
+  const std::string log = kobu::testing::read_file(f.dir / "game/save/kobu_error.log");
+  EXPECT_NE(log.find(platform::sjis("画像「flat.bmp」の展開に320バイトが要りますが、メモリの上限300バイトのうち22バイトが使われています")),
+            std::string::npos)
+      << log;
+  // Room for both: the picture is drawn, and every byte is given back afterwards.
+  budget.set_limit(342);
+  loader.load_image(frame, 0, 0, "flat", 1, 1, 1);
+  loader.join_loader_threads();
+  EXPECT_EQ(at(frame, 3, 3), 0x00ABCDEFu);
+  EXPECT_EQ(budget.in_use(), 0);
+  // A file the budget cannot take is not read at all.
+  budget.set_limit(10);
+  fill(frame, 7);
+  loader.load_image(frame, 0, 0, "flat", 1, 1, 0);
+  EXPECT_EQ(at(frame, 3, 3), 7u);
+  EXPECT_NE(kobu::testing::read_file(f.dir / "game/save/kobu_error.log").find(platform::sjis("ファイル「flat.bmp」に22バイトが要ります")),
+            std::string::npos);
+}
+
+TEST(ProbeNewFrameSize, HeadersThatCannotBeTrueAreRefusedAndLogged) {
+  LoaderFixture f;
+  ImageLoader loader{f.resources, f.frames, f.settings, nullptr, &f.diagnostics};
+  std::vector<std::uint8_t> short_bitmap = bitmap_file(4, 4, 24, std::vector<std::uint32_t>(16));
+  short_bitmap.resize(54 + 12 * 3 + 11);  // the last row lacks a byte
+  std::vector<std::uint8_t> unpadded = bitmap_file(3, 2, 24, std::vector<std::uint32_t>(6));
+  unpadded.resize(54 + 12 + 9);  // the last row without its padding is whole
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    std::optional<PictureSize> size;
+  };
+  const Case kCases[] = {
+      {"whole", bitmap_file(3, 2, 24, std::vector<std::uint32_t>(6)), PictureSize{3, 2, 24}},
+      {"unpadded", unpadded, PictureSize{3, 2, 24}},
+      {"short", short_bitmap, std::nullopt},
+      {"topdown", bitmap_file(2, -2, 24, std::vector<std::uint32_t>(4)), std::nullopt},
+      {"eightp", {'8', 'P', 0x80, 0x02, 0xE0, 0x01}, PictureSize{640, 480, 8}},  // no decoder: made as claimed
+      {"fe", testing::picture_file('E', 24, 600, 400, testing::Bits().bits(0, 8).bits(0, 8)), std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    f.picture(c.name, c.file);
+    EXPECT_EQ(loader.probe_new_frame_size(c.name), c.size) << c.name;
+    EXPECT_TRUE(loader.probe_image_size(c.name)) << c.name;  // the plain probe reads the header as it is
+  }
+  const std::string log = kobu::testing::read_file(f.dir / "game/save/kobu_error.log");
+  EXPECT_NE(log.find(platform::sjis("画像「short.bmp」のヘッダーは4×4画素を示しますが、101バイトのファイルには入りきりません"
+                                    "（少なくとも102バイト要ります）")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(platform::sjis("画像「topdown.bmp」の大きさ2×-2ではフレームを作れません")), std::string::npos) << log;
 }
 
 TEST(LoadImage, BackgroundLoadThenDraw) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "screen/picture_capacity.h"
 #include "tests/tools/img_testing.h"
 
 namespace kobu::tools {
@@ -113,6 +114,23 @@ TEST(ImgEncoder, AlphaPlaneIsRunsOfEqualAlpha) {
     EXPECT_EQ(with->size() * 8 - without->size() * 8 <= 2 * 18 + 8, true) << format.name;
     EXPECT_EQ((*with)[2], 32);
     EXPECT_EQ((*without)[2], 24);
+  }
+}
+
+TEST(ImgEncoder, TheSmallestFilesStillHoldWhatTheRuntimeAsksOfTheirSize) {
+  // A picture of one colour is the encoders' best case: the runtime refuses a header that
+  // claims more pixels than its file could hold, and must never refuse these.
+  const Picture solid = make_picture(1024, 1024, [](int, int) { return 0xFF204060u; });
+  const Picture halves = make_picture(1024, 1024, [](int x, int) { return x < 512 ? 0x00204060u : 0xFF204060u; });
+  for (const Format& format : kFormats) {
+    for (const bool alpha : {false, true}) {
+      const auto file = format.encode(alpha ? halves : solid, alpha, nullptr);
+      ASSERT_TRUE(file) << format.name;
+      const screen::PictureSize size{1024, 1024, alpha ? 32 : 24};
+      EXPECT_GE(static_cast<std::int64_t>(file->size()), screen::fewest_file_bytes(file->data(), file->size(), size))
+          << format.name << " " << alpha;
+      EXPECT_EQ(decode_file(*file).status, screen::DecodeStatus::Complete) << format.name << " " << alpha;
+    }
   }
 }
 
