@@ -41,6 +41,10 @@ Diagnostics::Diagnostics(platform::Platform& platform, Settings& settings, HostS
 
 std::string Diagnostics::log_path() const { return settings_.data_folder + "\\save\\kobu_error.log"; }
 
+void Diagnostics::trace(std::string_view source, std::string_view text_cp932) {
+  platform_.trace().write(source, platform::cp932_to_utf8(text_cp932));
+}
+
 void Diagnostics::write_log(std::string_view text, std::string_view caption) {
   const platform::LocalTime t = platform_.clock().local_time();
   char stamp[64];

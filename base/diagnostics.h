@@ -40,6 +40,9 @@ class Diagnostics {
   // Appends one entry: time stamp, caption, text and an empty line, to
   // "<data_folder>\save\kobu_error.log". Best effort: dropped when the file cannot be opened.
   void write_log(std::string_view text, std::string_view caption);
+  // A line of the program's trace (shown with --verbose): `source` names whose it is,
+  // `text_cp932` is what it says.
+  void trace(std::string_view source, std::string_view text_cp932);
   // A warning box owned by the main window, then the log entry.
   void show_warning(std::string_view text, std::string_view caption);
   // "<game>を終了します" with OK and Cancel; true for OK. Nothing is logged.

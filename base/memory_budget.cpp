@@ -53,7 +53,11 @@ std::optional<MemoryCharge> MemoryBudget::charge(std::int64_t bytes, std::string
   std::int64_t used = in_use_.load();
   for (;;) {
     if (bytes < 0 || bytes > limit_.load() - used) {
-      if (trace_) trace_->write_log(refusal_text(bytes, what), refusal_caption());
+      if (trace_) {
+        const std::string text = refusal_text(bytes, what);
+        trace_->write_log(text, refusal_caption());
+        trace_->trace("memory", text);
+      }
       return std::nullopt;
     }
     if (in_use_.compare_exchange_weak(used, used + bytes)) return MemoryCharge(this, bytes);

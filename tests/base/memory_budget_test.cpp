@@ -69,7 +69,7 @@ TEST(MemoryBudget, ARefusalIsTracedInTheErrorLogWithTheBudgetsFigures) {
   }());
   kobu::testing::BaseServices services{platform};
   dir.write("game/save/.keep", "");
-  services.settings.data_folder = platform.files().engine_path(dir / "game");
+  services.settings.data_folder = platform.files().engine_path(dir / "game").value();
   MemoryBudget budget(4 * kMiB, &services.diagnostics);
   std::optional<MemoryCharge> held = budget.charge(3 * kMiB, "held");
   EXPECT_FALSE(budget.charge(1228832, sjis("フレーム（640×480、32ビット）")));

@@ -32,6 +32,13 @@ TEST(KobuMemory, ATinyLimitRefusesTheFourthFullScreenFrameAndTheLogSaysWhy) {
                      "\r\n\r\n"),
             std::string::npos)
       << log;
+  // The same line is in the trace, which --verbose shows.
+  const Result verbose = run_kobu("--headless --backend gdi --run-for 10000 --memory-limit 4M --verbose --config-dir " +
+                                  dir / "config" + " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_NE(verbose.output.find("kobu: [memory] フレーム（640×480、32ビット）に1228832バイトが要りますが、メモリの上限4MiB"
+                                "のうち3686496バイトが使われています（上限は --memory-limit で変えられます）\n"),
+            std::string::npos)
+      << verbose.output;
 }
 
 TEST(KobuMemory, TheLimitTakesASizeInBytesOrWholeUnits) {
