@@ -1,8 +1,8 @@
 #include "screen/picture_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "base/copy_block.h"
 
@@ -17,7 +17,7 @@ DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size) {
   const std::int64_t total = std::int64_t{picture.width} * picture.height;
   if (total > kMaxPicturePixels) return picture;
   const auto entries = static_cast<std::size_t>(total + kSpareEntries);
-  picture.pixels.reset(new (std::nothrow) std::uint32_t[entries]());
+  picture.pixels.reset(static_cast<std::uint32_t*>(std::calloc(entries, sizeof(std::uint32_t))));
   if (picture.pixels) picture.status = DecodeStatus::Complete;
   return picture;
 }
