@@ -63,6 +63,18 @@ class Diagnostics {
   // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
   std::int32_t clock_ms();
 
+  // The run's game time ends `ms` milliseconds after `start` of clock_ms (--run-for); a
+  // negative `ms`, the default, never ends it.
+  void limit_game_time(std::int32_t start, std::int64_t ms) {
+    game_start_ms_ = start;
+    game_time_ms_ = ms;
+  }
+  bool game_time_over(std::int32_t now) const { return game_time_ms_ >= 0 && now - game_start_ms_ >= game_time_ms_; }
+  // clock_ms as a script reads it. Once game time is over, quit_flag becomes 1, as when a
+  // subsystem asks to quit: the script stops at its next instruction and the run ends even
+  // when the script never waits and so never gives the main loop its turn.
+  std::int32_t script_clock_ms();
+
   // 1 while a box of ours is open over a full-screen Direct3D display: the window
   // procedure does not repaint then.
   bool dialog_shown() const { return dialog_shown_; }
@@ -83,6 +95,8 @@ class Diagnostics {
   bool dialog_shown_ = false;
   std::string error_caption_;
   std::optional<ScriptFailure> script_failure_;
+  std::int32_t game_start_ms_ = 0;
+  std::int64_t game_time_ms_ = -1;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

@@ -36,7 +36,7 @@ void wait(ScriptContext& ctx, std::int32_t) {
   }
 }
 
-void clock(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, runtime_of(ctx).diagnostics.clock_ms()); }
+void clock(ScriptContext& ctx, std::int32_t) { vm::push_integer(ctx, runtime_of(ctx).diagnostics.script_clock_ms()); }
 
 void processor_speed(ScriptContext& ctx, std::int32_t) {
   Runtime& r = runtime_of(ctx);

@@ -29,12 +29,12 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
   platform::WindowSystem& windows = runtime.platform.windows();
   base::HostState& state = runtime.state;
   base::InputDevices& devices = runtime.devices;
-  const std::int32_t start = runtime.diagnostics.clock_ms();
+  runtime.diagnostics.limit_game_time(runtime.diagnostics.clock_ms(), run_for_ms);
 
   base::pump_messages(windows);
   while (state.quit_flag <= 0) {
     // Game time is over: the end step closes the window without the quit question.
-    if (run_for_ms >= 0 && runtime.diagnostics.clock_ms() - start >= run_for_ms) break;
+    if (runtime.diagnostics.game_time_over(runtime.diagnostics.clock_ms())) break;
     devices.update_button_flags();
     vm::ScriptContext* main = main_task(runtime);
     if (!main) break;

@@ -1,8 +1,8 @@
 #include "screen/picture_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "base/copy_block.h"
 #include "screen/picture_capacity.h"
@@ -28,7 +28,8 @@ DecodedPicture begin_picture(const std::uint8_t* data, std::size_t size) {
   picture.width = data[4] | (data[5] << 8);
   picture.height = data[6] | (data[7] << 8);
   picture.alpha_plane = static_cast<std::int8_t>(data[2]) == kAlphaDepthCode;
-  picture.pixels.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(*bytes / 4)]());
+  // calloc'd: pages of the array that no pixel reaches stay untouched.
+  picture.pixels.reset(static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(*bytes / 4), sizeof(std::uint32_t))));
   if (picture.pixels) picture.status = DecodeStatus::Complete;
   return picture;
 }

@@ -30,23 +30,38 @@ std::uint64_t VirtualClock::elapsed_ns() {
   return elapsed_ns_;
 }
 
+void VirtualClock::count_reading() {
+  if (std::this_thread::get_id() != main_thread_ || moving_) return;
+  if (++readings_ >= kReadsPerMillisecond) advance_ms(1);
+}
+
 std::int64_t VirtualClock::performance_counter() {
+  count_reading();
   const std::uint64_t ns = start_ns_ + elapsed_ns();
   return static_cast<std::int64_t>(ns / (1'000'000'000 / kFrequency));
 }
 
 std::uint32_t VirtualClock::multimedia_time() {
+  count_reading();
   return static_cast<std::uint32_t>((start_ns_ + elapsed_ns()) / 1'000'000);
 }
 
 std::uint64_t VirtualClock::time_stamp_counter() {
+  count_reading();
   return (start_ns_ + elapsed_ns()) * (kProcessorHz / 1'000'000'000);
 }
 
 void VirtualClock::advance_ms(std::uint32_t ms) {
   const std::uint64_t ns = static_cast<std::uint64_t>(ms) * 1'000'000;
+  const bool main = std::this_thread::get_id() == main_thread_;
+  const bool was_moving = moving_;
+  if (main) {
+    readings_ = 0;
+    moving_ = true;
+  }
   if (follower_ != nullptr) follower_->follow(*this, ns);
   else step_ns(ns);
+  if (main) moving_ = was_moving;
 }
 
 void VirtualClock::step_ns(std::uint64_t ns) {
@@ -69,6 +84,7 @@ void VirtualClock::sleep(std::uint32_t ms) {
 }
 
 LocalTime VirtualClock::local_time() {
+  count_reading();
   const std::uint64_t ns = elapsed_ns();
   const std::time_t t = static_cast<std::time_t>(start_epoch_seconds_ + static_cast<std::int64_t>(ns / 1'000'000'000));
   std::tm tm{};

@@ -12,12 +12,17 @@ namespace kobu::platform {
 // Deterministic time for headless runs. Time stands still until the main thread sleeps;
 // then it jumps forward by the sleep, and by at least 1 ms even for a sleep of 0, so a loop
 // that sleeps always sees time pass and a minute of game time takes no real minute.
+// Reading the clock costs time as on a real machine, counted on the main thread only: the
+// kReadsPerMillisecond-th reading since time last moved moves it 1 ms first. A loop that
+// reads the clock until time has passed, without ever waiting, so ends as on the desktop,
+// and runs that wait between a few readings, as games do, never get there.
 // Other threads wait until the main thread has moved the clock past their wake-up time
 // (or, if it never does, until as much real time has passed).
 class VirtualClock final : public Clock {
  public:
   static constexpr std::int64_t kFrequency = 10'000'000;  // counter ticks per second
   static constexpr std::uint64_t kProcessorHz = 3'000'000'000;  // time-stamp counter rate
+  static constexpr std::uint32_t kReadsPerMillisecond = 1000;
 
   explicit VirtualClock(const PlatformOptions& options);
 
@@ -28,7 +33,7 @@ class VirtualClock final : public Clock {
   std::uint32_t multimedia_time() override;
   bool moves_with_main_thread() const override { return true; }
 
-  // Virtual nanoseconds since the clock started.
+  // Virtual nanoseconds since the clock started (not a reading that costs time).
   std::uint64_t elapsed_ns();
   // Moves time forward without sleeping (tests, input playback).
   void advance_ms(std::uint32_t ms);
@@ -47,7 +52,15 @@ class VirtualClock final : public Clock {
   void step_ns(std::uint64_t ns);
 
  private:
+  // Counts a reading on the main thread; the one that makes kReadsPerMillisecond moves
+  // time 1 ms on before it is read.
+  void count_reading();
+
   Follower* follower_ = nullptr;
+  // Main thread only: readings since time last moved, and whether it is moving now (a
+  // reading while the sound output follows a move is part of that move).
+  std::uint32_t readings_ = 0;
+  bool moving_ = false;
   std::mutex mutex_;
   std::condition_variable moved_;
   std::uint64_t elapsed_ns_ = 0;

@@ -175,6 +175,42 @@ TEST(KobuHeadless, AScriptReadsTimedInputAndEnds) {
       << log;
 }
 
+// Scripts that never wait: the headless clock moves as they read it, as a real one does.
+// Such a run could hang for good, so each is stopped after five minutes of real time
+// (`timeout` gives exit code 124) rather than holding up the suite.
+Result run_script_never_waiting(const TempDir& dir, const std::string& script, const std::string& options) {
+  dir.write("Game/save/.keep", "");
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/" + script + ".o"));
+  return kobu::testing::run_command("timeout 300 " + std::string(KOBU_BINARY) + " --headless --backend gdi " + options +
+                                    " --config-dir " + dir / "config " + dir / "Game 2>&1");
+}
+
+// The log entry of the game's end, at its time of day.
+std::string end_entry(const std::string& time) { return "2000/01/01 " + time + "\r\n" + sjis("情報") + "\r\n" + sjis("ゲームを終了しました"); }
+
+TEST(KobuHeadless, AScriptWaitingByReadingTheClockSeesItsTimePass) {
+  TempDir dir;
+  const Result r = run_script_never_waiting(dir, "busy_wait", "--run-for 600000");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "");
+  // Started after the first second (the processor's measurement), ended two seconds on.
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_NE(log.find(end_entry("12:00:03")), std::string::npos) << log;
+}
+
+TEST(KobuHeadless, RunForEndsAScriptThatReadsTheClockForEver) {
+  TempDir dir;
+  dir.write("appdata/Pellorin/KOBU/.keep", "");
+  const Result r = run_script_never_waiting(dir, "read_clock_for_ever", "--run-for 3000 --appdata " + dir / "appdata");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "");
+  // Three seconds after the main loop began, and the normal end: the settings written back.
+  const std::string log = read_file(dir / "Game/save/kobu_error.log");
+  EXPECT_NE(log.find(end_entry("12:00:04")), std::string::npos) << log;
+  const std::string normal_end = sjis("# 残念ですが、正常終了しました");
+  EXPECT_EQ(read_file(dir / "appdata/Pellorin/KOBU/tarnwick.cfg").substr(0, normal_end.size()), normal_end);
+}
+
 // What the terminal is told when the first script cannot be read, beside the system's box.
 TEST(KobuHeadless, StartUpFailuresNameTheFileAndTheReason) {
   struct Case {

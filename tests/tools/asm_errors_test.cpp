@@ -80,6 +80,24 @@ TEST(AsmErrors, MistakesOfEveryKindAreReportedTogetherInLineOrder) {
             "test.s:2: unknown instruction 'pusj'\n");
 }
 
+// A rejected line takes no effect: a `.strings` with something after it opens no new pool
+// (the strings after it still have one to go to), a `.var` or `.varbase` declares nothing,
+// so only the line's own error is reported.
+TEST(AsmErrors, ARejectedDirectiveTakesNoEffect) {
+  struct Case {
+    const char* source;
+    const char* errors;
+  };
+  const Case kCases[] = {
+      {".strings 5\npush \"x\"", "test.s:1: unexpected '5' at the end of the line\n"},
+      {"push \"a\"\n.strings x\n.strings\npush \"b\"\n.strings y",
+       "test.s:2: unexpected 'x' at the end of the line\ntest.s:5: unexpected 'y' at the end of the line\n"},
+      {".var x 5 junk\n.var x 6", "test.s:1: unexpected 'junk' at the end of the line\n"},
+      {".varbase 5 junk\n.varbase 6", "test.s:1: unexpected 'junk' at the end of the line\n"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(errors_of(c.source), c.errors) << c.source;
+}
+
 TEST(AsmErrors, TheToolExitsWithStatus1AndWritesNothing) {
   kobu::testing::TempDir dir;
   const std::string source = dir.write("bad.s", "push 1\n\ncall nosuch\npush nowhere\n.include \"inc.s\"\npush away\n");

@@ -4,6 +4,7 @@
 #include <bit>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "tools/asm/command_catalogue.h"
@@ -293,30 +294,38 @@ void SourceParser::parse_statement(std::string_view mnemonic, LineScanner& s, co
     note_variables(item.text, where);
   } else if (base == ".strings") {
     no_width();
+    // The line is checked whole before the new pool opens: a rejected line leaves the
+    // strings after it in the pool they were going to.
+    s.expect_end();
     item.kind = Item::Kind::PoolHere;
     ++current_segment_;
     ++program_.pool_segments;
+    add(std::move(item));
+    return;
   } else if (base == ".var") {
     no_width();
     const std::string name(s.word());
     if (!is_identifier(name)) throw SyntaxError("expected a variable name after .var");
+    std::optional<std::int64_t> id;
     if (!s.at_end()) {
-      const std::int64_t id = s.integer("a variable id");
-      if (id < 0 || id >= kVariableCount) throw SyntaxError("variable ids are 0 to 2047");
-      const auto [it, fresh] = program_.declared_variables.emplace(name, id);
-      if (!fresh && it->second != id)
+      id = s.integer("a variable id");
+      if (*id < 0 || *id >= kVariableCount) throw SyntaxError("variable ids are 0 to 2047");
+    }
+    s.expect_end();
+    if (id) {
+      const auto [it, fresh] = program_.declared_variables.emplace(name, *id);
+      if (!fresh && it->second != *id)
         throw SyntaxError("the variable " + quote(name) + " is already declared as " + std::to_string(it->second));
     }
     note_variable(name, where);
-    s.expect_end();
     return;
   } else if (base == ".varbase") {
     no_width();
     const std::int64_t v = s.integer("the first automatic variable id");
     if (v < 0 || v >= kVariableCount) throw SyntaxError("variable ids are 0 to 2047");
+    s.expect_end();
     if (program_.variable_base && *program_.variable_base != v) throw SyntaxError(".varbase is already set");
     program_.variable_base = v;
-    s.expect_end();
     return;
   } else if (base == ".include") {
     no_width();

@@ -56,6 +56,48 @@ TEST(VirtualClock, OtherThreadsWakeWhenTheMainThreadMovesTimePast) {
   EXPECT_GE(woke_at - asleep_at, 100'000u);
 }
 
+// A loop that reads the clock without waiting sees time pass: a millisecond at every
+// thousandth reading since time last moved, whichever of the clock's readings it takes.
+TEST(VirtualClock, ReadingsWithoutAWaitMoveTimeAMillisecondAtATime) {
+  PlatformOptions o;
+  o.clock_start_ms = 5000;
+  VirtualClock clock(o);
+  static_assert(VirtualClock::kReadsPerMillisecond == 1000);
+  for (int i = 0; i < 998; ++i) ASSERT_EQ(clock.performance_counter(), 5000LL * 10'000) << i;
+  EXPECT_EQ(clock.multimedia_time(), 5000u);    // the 999th
+  EXPECT_EQ(clock.local_time().millisecond, 1);  // the 1000th moves first
+  EXPECT_EQ(clock.elapsed_ns(), 1'000'000u);     // not a reading
+  for (int i = 0; i < 999; ++i) clock.time_stamp_counter();
+  EXPECT_EQ(clock.performance_counter(), 5002LL * 10'000);
+
+  // A wait starts the count again: readings between waits never add to them.
+  for (int i = 0; i < 999; ++i) clock.multimedia_time();
+  clock.sleep(16);
+  for (int i = 0; i < 999; ++i) clock.multimedia_time();
+  clock.advance_ms(4);
+  for (int i = 0; i < 999; ++i) clock.multimedia_time();
+  EXPECT_EQ(clock.elapsed_ns(), 22'000'000u);
+
+  // A busy wait of a second ends at the millionth reading after the first.
+  const std::uint32_t start = clock.multimedia_time();
+  std::uint64_t after = 0;
+  do ++after;
+  while (clock.multimedia_time() - start < 1000);
+  EXPECT_EQ(after, 1'000'000u);
+}
+
+// Only the main thread's readings count: the others' come at no fixed moment, and the
+// run must be the same every time.
+TEST(VirtualClock, OtherThreadsReadingsMoveNoTime) {
+  VirtualClock clock(PlatformOptions{});
+  std::thread reader([&] {
+    for (int i = 0; i < 5000; ++i) clock.performance_counter();
+  });
+  reader.join();
+  for (int i = 0; i < 999; ++i) clock.performance_counter();
+  EXPECT_EQ(clock.elapsed_ns(), 0u);
+}
+
 TEST(HeadlessDialogs, TranscriptInUtf8AndPresetAnswers) {
   std::FILE* transcript = std::tmpfile();
   ASSERT_NE(transcript, nullptr);
