@@ -56,6 +56,7 @@ std::string kobu_usage() {
          "  --soundfont FILE     the General MIDI soundfont MIDI music is played with\n"
          "  --scale N            desktop: the window N times the game screen, 1 to 8 (default: the largest that fits)\n"
          "  --smooth             desktop: the enlarged window's picture filtered smoothly, not in square blocks\n"
+         "  --text-log FILE      write each line of the game's text, with its game time, as UTF-8\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -96,6 +97,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.audio_out_path);
     } else if (a == "--soundfont") {
       value(cl.platform.soundfont_path);
+    } else if (a == "--text-log") {
+      value(cl.services.text_log_path);
     } else if (a == "--input") {
       value(cl.input_file);
     } else if (a == "--record") {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform_options.h"
+#include "services/runtime_services.h"
 
 namespace kobu::host {
 
@@ -18,6 +19,7 @@ struct CommandLine {
   platform::PlatformOptions platform;
   std::string input_file;
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
+  services::ServiceOptions services;  // the reading comforts and the other services asked for
   bool help = false;
   bool version = false;
   std::string error;  // set when the arguments cannot be used

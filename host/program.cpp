@@ -22,6 +22,7 @@
 #include "host/program_cursors.h"
 #include "host/program_icons.h"
 #include "host/startup_settings.h"
+#include "services/runtime_services.h"
 #include "host/window_procedure.h"
 #include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -160,6 +161,11 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   base::Settings& settings = runtime.settings;
   platform::Platform& platform = runtime.platform;
   const std::string info = sjis("情報");
+  services::RuntimeServices services(command_line.services);
+  if (const std::string why = services.attach(runtime); !why.empty()) {
+    std::fprintf(stderr, "kobu: %s\n", why.c_str());
+    return 2;
+  }
   diagnostics.write_log(sjis("起動しました"), info);
 
   if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());
@@ -216,7 +222,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     } else {
       write_running_marker(settings, platform.files());
       diagnostics.write_log(sjis("ゲームを開始します"), info);
-      main_loop(runtime, command_line.run_for_ms);
+      main_loop(runtime, command_line.run_for_ms, &services);
     }
   }
   if (!command_line.platform.screenshot_path.empty() && !platform.write_screenshot(command_line.platform.screenshot_path))

@@ -39,6 +39,11 @@ class DemoRun {
     run("gdi", run_for_ms, input, " --audio-out " + dir_ / "out.wav");
     return read_file(dir_ / "out.wav");
   }
+  // The text log (--text-log) of a run.
+  std::string text_log(int run_for_ms, const std::string& input) {
+    run("gdi", run_for_ms, input, " --text-log " + dir_ / "text.log");
+    return read_file(dir_ / "text.log");
+  }
   std::string save_file() const { return dir_ / "appdata/Pellorin/KOBUDEMO/demo.sav"; }
 
  private:

@@ -1,0 +1,42 @@
+#include "services/runtime_services.h"
+
+#include "engine/runtime.h"
+#include "services/text/text_log.h"
+#include "services/text/text_stream.h"
+
+namespace kobu::services {
+
+RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(options) {}
+
+RuntimeServices::~RuntimeServices() {
+  if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
+}
+
+std::string RuntimeServices::attach(engine::Runtime& runtime) {
+  if (!options_.text_log_path.empty()) {
+    auto log = std::make_unique<text::TextLog>(options_.text_log_path);
+    if (!log->is_open()) return "cannot write the text log " + options_.text_log_path + ": " + log->error();
+    log_ = std::move(log);
+  }
+  if (log_) {
+    stream_ = std::make_unique<text::TextStream>();
+    stream_->add_sink(*log_);
+    runtime.text_events = stream_.get();
+  }
+  runtime_ = &runtime;
+  return {};
+}
+
+void RuntimeServices::game_started(std::int32_t start_ms) {
+  if (stream_) stream_->set_origin(start_ms);
+}
+
+void RuntimeServices::pass_ended(std::int32_t now_ms) {
+  if (stream_) stream_->tick(now_ms);
+}
+
+void RuntimeServices::game_ended() {
+  if (stream_) stream_->finish();
+}
+
+}  // namespace kobu::services
