@@ -1,6 +1,7 @@
 #include "services/runtime_services.h"
 
 #include "engine/runtime.h"
+#include "services/text/text_hooks.h"
 #include "services/text/text_log.h"
 #include "services/text/text_stream.h"
 
@@ -13,14 +14,23 @@ RuntimeServices::~RuntimeServices() {
 }
 
 std::string RuntimeServices::attach(engine::Runtime& runtime) {
+  std::vector<std::unique_ptr<text::TextLineSink>> sinks;
   if (!options_.text_log_path.empty()) {
     auto log = std::make_unique<text::TextLog>(options_.text_log_path);
     if (!log->is_open()) return "cannot write the text log " + options_.text_log_path + ": " + log->error();
-    log_ = std::move(log);
+    sinks.push_back(std::move(log));
   }
-  if (log_) {
+  if (options_.socket_hook_port >= 0) {
+    std::string error;
+    std::unique_ptr<platform::WebSocketServer> server = platform::WebSocketServer::listen(options_.socket_hook_port, error);
+    if (!server) return "the text hook " + error + " (is another program using the port? ws:PORT picks another)";
+    sinks.push_back(std::make_unique<text::SocketHook>(std::move(server)));
+  }
+  if (options_.clipboard_hook) sinks.push_back(std::make_unique<text::ClipboardHook>(runtime.platform.windows()));
+  if (!sinks.empty()) {
+    sinks_ = std::move(sinks);
     stream_ = std::make_unique<text::TextStream>();
-    stream_->add_sink(*log_);
+    for (const auto& sink : sinks_) stream_->add_sink(*sink);
     runtime.text_events = stream_.get();
   }
   runtime_ = &runtime;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kobu::engine {
 class Runtime;
@@ -14,10 +15,13 @@ namespace kobu::services {
 namespace text {
 class TextStream;
 class TextLog;
+class TextLineSink;
 }  // namespace text
 
 struct ServiceOptions {
   std::string text_log_path;  // --text-log FILE: disk path, UTF-8
+  bool clipboard_hook = false;  // --text-hook clipboard
+  int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -41,7 +45,7 @@ class RuntimeServices {
   ServiceOptions options_;
   engine::Runtime* runtime_ = nullptr;
   std::unique_ptr<text::TextStream> stream_;
-  std::unique_ptr<text::TextLog> log_;
+  std::vector<std::unique_ptr<text::TextLineSink>> sinks_;
 };
 
 }  // namespace kobu::services
