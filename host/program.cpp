@@ -166,6 +166,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
     std::fprintf(stderr, "kobu: %s\n", why.c_str());
     return 2;
   }
+  for (const std::string& note : services.notes()) std::fprintf(stderr, "kobu: %s\n", note.c_str());
   diagnostics.write_log(sjis("起動しました"), info);
 
   if (!command_line.game_options.empty()) parse_command_line(command_line.game_options, settings, platform.files());

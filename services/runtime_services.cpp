@@ -2,6 +2,7 @@
 
 #include "engine/runtime.h"
 #include "services/text/text_hooks.h"
+#include "services/text/speech_reader.h"
 #include "services/text/text_log.h"
 #include "services/text/text_stream.h"
 
@@ -11,6 +12,8 @@ RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(optio
 
 RuntimeServices::~RuntimeServices() {
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
+  // The readers go before the voice they speak with.
+  sinks_.clear();
 }
 
 std::string RuntimeServices::attach(engine::Runtime& runtime) {
@@ -25,6 +28,14 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
     std::unique_ptr<platform::WebSocketServer> server = platform::WebSocketServer::listen(options_.socket_hook_port, error);
     if (!server) return "the text hook " + error + " (is another program using the port? ws:PORT picks another)";
     sinks.push_back(std::make_unique<text::SocketHook>(std::move(server)));
+  }
+  if (options_.speak) {
+    std::string error;
+    speech_ = runtime.platform.create_speech(error);
+    if (!speech_) return "cannot speak: " + error;
+    readings_ = platform::KanaReadings::open(error);
+    if (!readings_) notes_.push_back("--speak reads kanji as they are written: " + error);
+    sinks.push_back(std::make_unique<text::SpeechReader>(*speech_, readings_.get()));
   }
   if (options_.clipboard_hook) sinks.push_back(std::make_unique<text::ClipboardHook>(runtime.platform.windows()));
   if (!sinks.empty()) {

@@ -10,6 +10,11 @@ namespace kobu::engine {
 class Runtime;
 }
 
+namespace kobu::platform {
+class Speech;
+class KanaReadings;
+}  // namespace kobu::platform
+
 namespace kobu::services {
 
 namespace text {
@@ -22,6 +27,7 @@ struct ServiceOptions {
   std::string text_log_path;  // --text-log FILE: disk path, UTF-8
   bool clipboard_hook = false;  // --text-hook clipboard
   int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
+  bool speak = false;           // --speak
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -35,6 +41,9 @@ class RuntimeServices {
   // Opens what the options name and attaches to the runtime's hooks; what went wrong, or
   // empty. Nothing is attached when it fails.
   std::string attach(engine::Runtime& runtime);
+  // What the user should know about what was attached (a part that works less well than
+  // it could), one line each.
+  const std::vector<std::string>& notes() const { return notes_; }
   // The main loop's pass boundary: the game started at `start_ms`, a pass ended at `now_ms`,
   // and the run has ended.
   void game_started(std::int32_t start_ms);
@@ -46,6 +55,9 @@ class RuntimeServices {
   engine::Runtime* runtime_ = nullptr;
   std::unique_ptr<text::TextStream> stream_;
   std::vector<std::unique_ptr<text::TextLineSink>> sinks_;
+  std::unique_ptr<platform::Speech> speech_;
+  std::unique_ptr<platform::KanaReadings> readings_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace kobu::services

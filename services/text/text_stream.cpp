@@ -44,7 +44,10 @@ void TextStream::text_drawn(const engine::TextEvent& event) {
     line.last_ms = event.time_ms;
     return;
   }
-  if (open_.size() == kMaxOpenLines) finish_line(0);
+  if (open_.size() == kMaxOpenLines) {
+    finish_line(0);
+    tell_done();
+  }
   open_.push_back({event.frame, event.x, event.y, event.end_x, event.end_y, event.time_ms, event.time_ms,
                    std::string(event.text)});
 }
@@ -58,10 +61,18 @@ void TextStream::tick(std::int32_t now_ms) {
       ++i;
   }
   std::erase_if(recent_, [&](const Finished& f) { return elapsed(f.last_ms, now_ms) > kTypingPauseMs; });
+  tell_done();
 }
 
 void TextStream::finish() {
   while (!open_.empty()) finish_line(0);
+  tell_done();
+}
+
+void TextStream::tell_done() {
+  if (!told_) return;
+  told_ = false;
+  for (TextLineSink* sink : sinks_) sink->lines_done();
 }
 
 void TextStream::finish_line(std::size_t index) {
@@ -75,6 +86,7 @@ void TextStream::finish_line(std::size_t index) {
   if (shadow) return;
   const TextLine finished{elapsed(origin_ms_, line.first_ms), line.frame, line.text, platform::cp932_to_utf8(line.text)};
   for (TextLineSink* sink : sinks_) sink->line_read(finished);
+  told_ = true;
 }
 
 }  // namespace kobu::services::text

@@ -38,6 +38,9 @@ class TextLineSink {
  public:
   virtual ~TextLineSink() = default;
   virtual void line_read(const TextLine& line) = 0;
+  // The lines that finished together (in one pass of the main loop, or at the end) have all
+  // been told.
+  virtual void lines_done() {}
 };
 
 class TextStream : public engine::TextEventListener {
@@ -66,11 +69,13 @@ class TextStream : public engine::TextEventListener {
     std::string text;
   };
   void finish_line(std::size_t index);
+  void tell_done();
 
   std::int32_t origin_ms_ = 0;
   std::vector<OpenLine> open_;         // in the order they were started
   std::vector<Finished> recent_;       // finished within the last pause, for shadows
   std::vector<TextLineSink*> sinks_;
+  bool told_ = false;  // lines were told since the sinks last heard lines_done
 };
 
 }  // namespace kobu::services::text
