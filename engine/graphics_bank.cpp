@@ -536,12 +536,16 @@ void show_title(ScriptContext& ctx, const std::string& text) {
   if (r.state.main_window != platform::kNoWindow) r.platform.windows().set_title(r.state.main_window, text);
 }
 
-// Draws the text into the frame in the current text face.
-void draw_text_into(ScriptContext& ctx, Frame& frame, std::int32_t x, std::int32_t y, const screen::TextStyle& style,
-                    std::string_view text) {
+// Draws the text into frame `number` in the current text face, and tells the listener.
+void draw_text_into(ScriptContext& ctx, std::int32_t number, Frame& frame, std::int32_t x, std::int32_t y,
+                    const screen::TextStyle& style, std::string_view text) {
   engine::Runtime& r = runtime_of(ctx);
   const DrawContext draw = r.frames.draw_context();
-  screen::draw_text({r.platform.glyphs(), r.settings.font_face, draw, &r.glyph_blocks}, frame, x, y, style, text);
+  const screen::TextPen end =
+      screen::draw_text({r.platform.glyphs(), r.settings.font_face, draw, &r.glyph_blocks}, frame, x, y, style, text);
+  if (r.text_events && x >= 0 && y >= 0)
+    r.text_events->text_drawn({number, x, y, style.size_w, style.size_h, end.x, end.y, r.diagnostics.clock_ms(),
+                               text.substr(0, text.find('\0'))});
 }
 
 // 519: frame, x, y, size_w, size_h, colour, mode, text. Frames −2 and −1 are the window
@@ -558,7 +562,7 @@ void print_command(ScriptContext& ctx, std::int32_t) {
     return;
   }
   if (Frame* f = take_frame(ctx, number, "print"))
-    draw_text_into(ctx, *f, x, y, screen::print_style(size_w, size_h, colour_of(colour), colour_of(mode)), text);
+    draw_text_into(ctx, number, *f, x, y, screen::print_style(size_w, size_h, colour_of(colour), colour_of(mode)), text);
 }
 
 // 541: frame, x, y, size_w, size_h, colour, colour2, background, renderer, text. A live
@@ -572,7 +576,7 @@ void print2_command(ScriptContext& ctx, std::int32_t) {
   if (number == -2) return show_title(ctx, text);
   if (number == -1) return vm::script_warning(ctx, platform::sjis("情報"), text);
   if (Frame* f = take_frame(ctx, number, "print2"))
-    draw_text_into(ctx, *f, x, y, {size_w, size_h, colour_of(colour), colour_of(colour2), background, renderer}, text);
+    draw_text_into(ctx, number, *f, x, y, {size_w, size_h, colour_of(colour), colour_of(colour2), background, renderer}, text);
 }
 
 constexpr vm::CommandEntry kGraphicsCommands[] = {

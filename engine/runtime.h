@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "data/resources.h"
 #include "data/script_files.h"
+#include "engine/text_events.h"
 #include "engine/vm_host_services.h"
 #include "gfx/frame_table.h"
 #include "platform/platform.h"
@@ -105,6 +106,8 @@ class Runtime {
   // pointer to them.
   VmHostServices vm_services;
   vm::Machine machine;
+  // Told of every text drawn into a frame; null when no one listens.
+  TextEventListener* text_events = nullptr;
 
  private:
   std::int32_t load_for_machine(std::string_view name, std::vector<std::uint8_t>& bytes) {

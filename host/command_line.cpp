@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "services/text/text_hooks.h"
+
 namespace kobu::host {
 namespace {
 
@@ -29,6 +31,26 @@ bool parse_backend(const std::string& value, Backend& backend) {
   else if (value == "ddraw") backend = Backend::DirectDraw;
   else if (value == "d3d") backend = Backend::Direct3D;
   else return false;
+  return true;
+}
+
+// clipboard, ws or ws:PORT.
+bool parse_text_hook(const std::string& value, services::ServiceOptions& options) {
+  if (value == "clipboard") {
+    options.clipboard_hook = true;
+    return true;
+  }
+  if (value == "ws") {
+    options.socket_hook_port = services::text::kTextHookPort;
+    return true;
+  }
+  if (!value.starts_with("ws:")) return false;
+  const std::string port = value.substr(3);
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(port.c_str(), &end, 10);
+  if (port.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > 65535) return false;
+  options.socket_hook_port = static_cast<int>(n);
   return true;
 }
 
@@ -78,6 +100,10 @@ std::string kobu_usage() {
          "  --verbose            show the trace (the movie and sound libraries' messages) on standard error\n"
          "  --memory-limit SIZE  what frames and sound buffers may hold together, as 512M or 2G\n"
          "                       (default: a quarter of the machine's memory, at most 1G)\n"
+         "  --text-log FILE      write each line of the game's text, with its game time, as UTF-8\n"
+         "  --text-hook clipboard|ws[:PORT]  hand each line of the game's text to the clipboard, or to\n"
+         "                       WebSocket clients on 127.0.0.1 (default port 6677); may be given twice\n"
+         "  --speak              read each line of the game's text aloud\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -118,6 +144,12 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.platform.audio_out_path);
     } else if (a == "--soundfont") {
       value(cl.platform.soundfont_path);
+    } else if (a == "--text-log") {
+      value(cl.services.text_log_path);
+    } else if (a == "--text-hook") {
+      if (value(v) && !parse_text_hook(v, cl.services)) fail("--text-hook takes clipboard, ws or ws:PORT (1 to 65535)");
+    } else if (a == "--speak") {
+      cl.services.speak = true;
     } else if (a == "--input") {
       value(cl.input_file);
     } else if (a == "--record") {

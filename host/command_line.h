@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform_options.h"
+#include "services/runtime_services.h"
 
 namespace kobu::host {
 
@@ -22,6 +23,7 @@ struct CommandLine {
   std::string input_file;
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
   std::int64_t memory_limit = 0;  // bytes frames and sound buffers may hold; 0 = the default
+  services::ServiceOptions services;  // the reading comforts and the other services asked for
   bool help = false;
   bool version = false;
   std::string error;  // set when the arguments cannot be used

@@ -5,6 +5,7 @@
 #include "engine/runtime.h"
 #include "host/screenshot_key.h"
 #include "host/startup_settings.h"
+#include "services/runtime_services.h"
 #include "vm/tasks.h"
 
 namespace kobu::host {
@@ -25,11 +26,13 @@ void store_cursor_position(engine::Runtime& runtime) {
 
 }  // namespace
 
-void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
+void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::RuntimeServices* services) {
   platform::WindowSystem& windows = runtime.platform.windows();
   base::HostState& state = runtime.state;
   base::InputDevices& devices = runtime.devices;
-  runtime.diagnostics.limit_game_time(runtime.diagnostics.clock_ms(), run_for_ms);
+  const std::int32_t start = runtime.diagnostics.clock_ms();
+  runtime.diagnostics.limit_game_time(start, run_for_ms);
+  if (services) services->game_started(start);
 
   base::pump_messages(windows);
   while (state.quit_flag <= 0) {
@@ -55,7 +58,9 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms) {
     if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
     base::pump_messages(windows);
     end_title_note(runtime);
+    if (services) services->pass_ended(runtime.diagnostics.clock_ms());
   }
+  if (services) services->game_ended();
 
   if (state.main_window != platform::kNoWindow) {
     write_config_file(runtime.settings, state.fullscreen, state.sound_state, runtime.platform.files());

@@ -23,6 +23,7 @@
 #include "host/program_cursors.h"
 #include "host/program_icons.h"
 #include "host/startup_settings.h"
+#include "services/runtime_services.h"
 #include "host/window_procedure.h"
 #include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -175,6 +176,12 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
   base::Settings& settings = runtime.settings;
   platform::Platform& platform = runtime.platform;
   const std::string info = sjis("情報");
+  services::RuntimeServices services(command_line.services);
+  if (const std::string why = services.attach(runtime); !why.empty()) {
+    std::fprintf(stderr, "kobu: %s\n", why.c_str());
+    return 2;
+  }
+  for (const std::string& note : services.notes()) std::fprintf(stderr, "kobu: %s\n", note.c_str());
   diagnostics.write_log(sjis("起動しました"), info);
 
   if (!command_line.game_options.empty()) {
@@ -239,7 +246,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       write_running_marker(settings, platform.files());
       platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
-      main_loop(runtime, command_line.run_for_ms);
+      main_loop(runtime, command_line.run_for_ms, &services);
       // The box was the player's; a script that failed is no success for whoever started
       // the program.
       if (const std::optional<base::ScriptFailure>& failure = diagnostics.script_failure()) {

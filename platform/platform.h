@@ -16,6 +16,7 @@
 #include "platform/mci.h"
 #include "platform/movie_player.h"
 #include "platform/sound.h"
+#include "platform/speech.h"
 #include "platform/system_services.h"
 #include "platform/trace.h"
 #include "platform/window_system.h"
@@ -45,6 +46,8 @@ class Platform {
   virtual Mci* mci() { return nullptr; }
   // A movie player with its video area; null when the platform plays no movies.
   virtual std::unique_ptr<MoviePlayer> create_movie_player() { return nullptr; }
+  // A voice that reads text aloud; null with `error` set when the platform has none.
+  virtual std::unique_ptr<Speech> create_speech(std::string& error) = 0;
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }

@@ -65,6 +65,8 @@ class WindowSystem {
 
   virtual void set_title(WindowHandle window, std::string_view title_cp932) = 0;
   virtual std::string title(WindowHandle window) = 0;  // CP932
+  // Puts text on the desktop's clipboard, where other programs paste it from.
+  virtual void set_clipboard_text(std::string_view text_cp932) = 0;
   // The window's icon, in both of its sizes (caption and task bar).
   virtual void set_icon(WindowHandle /*window*/, const ProgramPicture& /*icon*/) {}
   virtual void show_window(WindowHandle window, int show_command) = 0;

@@ -44,9 +44,9 @@ TextStyle print_style(std::int32_t size_w, std::int32_t size_h, std::uint32_t co
   return style;
 }
 
-void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, std::int32_t y, const TextStyle& style,
-               std::string_view text) {
-  if (x < 0 || y < 0) return;
+TextPen draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, std::int32_t y, const TextStyle& style,
+                  std::string_view text) {
+  if (x < 0 || y < 0) return {x, y};
   text = text.substr(0, text.find('\0'));
   static const std::string kDotFace = platform::sjis("ＭＳ ゴシック");
   const bool vertical = style.size_h < 0;
@@ -115,6 +115,7 @@ void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, st
     else
       pen_x += double_byte ? style.size_w : style.size_w / 2;
   }
+  return {pen_x, pen_y};
 }
 
 }  // namespace kobu::screen

@@ -44,9 +44,16 @@ struct TextContext {
   GlyphBlockCache* blocks = nullptr;
 };
 
+// Where the pen stands after a text: the next character's cell.
+struct TextPen {
+  std::int64_t x = 0, y = 0;
+  bool operator==(const TextPen&) const = default;
+};
+
 // Draws `text` (up to a NUL) with its first cell's top-left corner at (x, y). Control bytes
-// are glyphs like any other; a negative x or y draws nothing.
-void draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, std::int32_t y, const TextStyle& style,
+// are glyphs like any other; a negative x or y draws nothing (and the pen stays at (x, y)).
+// Returns the pen after the last character: a text drawn there next goes on from it.
+TextPen draw_text(const TextContext& context, gfx::Frame& frame, std::int32_t x, std::int32_t y, const TextStyle& style,
                std::string_view text);
 
 }  // namespace kobu::screen

@@ -4,6 +4,7 @@
 
 #include "platform/movie/ffmpeg_log.h"
 #include "platform/movie/ffmpeg_movie_player.h"
+#include "platform/speech/software_speech.h"
 #include "platform/window/png_writer.h"
 #include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -44,6 +45,10 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
 }
 
 HeadlessPlatform::~HeadlessPlatform() { clock_.set_follower(nullptr); }
+
+std::unique_ptr<Speech> HeadlessPlatform::create_speech(std::string& error) {
+  return SoftwareSpeech::open(sound_, SoftwareSpeech::Synthesis::AtOnce, error);
+}
 
 std::unique_ptr<MoviePlayer> HeadlessPlatform::create_movie_player() {
   return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, true);

@@ -89,6 +89,9 @@ class HeadlessPlatform final : public Platform {
   // Movies decode in step with the virtual clock: a picture asked for at a movie time waits
   // for the decoder, so it is the same on every run.
   std::unique_ptr<MoviePlayer> create_movie_player() override;
+  // eSpeak NG mixed into the output as the clock moves, synthesized at once (no game time
+  // passes for it), so that a run's mixed sound is the same every time.
+  std::unique_ptr<Speech> create_speech(std::string& error) override;
   // The window's picture with the visible video areas over it, as a screenshot shows it.
   std::vector<std::uint32_t> window_picture(Size& size);
   bool directx_version(std::uint32_t& version, std::uint32_t& revision) override {

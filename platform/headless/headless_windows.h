@@ -39,6 +39,9 @@ class HeadlessWindows final : public WindowSystem {
   void set_foreground_window(WindowHandle window) override;
   void set_title(WindowHandle window, std::string_view title_cp932) override;
   std::string title(WindowHandle window) override;
+  // Kept in memory: the clipboard of a machine of its own.
+  void set_clipboard_text(std::string_view text_cp932) override { clipboard_ = text_cp932; }
+  const std::string& clipboard_text() const { return clipboard_; }
   void set_icon(WindowHandle window, const ProgramPicture& icon) override;
   void show_window(WindowHandle window, int show_command) override;
   ShowState show_state(WindowHandle window) override;
@@ -81,6 +84,7 @@ class HeadlessWindows final : public WindowSystem {
   WindowHandle active_ = kNoWindow;
   std::vector<std::uint32_t> last_picture_;
   Size last_size_;
+  std::string clipboard_;
 };
 
 }  // namespace kobu::platform

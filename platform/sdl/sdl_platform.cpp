@@ -14,6 +14,8 @@
 #include "platform/trace/library_log.h"
 #include "platform/trace/trace_log.h"
 #include "platform/sdl/alsa_log.h"
+#include "platform/speech/dispatcher_speech.h"
+#include "platform/speech/software_speech.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/key_state_table.h"
@@ -80,6 +82,15 @@ class SdlPlatform final : public Platform {
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
     return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
+  }
+  // The desktop's speech service, with the reader's own voice and settings; without one,
+  // eSpeak NG into the program's own sound, synthesized beside the game.
+  std::unique_ptr<Speech> create_speech(std::string& error) override {
+    std::string no_service;
+    if (std::unique_ptr<Speech> service = DispatcherSpeech::open(no_service)) return service;
+    std::unique_ptr<Speech> voice = SoftwareSpeech::open(sound_, SoftwareSpeech::Synthesis::OnItsOwnThread, error);
+    if (!voice) error = no_service + "; " + error;
+    return voice;
   }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }

@@ -110,6 +110,10 @@ void SdlWindowSystem::set_title(WindowHandle handle, std::string_view title_cp93
   SDL_SetWindowTitle(window->sdl, cp932_to_utf8(title_cp932).c_str());
 }
 
+void SdlWindowSystem::set_clipboard_text(std::string_view text_cp932) {
+  SDL_SetClipboardText(cp932_to_utf8(text_cp932).c_str());
+}
+
 void SdlWindowSystem::set_icon(WindowHandle handle, const ProgramPicture& icon) {
   Window* window = find(handle);
   if (window == nullptr) return;

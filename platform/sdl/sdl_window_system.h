@@ -47,6 +47,7 @@ class SdlWindowSystem final : public WindowSystem {
   void set_foreground_window(WindowHandle window) override;
 
   void set_title(WindowHandle window, std::string_view title_cp932) override;
+  void set_clipboard_text(std::string_view text_cp932) override;
   std::string title(WindowHandle window) override;
   void set_icon(WindowHandle window, const ProgramPicture& icon) override;
   void show_window(WindowHandle window, int show_command) override;

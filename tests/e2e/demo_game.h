@@ -51,10 +51,15 @@ class DemoRun {
     run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png");
     return read_file(dir_ / "shot.png");
   }
-  // Everything the run mixed, as a WAVE file.
-  std::string audio(int run_for_ms, const std::string& input) {
-    run("gdi", run_for_ms, input, " --audio-out " + dir_ / "out.wav");
+  // Everything the run mixed, as a WAVE file; `more` adds options.
+  std::string audio(int run_for_ms, const std::string& input, const std::string& more = "") {
+    run("gdi", run_for_ms, input, " --audio-out " + dir_ / "out.wav" + more);
     return read_file(dir_ / "out.wav");
+  }
+  // The text log (--text-log) of a run.
+  std::string text_log(int run_for_ms, const std::string& input) {
+    run("gdi", run_for_ms, input, " --text-log " + dir_ / "text.log");
+    return read_file(dir_ / "text.log");
   }
   std::string save_folder() const { return dir_ / (folders_.appdata + "/Pellorin/KOBUDEMO"); }
   std::string save_file() const { return save_folder() + "/demo.sav"; }

@@ -1,0 +1,63 @@
+#include "services/runtime_services.h"
+
+#include "engine/runtime.h"
+#include "services/text/text_hooks.h"
+#include "services/text/speech_reader.h"
+#include "services/text/text_log.h"
+#include "services/text/text_stream.h"
+
+namespace kobu::services {
+
+RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(options) {}
+
+RuntimeServices::~RuntimeServices() {
+  if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
+  // The readers go before the voice they speak with.
+  sinks_.clear();
+}
+
+std::string RuntimeServices::attach(engine::Runtime& runtime) {
+  std::vector<std::unique_ptr<text::TextLineSink>> sinks;
+  if (!options_.text_log_path.empty()) {
+    auto log = std::make_unique<text::TextLog>(options_.text_log_path);
+    if (!log->is_open()) return "cannot write the text log " + options_.text_log_path + ": " + log->error();
+    sinks.push_back(std::move(log));
+  }
+  if (options_.socket_hook_port >= 0) {
+    std::string error;
+    std::unique_ptr<platform::WebSocketServer> server = platform::WebSocketServer::listen(options_.socket_hook_port, error);
+    if (!server) return "the text hook " + error + " (is another program using the port? ws:PORT picks another)";
+    sinks.push_back(std::make_unique<text::SocketHook>(std::move(server)));
+  }
+  if (options_.speak) {
+    std::string error;
+    speech_ = runtime.platform.create_speech(error);
+    if (!speech_) return "cannot speak: " + error;
+    readings_ = platform::KanaReadings::open(error);
+    if (!readings_) notes_.push_back("--speak reads kanji as they are written: " + error);
+    sinks.push_back(std::make_unique<text::SpeechReader>(*speech_, readings_.get()));
+  }
+  if (options_.clipboard_hook) sinks.push_back(std::make_unique<text::ClipboardHook>(runtime.platform.windows()));
+  if (!sinks.empty()) {
+    sinks_ = std::move(sinks);
+    stream_ = std::make_unique<text::TextStream>();
+    for (const auto& sink : sinks_) stream_->add_sink(*sink);
+    runtime.text_events = stream_.get();
+  }
+  runtime_ = &runtime;
+  return {};
+}
+
+void RuntimeServices::game_started(std::int32_t start_ms) {
+  if (stream_) stream_->set_origin(start_ms);
+}
+
+void RuntimeServices::pass_ended(std::int32_t now_ms) {
+  if (stream_) stream_->tick(now_ms);
+}
+
+void RuntimeServices::game_ended() {
+  if (stream_) stream_->finish();
+}
+
+}  // namespace kobu::services

@@ -1,0 +1,63 @@
+#pragma once
+// The comforts the runtime offers beyond the engine, as the command line asks for them.
+// Each one that is not asked for is never made; the engine sees only the hooks they use.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kobu::engine {
+class Runtime;
+}
+
+namespace kobu::platform {
+class Speech;
+class KanaReadings;
+}  // namespace kobu::platform
+
+namespace kobu::services {
+
+namespace text {
+class TextStream;
+class TextLog;
+class TextLineSink;
+}  // namespace text
+
+struct ServiceOptions {
+  std::string text_log_path;  // --text-log FILE: disk path, UTF-8
+  bool clipboard_hook = false;  // --text-hook clipboard
+  int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
+  bool speak = false;           // --speak
+  bool operator==(const ServiceOptions&) const = default;
+};
+
+class RuntimeServices {
+ public:
+  explicit RuntimeServices(const ServiceOptions& options);
+  ~RuntimeServices();
+  RuntimeServices(const RuntimeServices&) = delete;
+  RuntimeServices& operator=(const RuntimeServices&) = delete;
+
+  // Opens what the options name and attaches to the runtime's hooks; what went wrong, or
+  // empty. Nothing is attached when it fails.
+  std::string attach(engine::Runtime& runtime);
+  // What the user should know about what was attached (a part that works less well than
+  // it could), one line each.
+  const std::vector<std::string>& notes() const { return notes_; }
+  // The main loop's pass boundary: the game started at `start_ms`, a pass ended at `now_ms`,
+  // and the run has ended.
+  void game_started(std::int32_t start_ms);
+  void pass_ended(std::int32_t now_ms);
+  void game_ended();
+
+ private:
+  ServiceOptions options_;
+  engine::Runtime* runtime_ = nullptr;
+  std::unique_ptr<text::TextStream> stream_;
+  std::vector<std::unique_ptr<text::TextLineSink>> sinks_;
+  std::unique_ptr<platform::Speech> speech_;
+  std::unique_ptr<platform::KanaReadings> readings_;
+  std::vector<std::string> notes_;
+};
+
+}  // namespace kobu::services
