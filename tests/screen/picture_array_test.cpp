@@ -1,5 +1,6 @@
 // The pixel array of a decoded picture costs memory only where pixels were decoded: a
-// header may claim the largest picture in front of a stream that breaks off at once.
+// header may claim the largest picture in front of a stream that breaks off at once (but
+// is long enough to hold that picture at the format's best ratio, or no array is made).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,15 +46,19 @@ TEST(PictureArray, ALargePictureBrokenOffAtOnceLeavesTheRestOfItsArrayUntouched)
     Decoder decode;
     char letter;
     std::uint32_t raw_code;
+    int decoded;  // pixels made before the endless code (FE reads one more from its ones)
   };
-  const Case kCases[] = {{"FD", decode_fd, 'D', 4}, {"FE", decode_fe, 'E', 2}};
+  const Case kCases[] = {{"FD", decode_fd, 'D', 4, 1}, {"FE", decode_fe, 'E', 2, 2}};
   static const GammaTables tables;
   for (const Case& c : kCases) {
-    // 8192 × 8192 pixels, one raw pixel, then the stream ends.
-    const std::vector<std::uint8_t> file = picture_file(c.letter, 24, 8192, 8192, Bits().gamma(c.raw_code).rgb(0xABCDEF));
+    // 8192 × 8192 pixels, one raw pixel, then a code that never ends: ones to the end of
+    // the stream, which is long enough for the picture at the format's best ratio (so the
+    // header's size is believed and the array made).
+    std::vector<std::uint8_t> file = picture_file(c.letter, 24, 8192, 8192, Bits().gamma(c.raw_code).rgb(0xABCDEF));
+    file.insert(file.end(), 64, 0xFF);
     const DecodedPicture p = c.decode(file.data(), file.size(), tables, false);
     EXPECT_EQ(p.status, DecodeStatus::Corrupt) << c.what;
-    EXPECT_EQ(p.decoded, 1) << c.what;
+    EXPECT_EQ(p.decoded, c.decoded) << c.what;
     ASSERT_TRUE(p.pixels) << c.what;
     EXPECT_EQ(p.pixels[0], 0xABCDEFu) << c.what;
     EXPECT_EQ(p.pixels[kMaxPicturePixels - 1], 0u) << c.what;
