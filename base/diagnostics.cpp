@@ -125,9 +125,11 @@ std::int32_t Diagnostics::clock_ms() {
   return counter_to_ms(clock.performance_counter(), clock.performance_frequency());
 }
 
+std::int64_t Diagnostics::lived_ns() { return static_cast<std::int64_t>(platform_.clock().lived_ns()); }
+
 std::int32_t Diagnostics::script_clock_ms() {
   const std::int32_t now = clock_ms();
-  if (game_time_over(now) && state_.quit_flag == 0) state_.quit_flag = 1;
+  if (run_time_over(lived_ns()) && state_.quit_flag == 0) state_.quit_flag = 1;
   return now;
 }
 

@@ -63,14 +63,19 @@ class Diagnostics {
   // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
   std::int32_t clock_ms();
 
-  // The run's game time ends `ms` milliseconds after `start` of clock_ms (--run-for); a
-  // negative `ms`, the default, never ends it.
-  void limit_game_time(std::int32_t start, std::int64_t ms) {
-    game_start_ms_ = start;
-    game_time_ms_ = ms;
+  // The run ends `ms` milliseconds of lived time (the clock's lived_ns, which the game's
+  // time passes at the clock's rate) after `start_ns` of it (--run-for); a negative `ms`,
+  // the default, never ends it.
+  void limit_run_time(std::int64_t start_ns, std::int64_t ms) {
+    run_start_ns_ = start_ns;
+    run_time_ms_ = ms;
   }
-  bool game_time_over(std::int32_t now) const { return game_time_ms_ >= 0 && now - game_start_ms_ >= game_time_ms_; }
-  // clock_ms as a script reads it. Once game time is over, quit_flag becomes 1, as when a
+  bool run_time_over(std::int64_t lived_now_ns) const {
+    return run_time_ms_ >= 0 && lived_now_ns - run_start_ns_ >= run_time_ms_ * 1'000'000;
+  }
+  // Lived nanoseconds since the clock started.
+  std::int64_t lived_ns();
+  // clock_ms as a script reads it. Once the run's time is over, quit_flag becomes 1, as when a
   // subsystem asks to quit: the script stops at its next instruction and the run ends even
   // when the script never waits and so never gives the main loop its turn.
   std::int32_t script_clock_ms();
@@ -95,8 +100,8 @@ class Diagnostics {
   bool dialog_shown_ = false;
   std::string error_caption_;
   std::optional<ScriptFailure> script_failure_;
-  std::int32_t game_start_ms_ = 0;
-  std::int64_t game_time_ms_ = -1;
+  std::int64_t run_start_ns_ = 0;
+  std::int64_t run_time_ms_ = -1;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

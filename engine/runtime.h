@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "data/resources.h"
 #include "data/script_files.h"
+#include "engine/kept_keys.h"
 #include "engine/text_events.h"
 #include "engine/vm_host_services.h"
 #include "gfx/frame_table.h"
@@ -108,6 +109,8 @@ class Runtime {
   vm::Machine machine;
   // Told of every text drawn into a frame; null when no one listens.
   TextEventListener* text_events = nullptr;
+  // Told of the keys the runtime keeps for itself; null when no one listens.
+  KeptKeyListener* kept_keys = nullptr;
 
  private:
   std::int32_t load_for_machine(std::string_view name, std::vector<std::uint8_t>& bytes) {

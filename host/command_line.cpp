@@ -104,6 +104,10 @@ std::string kobu_usage() {
          "  --text-hook clipboard|ws[:PORT]  hand each line of the game's text to the clipboard, or to\n"
          "                       WebSocket clients on 127.0.0.1 (default port 6677); may be given twice\n"
          "  --speak              read each line of the game's text aloud\n"
+         "  --speed N            the game's time N times as fast as it passes (1 to 64; --run-for counts\n"
+         "                       the time that passes)\n"
+         "  --fast-forward N     while F8 is held the game's time runs N times as fast (default 8)\n"
+         "  --skip-read          fast-forward stops at a line never read before\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -148,6 +152,22 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.services.text_log_path);
     } else if (a == "--text-hook") {
       if (value(v) && !parse_text_hook(v, cl.services)) fail("--text-hook takes clipboard, ws or ws:PORT (1 to 65535)");
+    } else if (a == "--speed" || a == "--fast-forward") {
+      if (value(v)) {
+        const bool speed = a == "--speed";
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        const long low = speed ? 1 : 2;
+        if (v.empty() || *end != '\0' || errno == ERANGE || n < low || n > static_cast<long>(services::pacing::kMaxPace))
+          fail(a + " takes a whole factor from " + std::to_string(low) + " to " + std::to_string(services::pacing::kMaxPace));
+        else if (speed)
+          cl.services.pacing.speed = static_cast<std::uint32_t>(n);
+        else
+          cl.services.pacing.fast_forward = static_cast<std::uint32_t>(n);
+      }
+    } else if (a == "--skip-read") {
+      cl.services.pacing.skip_read = true;
     } else if (a == "--speak") {
       cl.services.speak = true;
     } else if (a == "--input") {

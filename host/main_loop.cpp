@@ -31,13 +31,22 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::Runt
   base::HostState& state = runtime.state;
   base::InputDevices& devices = runtime.devices;
   const std::int32_t start = runtime.diagnostics.clock_ms();
-  runtime.diagnostics.limit_game_time(start, run_for_ms);
+  runtime.diagnostics.limit_run_time(runtime.diagnostics.lived_ns(), run_for_ms);
   if (services) services->game_started(start);
 
   base::pump_messages(windows);
   while (state.quit_flag <= 0) {
     // Game time is over: the end step closes the window without the quit question.
-    if (runtime.diagnostics.game_time_over(runtime.diagnostics.clock_ms())) break;
+    if (runtime.diagnostics.run_time_over(runtime.diagnostics.lived_ns())) break;
+    // The game's time stands (the backlog is open, a debugger holds it): nothing of the game
+    // runs, the window keeps repainting.
+    if (runtime.platform.clock().rate() == 0) {
+      if (runtime.display.screen_exists()) runtime.display.present_screen();
+      runtime.platform.clock().sleep(16);
+      base::pump_messages(windows);
+      if (services) services->pass_ended(runtime.diagnostics.clock_ms());
+      continue;
+    }
     devices.update_button_flags();
     vm::ScriptContext* main = main_task(runtime);
     if (!main) break;

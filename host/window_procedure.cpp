@@ -167,6 +167,9 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
     case WM_APP_SCREENSHOT:
       take_screenshot(runtime);
       return 0;
+    case WM_APP_KEPT_KEY:
+      if (runtime.kept_keys) runtime.kept_keys->kept_key(static_cast<int>(m.wparam), m.lparam != 0);
+      return 0;
     default:
       return windows.default_window_procedure(m);
   }

@@ -22,6 +22,15 @@ class Clock {
   // Whether time moves only as the main thread sleeps (the headless clock): waiting on it
   // costs no real time there.
   virtual bool moves_with_main_thread() const { return false; }
+
+  // How fast the game's time runs: `rate` milliseconds of it for each millisecond that
+  // passes for the player (1 normally, more to fast-forward, 0 to stand it still). The
+  // counters above and sleep() are the game's time; what passes meanwhile is lived time.
+  // Main thread only.
+  virtual void set_rate(std::uint32_t rate) = 0;
+  virtual std::uint32_t rate() const = 0;
+  // Nanoseconds of lived time since the clock started.
+  virtual std::uint64_t lived_ns() = 0;
 };
 
 }  // namespace kobu::platform

@@ -59,6 +59,9 @@ inline constexpr std::uint32_t WM_APP = 0x8000;
 // The screenshot key was pressed. The key itself is the program's: the platforms post this
 // instead of its key messages and never set its key state, so the game does not see it.
 inline constexpr std::uint32_t WM_APP_SCREENSHOT = WM_APP + 1;
+// A key the program keeps for itself (WindowSystem::set_kept_keys) went down (lparam 1) or
+// up (lparam 0); wparam is its virtual-key code. Key repeats are not sent.
+inline constexpr std::uint32_t WM_APP_KEPT_KEY = WM_APP + 2;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

@@ -65,6 +65,10 @@ class WindowSystem {
 
   virtual void set_title(WindowHandle window, std::string_view title_cp932) = 0;
   virtual std::string title(WindowHandle window) = 0;  // CP932
+  // Keys the program keeps for itself (fast-forward, the backlog): they come as
+  // WM_APP_KEPT_KEY, never as key messages, and their key state is never set, so the game
+  // does not see them.
+  virtual void set_kept_keys(std::vector<int> virtual_keys) = 0;
   // Puts text on the desktop's clipboard, where other programs paste it from.
   virtual void set_clipboard_text(std::string_view text_cp932) = 0;
   // The window's icon, in both of its sizes (caption and task bar).

@@ -1,5 +1,6 @@
 #include "services/runtime_services.h"
 
+#include "data/save_folder.h"
 #include "engine/runtime.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
@@ -12,6 +13,7 @@ RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(optio
 
 RuntimeServices::~RuntimeServices() {
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
+  if (runtime_ && runtime_->kept_keys == pacing_.get()) runtime_->kept_keys = nullptr;
   // The readers go before the voice they speak with.
   sinks_.clear();
 }
@@ -38,10 +40,18 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
     sinks.push_back(std::make_unique<text::SpeechReader>(*speech_, readings_.get()));
   }
   if (options_.clipboard_hook) sinks.push_back(std::make_unique<text::ClipboardHook>(runtime.platform.windows()));
-  if (!sinks.empty()) {
+  // Fast-forward is always there, on its key; --speed and --skip-read change how it goes.
+  pacing_ = std::make_unique<pacing::Pacing>(
+      options_.pacing, runtime.platform.clock(), runtime.platform.trace(),
+      pacing::fast_forward_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
+  runtime.platform.windows().set_kept_keys({pacing_->key()});
+  runtime.kept_keys = pacing_.get();
+
+  if (!sinks.empty() || options_.pacing.skip_read) {
     sinks_ = std::move(sinks);
     stream_ = std::make_unique<text::TextStream>();
     for (const auto& sink : sinks_) stream_->add_sink(*sink);
+    if (options_.pacing.skip_read) stream_->add_sink(*pacing_);
     runtime.text_events = stream_.get();
   }
   runtime_ = &runtime;
@@ -50,6 +60,12 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
   if (stream_) stream_->set_origin(start_ms);
+  // The save folder is known once the game's settings are read.
+  if (options_.pacing.skip_read && runtime_) {
+    read_lines_path_ = data::save_folder(runtime_->settings, runtime_->platform.files()) + "\\" +
+                       std::string(pacing::kReadLinesFile);
+    pacing_->read_lines().load(runtime_->platform.files(), read_lines_path_);
+  }
 }
 
 void RuntimeServices::pass_ended(std::int32_t now_ms) {
@@ -58,6 +74,8 @@ void RuntimeServices::pass_ended(std::int32_t now_ms) {
 
 void RuntimeServices::game_ended() {
   if (stream_) stream_->finish();
+  if (pacing_ && !read_lines_path_.empty() && pacing_->read_lines().changed())
+    pacing_->read_lines().save(runtime_->platform.files(), read_lines_path_);
 }
 
 }  // namespace kobu::services

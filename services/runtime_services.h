@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "services/pacing/pacing.h"
+
 namespace kobu::engine {
 class Runtime;
 }
@@ -16,6 +18,10 @@ class KanaReadings;
 }  // namespace kobu::platform
 
 namespace kobu::services {
+
+namespace pacing {
+class Pacing;
+}  // namespace pacing
 
 namespace text {
 class TextStream;
@@ -28,6 +34,7 @@ struct ServiceOptions {
   bool clipboard_hook = false;  // --text-hook clipboard
   int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
   bool speak = false;           // --speak
+  pacing::PacingOptions pacing;  // --speed, --fast-forward, --skip-read
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -49,11 +56,15 @@ class RuntimeServices {
   void game_started(std::int32_t start_ms);
   void pass_ended(std::int32_t now_ms);
   void game_ended();
+  // How fast the game's time runs; null before attach.
+  pacing::Pacing* pacing() { return pacing_.get(); }
 
  private:
   ServiceOptions options_;
   engine::Runtime* runtime_ = nullptr;
   std::unique_ptr<text::TextStream> stream_;
+  std::unique_ptr<pacing::Pacing> pacing_;
+  std::string read_lines_path_;  // where --skip-read keeps the lines read
   std::vector<std::unique_ptr<text::TextLineSink>> sinks_;
   std::unique_ptr<platform::Speech> speech_;
   std::unique_ptr<platform::KanaReadings> readings_;

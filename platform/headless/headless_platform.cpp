@@ -78,7 +78,7 @@ void HeadlessPlatform::deliver_due_input() {
   if (next_input_ >= pending_input_.size()) return;
   // Until the game has a window, input waits for it rather than go nowhere.
   if (input_target() == kNoWindow) return;
-  const std::uint64_t now_ms = clock_.elapsed_ns() / 1'000'000;
+  const std::uint64_t now_ms = clock_.input_ns() / 1'000'000;
   if (!window_since_ms_) {
     // What was timed before the window existed plays from the moment it appears, and the
     // rest of the file moves with it, so every spacing stays: a key tapped during start-up
@@ -123,6 +123,12 @@ void HeadlessPlatform::key_event(int virtual_key, bool down) {
   if (virtual_key == kScreenshotKey) {
     if (down && windows_.active_window() != kNoWindow)
       windows_.post_message({windows_.active_window(), WM_APP_SCREENSHOT, 0, 0});
+    return;
+  }
+  if (windows_.kept_key(virtual_key)) {
+    if (windows_.active_window() != kNoWindow)
+      windows_.post_message({windows_.active_window(), WM_APP_KEPT_KEY, static_cast<std::uintptr_t>(virtual_key),
+                             down ? 1 : 0});
     return;
   }
   input_.set_key(virtual_key, down);

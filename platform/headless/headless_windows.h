@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,6 +41,10 @@ class HeadlessWindows final : public WindowSystem {
   void set_title(WindowHandle window, std::string_view title_cp932) override;
   std::string title(WindowHandle window) override;
   // Kept in memory: the clipboard of a machine of its own.
+  void set_kept_keys(std::vector<int> virtual_keys) override { kept_keys_ = std::move(virtual_keys); }
+  bool kept_key(int virtual_key) const {
+    return std::find(kept_keys_.begin(), kept_keys_.end(), virtual_key) != kept_keys_.end();
+  }
   void set_clipboard_text(std::string_view text_cp932) override { clipboard_ = text_cp932; }
   const std::string& clipboard_text() const { return clipboard_; }
   void set_icon(WindowHandle window, const ProgramPicture& icon) override;
@@ -85,6 +90,7 @@ class HeadlessWindows final : public WindowSystem {
   std::vector<std::uint32_t> last_picture_;
   Size last_size_;
   std::string clipboard_;
+  std::vector<int> kept_keys_;
 };
 
 }  // namespace kobu::platform

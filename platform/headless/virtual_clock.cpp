@@ -54,6 +54,16 @@ std::uint64_t VirtualClock::time_stamp_counter() {
 void VirtualClock::advance_ms(std::uint32_t ms) {
   const std::uint64_t ns = static_cast<std::uint64_t>(ms) * 1'000'000;
   const bool main = std::this_thread::get_id() == main_thread_;
+  if (main) {
+    if (rate_ == 0) {
+      // The game's time stands: only the player's passes.
+      lived_ns_ += ns;
+      paused_ns_ += ns;
+      readings_ = 0;
+      return;
+    }
+    lived_ns_ += ns / rate_;
+  }
   const bool was_moving = moving_;
   if (main) {
     readings_ = 0;

@@ -18,6 +18,9 @@ namespace kobu::platform {
 // and runs that wait between a few readings, as games do, never get there.
 // Other threads wait until the main thread has moved the clock past their wake-up time
 // (or, if it never does, until as much real time has passed).
+// Lived time moves with game time, slower by the rate: a sleep of 8 ms at rate 8 is 1 ms
+// lived. With the game's time standing (rate 0), a sleep moves lived time only, and the
+// input clock (timed input) goes on with it, so that input still comes during a pause.
 class VirtualClock final : public Clock {
  public:
   static constexpr std::int64_t kFrequency = 10'000'000;  // counter ticks per second
@@ -32,6 +35,11 @@ class VirtualClock final : public Clock {
   LocalTime local_time() override;
   std::uint32_t multimedia_time() override;
   bool moves_with_main_thread() const override { return true; }
+  void set_rate(std::uint32_t rate) override { rate_ = rate; }
+  std::uint32_t rate() const override { return rate_; }
+  std::uint64_t lived_ns() override { return lived_ns_; }
+  // Game time and the time the game stood still: what timed input is measured in.
+  std::uint64_t input_ns() { return elapsed_ns() + paused_ns_; }
 
   // Virtual nanoseconds since the clock started (not a reading that costs time).
   std::uint64_t elapsed_ns();
@@ -61,6 +69,10 @@ class VirtualClock final : public Clock {
   // reading while the sound output follows a move is part of that move).
   std::uint32_t readings_ = 0;
   bool moving_ = false;
+  // Main thread only: the rate, lived nanoseconds, and those lived while the game stood.
+  std::uint32_t rate_ = 1;
+  std::uint64_t lived_ns_ = 0;
+  std::uint64_t paused_ns_ = 0;
   std::mutex mutex_;
   std::condition_variable moved_;
   std::uint64_t elapsed_ns_ = 0;

@@ -53,6 +53,8 @@ std::optional<InputEvent> input_event_of(const Message& m, std::uint32_t time_ms
     case WM_SYSKEYDOWN: e = key(code, true); break;
     case WM_KEYUP:
     case WM_SYSKEYUP: e = key(code, false); break;
+    // A key the program keeps (fast-forward): replayed, it is kept again.
+    case WM_APP_KEPT_KEY: e = key(code, m.lparam != 0); break;
     case WM_CHAR:
       // Control characters come from their keys.
       if (code >= 0x20) e = typed(std::string(1, static_cast<char>(code)));

@@ -129,6 +129,11 @@ void SdlWindowSystem::translate_key_event(const SDL_KeyboardEvent& event) {
       queue_.push_back({handle, WM_APP_SCREENSHOT, 0, 0});
     return;
   }
+  if (kept_key(vk)) {
+    if (const WindowHandle handle = input_window(event.windowID); handle && !repeat)
+      queue_.push_back({handle, WM_APP_KEPT_KEY, static_cast<std::uintptr_t>(vk), down ? 1 : 0});
+    return;
+  }
   if (down) {
     keys_.press(vk, repeat);
   } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <SDL.h>
 
 #include <deque>
@@ -47,6 +48,10 @@ class SdlWindowSystem final : public WindowSystem {
   void set_foreground_window(WindowHandle window) override;
 
   void set_title(WindowHandle window, std::string_view title_cp932) override;
+  void set_kept_keys(std::vector<int> virtual_keys) override { kept_keys_ = std::move(virtual_keys); }
+  bool kept_key(int virtual_key) const {
+    return std::find(kept_keys_.begin(), kept_keys_.end(), virtual_key) != kept_keys_.end();
+  }
   void set_clipboard_text(std::string_view text_cp932) override;
   std::string title(WindowHandle window) override;
   void set_icon(WindowHandle window, const ProgramPicture& icon) override;
@@ -148,6 +153,7 @@ class SdlWindowSystem final : public WindowSystem {
   WindowScaling scaling_;
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus
+  std::vector<int> kept_keys_;
 };
 
 }  // namespace kobu::platform::sdl

@@ -247,7 +247,7 @@ TEST(ClockMs, FollowsTheVirtualClockAndIsNeverNegative) {
   EXPECT_EQ(r.diagnostics.clock_ms(), 0);
 }
 
-// The run's game time (--run-for) is over once that much has passed since its start; a
+// The run's time (--run-for) is over once that much has passed since its start; a
 // script reading the clock then is stopped the way a request to quit stops it, and a
 // window already going (quit_flag 2) stays so.
 TEST(GameTime, AScriptReadingTheClockAfterItsEndIsStopped) {
@@ -255,10 +255,10 @@ TEST(GameTime, AScriptReadingTheClockAfterItsEndIsStopped) {
   o.clock_start_ms = 1000;
   platform::HeadlessPlatform p(o);
   testing::BaseServices r(p);
-  EXPECT_FALSE(r.diagnostics.game_time_over(0x7FFFFFFF));  // no limit set
-  r.diagnostics.limit_game_time(1000, 50);
-  EXPECT_FALSE(r.diagnostics.game_time_over(1049));
-  EXPECT_TRUE(r.diagnostics.game_time_over(1050));
+  EXPECT_FALSE(r.diagnostics.run_time_over(0x7FFFFFFF));  // no limit set
+  r.diagnostics.limit_run_time(0, 50);  // from the clock's start, in lived time
+  EXPECT_FALSE(r.diagnostics.run_time_over(49'999'999));
+  EXPECT_TRUE(r.diagnostics.run_time_over(50'000'000));
   p.clock().sleep(49);
   EXPECT_EQ(r.diagnostics.script_clock_ms(), 1049);
   EXPECT_EQ(r.state.quit_flag, 0);

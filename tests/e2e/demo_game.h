@@ -46,9 +46,11 @@ class DemoRun {
     }
   }
 
-  // The window's picture after `run_for_ms` of game time with the timed `input`.
-  std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input) {
-    run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png");
+  // The window's picture after `run_for_ms` of game time with the timed `input`; `more`
+  // adds options.
+  std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input,
+                         const std::string& more = "") {
+    run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png" + more);
     return read_file(dir_ / "shot.png");
   }
   // Everything the run mixed, as a WAVE file; `more` adds options.
@@ -65,15 +67,22 @@ class DemoRun {
   std::string save_file() const { return save_folder() + "/demo.sav"; }
   std::string folder(const std::string& relative) const { return dir_ / relative; }
 
+ // A run with more options, whatever it writes and however it ends.
+  KobuResult run_with(int run_for_ms, const std::string& input, const std::string& more) {
+    dir_.write("input.txt", input);
+    return run_kobu(command("gdi", run_for_ms) + more + " " + shell_quoted(dir_ / folders_.game));
+  }
+
  private:
+  std::string command(const std::string& backend, int run_for_ms) {
+    return "--headless -w --backend " + backend + " --run-for " + std::to_string(run_for_ms) + " --input " +
+           dir_ / "input.txt" + " --cd " + shell_quoted(dir_ / folders_.disc) + " --config-dir " +
+           shell_quoted(dir_ / folders_.config) + " --appdata " + shell_quoted(dir_ / folders_.appdata);
+  }
   void run(const std::string& backend, int run_for_ms, const std::string& input, const std::string& output) {
     std::filesystem::remove(dir_ / "shot.png");
     dir_.write("input.txt", input);
-    const KobuResult r = run_kobu("--headless -w --backend " + backend + " --run-for " + std::to_string(run_for_ms) +
-                                  " --input " + dir_ / "input.txt" + " --cd " + shell_quoted(dir_ / folders_.disc) +
-                                  " --config-dir " + shell_quoted(dir_ / folders_.config) + " --appdata " +
-                                  shell_quoted(dir_ / folders_.appdata) + output + " " +
-                                  shell_quoted(dir_ / folders_.game));
+    const KobuResult r = run_kobu(command(backend, run_for_ms) + output + " " + shell_quoted(dir_ / folders_.game));
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "");
   }

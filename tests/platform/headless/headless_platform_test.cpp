@@ -30,6 +30,27 @@ TEST(VirtualClock, StandsStillUntilTheMainThreadSleeps) {
   EXPECT_EQ(clock.multimedia_time(), 5017u + 60'000u);
 }
 
+// At rate N the game's time passes N times as fast as the player's: a sleep is the game's
+// milliseconds, lived time moves by its share; at rate 0 only lived time (and the input
+// clock) moves.
+TEST(VirtualClock, TheRateDividesLivedTimeAndZeroStandsTheGamesTime) {
+  PlatformOptions o;
+  o.clock_start_ms = 0;
+  VirtualClock clock(o);
+  clock.sleep(100);
+  clock.set_rate(4);
+  clock.sleep(400);
+  clock.set_rate(0);
+  clock.sleep(30);
+  EXPECT_EQ(clock.multimedia_time(), 500u);
+  clock.set_rate(1);
+  clock.sleep(10);
+  EXPECT_EQ(clock.elapsed_ns(), 510'000'000u);
+  EXPECT_EQ(clock.lived_ns(), (100 + 100 + 30 + 10) * 1'000'000u);
+  EXPECT_EQ(clock.input_ns(), 540'000'000u);
+  EXPECT_EQ(clock.performance_counter(), 510 * VirtualClock::kFrequency / 1000);
+}
+
 TEST(VirtualClock, LocalTimeCountsFromTheConfiguredStart) {
   PlatformOptions o;
   o.start_year = 1999, o.start_month = 12, o.start_day = 31, o.start_hour = 23, o.start_minute = 59, o.start_second = 58;
