@@ -26,6 +26,7 @@ function(kobu_test_home root name out_home out_environment)
       "XDG_DATA_HOME=${home}/.local/share"
       "XDG_STATE_HOME=${home}/.local/state"
       "XDG_RUNTIME_DIR=${home}/.run"
+      ${KOBU_HOMES_EXTRA}
       PARENT_SCOPE)
 endfunction()
 
@@ -56,6 +57,9 @@ if(DEFINED KOBU_HOMES_ROOT)
 endif()
 
 set(KOBU_TEST_HOMES_ROOT "${PROJECT_BINARY_DIR}/test-homes")
+# What every test's environment holds besides its home ("VAR=value" entries), set before
+# the tests are added: the sanitizer build's suppressions of leaks inside libraries.
+set(KOBU_HOMES_EXTRA ${KOBU_TEST_EXTRA_ENVIRONMENT})
 set(KOBU_TEST_HOMES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 # A program whose tests GoogleTest discovers; kobu_test_homes() gives each of them a home.
@@ -77,6 +81,7 @@ function(kobu_test_homes)
        "set(KOBU_HOMES_ROOT [==[${KOBU_TEST_HOMES_ROOT}]==])\n"
        "set(KOBU_HOMES_PLAIN [==[${plain}]==])\n"
        "set(KOBU_HOMES_PROGRAMS [==[${programs}]==])\n"
+       "set(KOBU_HOMES_EXTRA [==[${KOBU_HOMES_EXTRA}]==])\n"
        "include([==[${KOBU_TEST_HOMES_SCRIPT}]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -46,7 +46,8 @@ class TextStreamTest : public ::testing::Test {
   void type(std::int32_t frame, std::int32_t x, std::int32_t y, std::int32_t ms, std::int32_t gap, const char* utf8) {
     const std::string all = sjis(utf8);
     std::int64_t pen = x;
-    for (std::size_t i = 0; i < all.size(); ms += gap) {
+    // The time may wrap, as the game's clock does.
+    for (std::size_t i = 0; i < all.size(); ms = static_cast<std::int32_t>(static_cast<std::uint32_t>(ms) + gap)) {
       const std::size_t n = platform::is_cp932_lead_byte(static_cast<unsigned char>(all[i])) ? 2 : 1;
       text_[0] = all.substr(i, n);
       const engine::TextEvent e = drawn(frame, static_cast<std::int32_t>(pen), y, ms, text_[0]);
