@@ -104,6 +104,9 @@ std::string kobu_usage() {
          "  --text-hook clipboard|ws[:PORT]  hand each line of the game's text to the clipboard, or to\n"
          "                       WebSocket clients on 127.0.0.1 (default port 6677); may be given twice\n"
          "  --speak              read each line of the game's text aloud\n"
+         "  --dap                debug the game's scripts: speak the Debug Adapter Protocol on\n"
+         "                       standard input and output (the client's launch request names\n"
+         "                       the game folder and these options; see docs/debugging.md)\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -148,6 +151,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       value(cl.services.text_log_path);
     } else if (a == "--text-hook") {
       if (value(v) && !parse_text_hook(v, cl.services)) fail("--text-hook takes clipboard, ws or ws:PORT (1 to 65535)");
+    } else if (a == "--dap") {
+      cl.dap = true;
     } else if (a == "--speak") {
       cl.services.speak = true;
     } else if (a == "--input") {

@@ -1,6 +1,8 @@
 #include "services/runtime_services.h"
 
 #include "engine/runtime.h"
+#include "services/dap/debug_session.h"
+#include "services/debug/debug_core.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
 #include "services/text/text_log.h"
@@ -11,6 +13,8 @@ namespace kobu::services {
 RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(options) {}
 
 RuntimeServices::~RuntimeServices() {
+  if (options_.debugger) options_.debugger->detach();
+  debug_core_.reset();
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
   // The readers go before the voice they speak with.
   sinks_.clear();
@@ -44,20 +48,29 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
     for (const auto& sink : sinks_) stream_->add_sink(*sink);
     runtime.text_events = stream_.get();
   }
+  if (options_.debugger) {
+    debug_core_ = std::make_unique<debug::DebugCore>(runtime.machine);
+    options_.debugger->attach(*debug_core_, runtime.state);
+  }
   runtime_ = &runtime;
   return {};
 }
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
   if (stream_) stream_->set_origin(start_ms);
+  if (options_.debugger) options_.debugger->game_started();
 }
 
 void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (stream_) stream_->tick(now_ms);
+  if (options_.debugger) options_.debugger->pass_ended();
 }
 
 void RuntimeServices::game_ended() {
   if (stream_) stream_->finish();
+  // The tasks are released after the loop; the debugger looks at them no more.
+  if (options_.debugger) options_.debugger->detach();
+  debug_core_.reset();
 }
 
 }  // namespace kobu::services

@@ -17,6 +17,13 @@ class KanaReadings;
 
 namespace kobu::services {
 
+namespace debug {
+class DebugCore;
+}
+namespace dap {
+class DebugSession;
+}
+
 namespace text {
 class TextStream;
 class TextLog;
@@ -28,6 +35,9 @@ struct ServiceOptions {
   bool clipboard_hook = false;  // --text-hook clipboard
   int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
   bool speak = false;           // --speak
+  // --dap: the debugging session the game runs in (made before the runtime, since the
+  // client's launch request names the game); not owned.
+  dap::DebugSession* debugger = nullptr;
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -58,6 +68,7 @@ class RuntimeServices {
   std::unique_ptr<platform::Speech> speech_;
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
+  std::unique_ptr<debug::DebugCore> debug_core_;
 };
 
 }  // namespace kobu::services

@@ -1,0 +1,258 @@
+#include "services/debug/debug_core.h"
+
+#include <filesystem>
+
+#include "vm/format_value.h"
+#include "vm/machine.h"
+#include "vm/script_context.h"
+
+namespace kobu::services::debug {
+namespace {
+
+std::string normal_path(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+// An alias names another element slot, which may itself hold an alias; scripts read
+// through them, and so does the view, up to a depth no real chain reaches.
+constexpr int kAliasDepth = 16;
+
+}  // namespace
+
+DebugCore::DebugCore(vm::Machine& machine) : machine_(machine) { machine_.set_instruction_hook(this); }
+
+DebugCore::~DebugCore() {
+  if (machine_.instruction_hook() == this) machine_.set_instruction_hook(nullptr);
+}
+
+DebugCore::ObjectInfo& DebugCore::object(const std::string& name) {
+  auto [it, fresh] = objects_.try_emplace(name);
+  if (fresh) {
+    std::vector<std::uint8_t> bytes;
+    const vm::ResourceLoader& load = machine_.resource_loader();
+    if (load && load("obj\\" + name + ".o.map", bytes) > 0)
+      it->second.map = tools::assembly::parse_line_map(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    rebuild_breakpoints(name, it->second);
+  }
+  return it->second;
+}
+
+void DebugCore::rebuild_breakpoints(const std::string& /*name*/, ObjectInfo& info) {
+  info.line_breakpoints.clear();
+  info.label_breakpoints.clear();
+  if (info.map) {
+    for (const auto& [source, lines] : line_requests_) {
+      const std::optional<std::size_t> index = info.map->source_index(source);
+      if (!index) continue;
+      for (const int line : lines)
+        if (const auto place = info.map->first_at_or_after(*index, line))
+          info.line_breakpoints.insert(static_cast<std::int32_t>(place->offset));
+    }
+    for (const std::string& label : label_requests_)
+      for (const auto& l : info.map->labels)
+        if (l.name == label) {
+          // The label's own offset may hold data; its first instruction is at or after it.
+          auto it = std::lower_bound(info.map->places.begin(), info.map->places.end(), l.value,
+                                     [](const tools::assembly::LineMap::Place& p, std::int64_t o) { return p.offset < o; });
+          if (it != info.map->places.end()) info.label_breakpoints.insert(static_cast<std::int32_t>(it->offset));
+        }
+  }
+  info.breakpoints = info.offset_breakpoints;
+  info.breakpoints.insert(info.line_breakpoints.begin(), info.line_breakpoints.end());
+  info.breakpoints.insert(info.label_breakpoints.begin(), info.label_breakpoints.end());
+  any_breakpoints_ = false;
+  for (const auto& [n, o] : objects_) any_breakpoints_ = any_breakpoints_ || !o.breakpoints.empty();
+  any_breakpoints_ = any_breakpoints_ || !info.breakpoints.empty();
+}
+
+void DebugCore::set_offset_breakpoints(const std::string& name, const std::set<std::int32_t>& offsets) {
+  ObjectInfo& info = object(name);
+  info.offset_breakpoints = offsets;
+  rebuild_breakpoints(name, info);
+}
+
+std::vector<std::optional<int>> DebugCore::set_line_breakpoints(const std::string& source, const std::vector<int>& lines) {
+  const std::string path = normal_path(source);
+  if (lines.empty()) line_requests_.erase(path);
+  else line_requests_[path] = lines;
+  for (auto& [name, info] : objects_) rebuild_breakpoints(name, info);
+  std::vector<std::optional<int>> landed;
+  for (const int line : lines) {
+    std::optional<int> at;
+    for (const auto& [name, info] : objects_) {
+      if (!info.map) continue;
+      if (const auto index = info.map->source_index(path))
+        if (const auto place = info.map->first_at_or_after(*index, line)) {
+          at = place->line;
+          break;
+        }
+    }
+    landed.push_back(at);
+  }
+  return landed;
+}
+
+void DebugCore::set_label_breakpoints(const std::vector<std::string>& labels) {
+  label_requests_ = labels;
+  for (auto& [name, info] : objects_) rebuild_breakpoints(name, info);
+}
+
+void DebugCore::resume() { step_.reset(); }
+
+void DebugCore::step(std::int32_t slot, StepKind kind) {
+  const vm::ScriptContext* ctx = machine_.tasks().at(slot);
+  if (!ctx) {
+    step_.reset();
+    return;
+  }
+  const std::int32_t offset = ctx == stopped_ctx_ ? stopped_offset_ : ctx->code.position;
+  const CodePlace here = place(ctx->script_name.value_or(""), offset);
+  step_ = Step{slot, kind, ctx->return_depth, offset, here.source, here.line};
+}
+
+std::int32_t DebugCore::stopped_slot() const { return stopped_ctx_ ? stopped_ctx_->slot : -1; }
+
+bool DebugCore::step_done(const vm::ScriptContext& ctx, std::int32_t offset) {
+  const Step& s = *step_;
+  if (ctx.slot != s.slot) return false;
+  const auto line_moved = [&] {
+    const CodePlace here = place(ctx.script_name.value_or(""), offset);
+    // Code without a line map is stepped by instruction.
+    if (here.line == 0 || s.line == 0) return true;
+    return here.line != s.line || here.source != s.source;
+  };
+  switch (s.kind) {
+    case StepKind::Instruction: return true;
+    case StepKind::Line: return line_moved();
+    case StepKind::Over: return ctx.return_depth <= s.depth && line_moved();
+    case StepKind::OverInstruction: return ctx.return_depth <= s.depth;
+    case StepKind::Out: return ctx.return_depth < s.depth;
+  }
+  return true;
+}
+
+void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) {
+  if (listener_.idle) listener_.idle();
+  std::optional<StopReason> reason;
+  if (pause_) {
+    pause_ = false;
+    reason = StopReason::Pause;
+  } else if (step_ && step_done(ctx, offset)) {
+    reason = StopReason::Step;
+  } else if (any_breakpoints_) {
+    ObjectInfo& info = object(ctx.script_name.value_or(""));
+    if (info.breakpoints.contains(offset)) reason = StopReason::Breakpoint;
+  }
+  if (reason) stop(ctx, offset, *reason);
+}
+
+void DebugCore::stop(vm::ScriptContext& ctx, std::int32_t offset, StopReason reason) {
+  step_.reset();
+  if (!listener_.stopped) return;
+  stopped_ctx_ = &ctx;
+  stopped_offset_ = offset;
+  listener_.stopped(reason, ctx.slot);
+  stopped_ctx_ = nullptr;
+}
+
+std::vector<std::pair<std::int32_t, std::string>> DebugCore::tasks() const {
+  std::vector<std::pair<std::int32_t, std::string>> list;
+  for (std::int32_t s = 0; s < vm::kMaxTasks; ++s)
+    if (const vm::ScriptContext* ctx = machine_.tasks().at(s)) list.emplace_back(s, ctx->script_name.value_or(""));
+  return list;
+}
+
+const tools::assembly::LineMap* DebugCore::line_map(const std::string& name) {
+  const ObjectInfo& info = object(name);
+  return info.map ? &*info.map : nullptr;
+}
+
+CodePlace DebugCore::place(const std::string& name, std::int32_t offset) {
+  CodePlace p{name, offset, {}, 0};
+  if (const tools::assembly::LineMap* map = line_map(name))
+    if (const auto* at = map->place_of(offset)) {
+      p.source = map->sources[at->source];
+      p.line = at->line;
+    }
+  return p;
+}
+
+std::vector<CodePlace> DebugCore::stack_trace(std::int32_t slot) {
+  std::vector<CodePlace> frames;
+  const vm::ScriptContext* ctx = machine_.tasks().at(slot);
+  if (!ctx) return frames;
+  const std::string name = ctx->script_name.value_or("");
+  frames.push_back(place(name, ctx == stopped_ctx_ ? stopped_offset_ : ctx->code.position));
+  for (std::int32_t d = ctx->return_depth - 1; d >= 0; --d) {
+    const std::int32_t back = ctx->returns[static_cast<std::size_t>(d)];
+    // The caller's line is the call's own, the instruction just before where it goes on.
+    CodePlace caller = place(name, back > 0 ? back - 1 : back);
+    caller.offset = back;
+    frames.push_back(std::move(caller));
+  }
+  return frames;
+}
+
+ValueView DebugCore::view(std::int32_t handle) const {
+  vm::ValuePool& pool = machine_.pool();
+  for (int depth = 0; depth < kAliasDepth; ++depth) {
+    const vm::Value* v = pool.find(handle);
+    if (!v) return {vm::ValueType::NeverUsed, true, "(empty)"};
+    if (v->type == vm::ValueType::Alias) {
+      const vm::ValueHandle* target = machine_.variables().resolve(pool.alias_target(handle));
+      if (!target) return {vm::ValueType::Alias, false, "(alias of nothing)"};
+      handle = *target;
+      continue;
+    }
+    if (v->type == vm::ValueType::ConstString || v->type == vm::ValueType::Ref2) return {v->type, false, vm::type_name(v->type)};
+    return {v->type, false, vm::format_value(pool, handle)};
+  }
+  return {vm::ValueType::Alias, false, "(alias chain)"};
+}
+
+VariableView DebugCore::view_variable(std::int32_t id, std::int32_t store_index, const std::string& name) {
+  VariableView out;
+  out.id = id;
+  if (const tools::assembly::LineMap* map = line_map(name))
+    for (const auto& v : map->variables)
+      if (v.value == id) out.name = v.name;
+  if (vm::Variable* var = machine_.variables().find(store_index)) {
+    out.dim1 = var->dim1;
+    out.dim2 = var->dim2;
+    for (const vm::ValueHandle h : var->slots) out.elements.push_back(view(h));
+  }
+  return out;
+}
+
+std::vector<VariableView> DebugCore::variables(std::int32_t slot) {
+  std::vector<VariableView> list;
+  const vm::ScriptContext* ctx = slot >= 0 ? machine_.tasks().at(slot) : stopped_ctx_;
+  if (slot >= 0 && !ctx) return list;
+  const vm::VariableTable& table = slot >= 0 ? ctx->locals : machine_.globals();
+  const std::string name = ctx ? ctx->script_name.value_or("") : std::string();
+  for (std::int32_t id = 0; id < vm::kMaxVariables; ++id)
+    if (const std::int32_t index = table.lookup(id); index >= 0) list.push_back(view_variable(id, index, name));
+  return list;
+}
+
+std::optional<VariableView> DebugCore::variable(std::int32_t slot, std::int32_t id) {
+  const vm::ScriptContext* ctx = slot >= 0 ? machine_.tasks().at(slot) : stopped_ctx_;
+  if (slot >= 0 && !ctx) return std::nullopt;
+  const std::string name = ctx ? ctx->script_name.value_or("") : std::string();
+  std::int32_t index = slot >= 0 ? ctx->locals.lookup(id) : -1;
+  if (index < 0) index = machine_.globals().lookup(id);
+  if (index < 0) return std::nullopt;
+  return view_variable(id, index, name);
+}
+
+std::vector<ValueView> DebugCore::parameter_stack(std::int32_t slot) {
+  std::vector<ValueView> list;
+  if (const vm::ScriptContext* ctx = machine_.tasks().at(slot))
+    for (std::int32_t i = 0; i < ctx->top; ++i) list.push_back(view(ctx->stack[static_cast<std::size_t>(i)]));
+  return list;
+}
+
+std::int32_t DebugCore::frame_base(std::int32_t slot) const {
+  const vm::ScriptContext* ctx = machine_.tasks().at(slot);
+  return ctx ? ctx->frame_base() : 0;
+}
+
+}  // namespace kobu::services::debug

@@ -1,0 +1,175 @@
+// Whole debugging sessions as an editor holds them: `kobu --dap --headless` driven through
+// the Debug Adapter Protocol on its standard input and output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/dap_client.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobu::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::string kSource = std::filesystem::path(KOBU_TEST_SCRIPTS "/debug_target.s").lexically_normal().string();
+
+// A game folder whose main script is the debugger's test script, with its line map.
+struct DebugGame {
+  DebugGame() {
+    dir.write("Game/save/.keep", "");
+    dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_target.o"));
+    dir.write("Game/obj/tarnwick.o.map", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_target.o.map"));
+  }
+  json launch_arguments() const {
+    return {{"game", dir / "Game"},
+            {"args", {"--headless", "-w", "--backend", "gdi", "--run-for", "60000", "--config-dir", dir / "config",
+                      "--appdata", dir / "appdata"}}};
+  }
+  TempDir dir;
+};
+
+// The line and source of each frame of a stack trace.
+std::vector<std::pair<int, std::string>> lines_of(const json& trace) {
+  std::vector<std::pair<int, std::string>> lines;
+  for (const json& f : trace["stackFrames"])
+    lines.emplace_back(f["line"].get<int>(), f.contains("source") ? f["source"]["path"].get<std::string>() : "");
+  return lines;
+}
+
+// name -> value of a variables response.
+std::map<std::string, std::string> values_of(const json& variables) {
+  std::map<std::string, std::string> values;
+  for (const json& v : variables["variables"]) values[v["name"].get<std::string>()] = v["value"].get<std::string>();
+  return values;
+}
+
+TEST(KobuDebugger, BreaksOnASourceLineShowsStackAndVariablesStepsAndRunsToTheEnd) {
+  DebugGame game;
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+
+  const json init = client.call("initialize", {{"adapterID", "kobu"}, {"linesStartAt1", true}});
+  EXPECT_EQ(init["supportsConfigurationDoneRequest"], true);
+  const int launch = client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.response(launch).value_or(json())["success"] == true) << read_file(game.dir / "stderr.txt");
+  ASSERT_TRUE(client.event("initialized"));
+
+  const json set = client.call("setBreakpoints", {{"source", {{"path", kSource}}}, {"breakpoints", {{{"line", 26}}}}});
+  EXPECT_EQ(set["breakpoints"], json::parse(R"([{"verified":true,"line":26}])"));
+  client.call("configurationDone");
+
+  // The first call of the subroutine stops on its first line.
+  const std::optional<json> stop = client.event("stopped");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ((*stop)["body"]["reason"], "breakpoint");
+  EXPECT_EQ((*stop)["body"]["threadId"], 1);
+  EXPECT_EQ(client.call("threads")["threads"], json::parse(R"([{"id":1,"name":"task 0: tarnwick"}])"));
+  json trace = client.call("stackTrace", {{"threadId", 1}});
+  EXPECT_EQ(lines_of(trace), (std::vector<std::pair<int, std::string>>{{26, kSource}, {20, kSource}}));
+
+  const json scopes = client.call("scopes", {{"frameId", trace["stackFrames"][0]["id"]}});
+  ASSERT_EQ(scopes["scopes"].size(), 3u);
+  const json locals = client.call("variables", {{"variablesReference", scopes["scopes"][0]["variablesReference"]}});
+  EXPECT_EQ(values_of(locals), (std::map<std::string, std::string>{
+                                   {"$name (1)", "\"Ada\""}, {"$ratio (2)", "1.500000"}, {"$list (3)", "array[3]"}}));
+  const json globals = client.call("variables", {{"variablesReference", scopes["scopes"][1]["variablesReference"]}});
+  EXPECT_EQ(values_of(globals), (std::map<std::string, std::string>{{"$score (0)", "10"}}));
+  for (const json& v : locals["variables"])
+    if (v["name"] == "$list (3)") {
+      const json elements = client.call("variables", {{"variablesReference", v["variablesReference"]}});
+      EXPECT_EQ(values_of(elements),
+                (std::map<std::string, std::string>{{"[0]", "(empty)"}, {"[1]", "(empty)"}, {"[2]", "(empty)"}}));
+    }
+
+  // A line on, then out of the subroutine to the second call, then into it again.
+  client.call("next", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("stopped"));
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}}))[0].first, 27);
+  client.call("stepOut", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("stopped"));
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}})), (std::vector<std::pair<int, std::string>>{{21, kSource}}));
+  // The first call has added its five.
+  const json scopes2 = client.call("scopes", {{"frameId", 1}});
+  EXPECT_EQ(values_of(client.call("variables", {{"variablesReference", scopes2["scopes"][1]["variablesReference"]}})),
+            (std::map<std::string, std::string>{{"$score (0)", "15"}}));
+  client.call("stepIn", {{"threadId", 1}});
+  const std::optional<json> stepped = client.event("stopped");
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ((*stepped)["body"]["reason"], "step");
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}})),
+            (std::vector<std::pair<int, std::string>>{{26, kSource}, {21, kSource}}));
+  // One instruction: from `push $score` to `push 5`, the next line.
+  client.call("stepIn", {{"threadId", 1}, {"granularity", "instruction"}});
+  ASSERT_TRUE(client.event("stopped"));
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}}))[0].first, 27);
+
+  // Without the breakpoint the game runs to its end.
+  client.call("setBreakpoints", {{"source", {{"path", kSource}}}, {"breakpoints", json::array()}});
+  client.call("continue", {{"threadId", 1}});
+  const std::optional<json> exited = client.event("exited");
+  ASSERT_TRUE(exited);
+  EXPECT_EQ((*exited)["body"]["exitCode"], 0);
+  ASSERT_TRUE(client.event("terminated"));
+  const std::optional<json> bye = client.response(client.request("disconnect"));
+  ASSERT_TRUE(bye);
+  EXPECT_EQ((*bye)["success"], true);
+  EXPECT_EQ(client.wait_exit(), 0);
+  // The title the script set shows the sum of both calls.
+  EXPECT_EQ(read_file(game.dir / "stderr.txt"), "");
+}
+
+TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
+  DebugGame game;
+  game.dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/wait_for_enter.o"));
+  std::filesystem::remove(game.dir / "Game/obj/tarnwick.o.map");
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("configurationDone");
+  client.call("pause", {{"threadId", 1}});
+  const std::optional<json> stop = client.event("stopped");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ((*stop)["body"]["reason"], "pause");
+  // No line map: the frame names the object and offset, without a source.
+  const json trace = client.call("stackTrace", {{"threadId", 1}});
+  ASSERT_EQ(trace["stackFrames"].size(), 1u);
+  EXPECT_FALSE(trace["stackFrames"][0].contains("source"));
+  EXPECT_EQ(trace["stackFrames"][0]["line"], 0);
+  const std::optional<json> bye = client.response(client.request("disconnect"));
+  ASSERT_TRUE(bye);
+  EXPECT_EQ((*bye)["success"], true);
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
+TEST(KobuDebugger, MalformedMessagesGetErrorResponsesAndTheSessionGoesOn) {
+  DebugGame game;
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.send_raw("Content-Type: json\r\n\r\n");
+  client.send_raw("Content-Length: 7\r\n\r\n{nope!}");
+  client.send_raw("Content-Length: 2\r\n\r\n[]");
+  for (const char* expected : {"a message header without a Content-Length", "the message is not JSON",
+                               "the message is not a request"}) {
+    const std::optional<json> m = client.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ((*m)["success"], false);
+    EXPECT_EQ((*m)["message"], expected);
+  }
+  const int unknown = client.request("fly");
+  EXPECT_EQ(client.response(unknown).value_or(json())["message"], "the game is not launched yet");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  const std::optional<json> odd = client.response(client.request("fly"));
+  EXPECT_EQ(odd.value_or(json())["message"], "the request fly is not known");
+  const std::optional<json> absurd = client.response(client.request("stackTrace", {{"threadId", 1e12}}));
+  EXPECT_EQ(absurd.value_or(json())["success"], false);
+  client.call("configurationDone");
+  ASSERT_TRUE(client.event("exited"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace kobu::testing
