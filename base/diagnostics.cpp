@@ -96,6 +96,7 @@ std::string Diagnostics::script_caption(std::string_view name, const ScriptSite&
 }
 
 void Diagnostics::script_error(const ScriptSite& site, std::string_view name, std::string_view message) {
+  if (report_listener_) report_listener_(site, true, name, message);
   error_caption_ = script_caption(name, site);
   if (!script_failure_)
     script_failure_ = ScriptFailure{std::string(name), std::string(message), site.line, site.code_position,
@@ -108,6 +109,7 @@ void Diagnostics::script_error(const ScriptSite& site, std::string_view name, st
 }
 
 void Diagnostics::script_warning(const ScriptSite& site, std::string_view name, std::string_view message) {
+  if (report_listener_) report_listener_(site, false, name, message);
   error_caption_ = script_caption(name, site);
   show_warning(message, error_caption_);
 }
@@ -122,7 +124,18 @@ std::int32_t counter_to_ms(std::int64_t counter, std::int64_t frequency) {
 
 std::int32_t Diagnostics::clock_ms() {
   platform::Clock& clock = platform_.clock();
-  return counter_to_ms(clock.performance_counter(), clock.performance_frequency());
+  const std::int64_t counter = held_at_ ? *held_at_ : clock.performance_counter();
+  return counter_to_ms(counter - held_ticks_, clock.performance_frequency());
+}
+
+void Diagnostics::hold_clock() {
+  if (!held_at_) held_at_ = platform_.clock().performance_counter();
+}
+
+void Diagnostics::release_clock() {
+  if (!held_at_) return;
+  held_ticks_ += platform_.clock().performance_counter() - *held_at_;
+  held_at_.reset();
 }
 
 std::int32_t Diagnostics::script_clock_ms() {

@@ -63,6 +63,17 @@ class Diagnostics {
   // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
   std::int32_t clock_ms();
 
+  // A debugger's stop: while the clock is held, clock_ms stands still, and the time that
+  // passes meanwhile is left out of it for good once it is released.
+  void hold_clock();
+  void release_clock();
+
+  // Told of each script error and warning before its box is shown (a debugger stops
+  // there); `error` tells which. Empty, the default, tells no one.
+  using ScriptReportListener =
+      std::function<void(const ScriptSite& site, bool error, std::string_view name, std::string_view message)>;
+  void set_script_report_listener(ScriptReportListener listener) { report_listener_ = std::move(listener); }
+
   // The run's game time ends `ms` milliseconds after `start` of clock_ms (--run-for); a
   // negative `ms`, the default, never ends it.
   void limit_game_time(std::int32_t start, std::int64_t ms) {
@@ -97,6 +108,11 @@ class Diagnostics {
   std::optional<ScriptFailure> script_failure_;
   std::int32_t game_start_ms_ = 0;
   std::int64_t game_time_ms_ = -1;
+  // Counter ticks left out of clock_ms by the debugger's stops, and the reading it stands
+  // at while held.
+  std::int64_t held_ticks_ = 0;
+  std::optional<std::int64_t> held_at_;
+  ScriptReportListener report_listener_;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

@@ -67,7 +67,11 @@ json capabilities() {
           {"supportsInstructionBreakpoints", true},
           {"supportsSteppingGranularity", true},
           {"supportsTerminateRequest", true},
-          {"exceptionBreakpointFilters", json::array()}};
+          {"exceptionBreakpointFilters",
+           {{{"filter", "errors"}, {"label", "Script errors"}, {"description", "Stop before the box of a script error"}},
+            {{"filter", "warnings"},
+             {"label", "Script warnings"},
+             {"description", "Stop before the box of a script warning"}}}}};
 }
 
 }  // namespace
@@ -259,8 +263,13 @@ void DebugSession::handle_pending() {
 
 void DebugSession::stopped(debug::StopReason reason, std::int32_t slot) {
   announce_tasks();
-  static constexpr const char* kReasons[] = {"breakpoint", "step", "pause", "entry"};
-  event("stopped", {{"reason", kReasons[static_cast<int>(reason)]}, {"threadId", slot + 1}, {"allThreadsStopped", true}});
+  static constexpr const char* kReasons[] = {"breakpoint", "step", "pause", "entry", "exception"};
+  json body = {{"reason", kReasons[static_cast<int>(reason)]}, {"threadId", slot + 1}, {"allThreadsStopped", true}};
+  if (reason == debug::StopReason::Exception) {
+    body["description"] = "Script report";
+    body["text"] = utf8(core_->stop_text());
+  }
+  event("stopped", std::move(body));
   go_on_ = false;
   while (!go_on_) {
     std::optional<json> r = take(true);
@@ -429,7 +438,17 @@ void DebugSession::handle(const json& request) {
     for (const auto& [object, offsets] : by_object) core_->set_offset_breakpoints(object, offsets);
     respond(request, {{"breakpoints", list}});
   } else if (command == "setExceptionBreakpoints") {
-    respond(request, {{"breakpoints", json::array()}});
+    bool errors = false, warnings = false;
+    json list = json::array();
+    if (const auto it = a.find("filters"); it != a.end() && it->is_array())
+      for (const json& f : *it) {
+        const bool known = f == "errors" || f == "warnings";
+        errors = errors || f == "errors";
+        warnings = warnings || f == "warnings";
+        list.push_back({{"verified", known}});
+      }
+    core_->set_report_stops(errors, warnings);
+    respond(request, {{"breakpoints", list}});
   } else if (command == "threads") {
     json list = json::array();
     for (const auto& [slot, name] : core_->tasks())

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/diagnostics.h"
 #include "vm/format_value.h"
 #include "vm/machine.h"
 #include "vm/script_context.h"
@@ -21,6 +22,30 @@ DebugCore::DebugCore(vm::Machine& machine) : machine_(machine) { machine_.set_in
 
 DebugCore::~DebugCore() {
   if (machine_.instruction_hook() == this) machine_.set_instruction_hook(nullptr);
+  if (stop_on_errors_ || stop_on_warnings_) machine_.diagnostics().set_script_report_listener({});
+}
+
+void DebugCore::set_report_stops(bool errors, bool warnings) {
+  stop_on_errors_ = errors;
+  stop_on_warnings_ = warnings;
+  if (!errors && !warnings) {
+    machine_.diagnostics().set_script_report_listener({});
+    return;
+  }
+  machine_.diagnostics().set_script_report_listener(
+      [this](const base::ScriptSite& site, bool error, std::string_view name, std::string_view message) {
+        if (error ? !stop_on_errors_ : !stop_on_warnings_) return;
+        // The reporting task is the one whose state the report ends.
+        for (std::int32_t s = 0; s < vm::kMaxTasks; ++s) {
+          vm::ScriptContext* ctx = machine_.tasks().at(s);
+          if (!ctx || &ctx->state != site.state) continue;
+          const std::int32_t at = ctx == current_ctx_ ? current_offset_ : site.code_position;
+          stop_text_ = std::string(name) + ": " + std::string(message);
+          stop(*ctx, at, StopReason::Exception);
+          stop_text_.clear();
+          return;
+        }
+      });
 }
 
 DebugCore::ObjectInfo& DebugCore::object(const std::string& name) {
@@ -130,6 +155,8 @@ bool DebugCore::step_done(const vm::ScriptContext& ctx, std::int32_t offset) {
 }
 
 void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) {
+  current_ctx_ = &ctx;
+  current_offset_ = offset;
   if (listener_.idle) listener_.idle();
   std::optional<StopReason> reason;
   if (pause_) {
@@ -147,10 +174,13 @@ void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) 
 void DebugCore::stop(vm::ScriptContext& ctx, std::int32_t offset, StopReason reason) {
   step_.reset();
   if (!listener_.stopped) return;
+  // The game's clock stands still while a person looks.
+  machine_.diagnostics().hold_clock();
   stopped_ctx_ = &ctx;
   stopped_offset_ = offset;
   listener_.stopped(reason, ctx.slot);
   stopped_ctx_ = nullptr;
+  machine_.diagnostics().release_clock();
 }
 
 std::vector<std::pair<std::int32_t, std::string>> DebugCore::tasks() const {

@@ -46,7 +46,7 @@ struct VariableView {
   std::vector<ValueView> elements;
 };
 
-enum class StopReason { Breakpoint, Step, Pause, Entry };
+enum class StopReason { Breakpoint, Step, Pause, Entry, Exception };
 enum class StepKind { Instruction, Line, Over, OverInstruction, Out };
 
 class DebugCore final : public vm::InstructionHook {
@@ -74,6 +74,11 @@ class DebugCore final : public vm::InstructionHook {
   std::vector<std::optional<int>> set_line_breakpoints(const std::string& source, const std::vector<int>& lines);
   // Breakpoints on labels, found in the line maps of the objects loaded so far and later.
   void set_label_breakpoints(const std::vector<std::string>& labels);
+
+  // Stops before the box of each script error, of each script warning, or of both.
+  void set_report_stops(bool errors, bool warnings);
+  // What the last stop was for when it was a report: its name and message (CP932).
+  const std::string& stop_text() const { return stop_text_; }
 
   // Stops at the next instruction any task executes.
   void pause() { pause_ = true; }
@@ -134,6 +139,11 @@ class DebugCore final : public vm::InstructionHook {
     int line = 0;
   };
   std::optional<Step> step_;
+  bool stop_on_errors_ = false, stop_on_warnings_ = false;
+  std::string stop_text_;
+  // The instruction being executed, for a report made in the middle of it.
+  const vm::ScriptContext* current_ctx_ = nullptr;
+  std::int32_t current_offset_ = 0;
   vm::ScriptContext* stopped_ctx_ = nullptr;
   std::int32_t stopped_offset_ = 0;
 };

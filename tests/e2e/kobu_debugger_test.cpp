@@ -143,6 +143,38 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   EXPECT_EQ(client.wait_exit(), 0);
 }
 
+// Script errors stop before their box, at the instruction that failed; the game then
+// ends as it would have, and the client's console is told why.
+TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
+  DebugGame game;
+  game.dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/script_error.o"));
+  game.dir.write("Game/obj/tarnwick.o.map", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/script_error.o.map"));
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  const json init = client.call("initialize");
+  EXPECT_EQ(init["exceptionBreakpointFilters"][0]["filter"], "errors");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  EXPECT_EQ(client.call("setExceptionBreakpoints", {{"filters", {"errors"}}})["breakpoints"],
+            json::parse(R"([{"verified":true}])"));
+  client.call("configurationDone");
+  const std::optional<json> stop = client.event("stopped");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ((*stop)["body"]["reason"], "exception");
+  EXPECT_EQ((*stop)["body"]["text"], "ngetvar: 未使用変数(#1[hex])を使用しました");
+  // `op =` on line 7 reads the variable that was never given a value.
+  const json trace = client.call("stackTrace", {{"threadId", 1}});
+  EXPECT_EQ(trace["stackFrames"][0]["line"], 7);
+  client.call("continue", {{"threadId", 1}});
+  const std::optional<json> said = client.event("output");
+  ASSERT_TRUE(said);
+  EXPECT_EQ((*said)["body"]["category"], "stderr");
+  const std::optional<json> exited = client.event("exited");
+  ASSERT_TRUE(exited);
+  EXPECT_EQ((*exited)["body"]["exitCode"], 3);
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 3);
+}
+
 TEST(KobuDebugger, MalformedMessagesGetErrorResponsesAndTheSessionGoesOn) {
   DebugGame game;
   DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
