@@ -1,5 +1,7 @@
 #include "services/dap/debug_session.h"
 
+#include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -67,6 +69,9 @@ json capabilities() {
           {"supportsInstructionBreakpoints", true},
           {"supportsSteppingGranularity", true},
           {"supportsTerminateRequest", true},
+          {"supportsSetVariable", true},
+          {"supportsEvaluateForHovers", true},
+          {"supportsDataBreakpoints", true},
           {"exceptionBreakpointFilters",
            {{{"filter", "errors"}, {"label", "Script errors"}, {"description", "Stop before the box of a script error"}},
             {{"filter", "warnings"},
@@ -263,10 +268,10 @@ void DebugSession::handle_pending() {
 
 void DebugSession::stopped(debug::StopReason reason, std::int32_t slot) {
   announce_tasks();
-  static constexpr const char* kReasons[] = {"breakpoint", "step", "pause", "entry", "exception"};
+  static constexpr const char* kReasons[] = {"breakpoint", "step", "pause", "entry", "exception", "data breakpoint"};
   json body = {{"reason", kReasons[static_cast<int>(reason)]}, {"threadId", slot + 1}, {"allThreadsStopped", true}};
-  if (reason == debug::StopReason::Exception) {
-    body["description"] = "Script report";
+  if (reason == debug::StopReason::Exception || reason == debug::StopReason::DataBreakpoint) {
+    body["description"] = reason == debug::StopReason::Exception ? "Script report" : "Data breakpoint";
     body["text"] = utf8(core_->stop_text());
   }
   event("stopped", std::move(body));
@@ -352,6 +357,47 @@ json DebugSession::variables_of(std::int64_t reference) {
     }
   }
   return list;
+}
+
+std::optional<debug::DebugCore::ElementName> DebugSession::element_of(std::int64_t reference, const std::string& name) {
+  if (reference < 1 || reference > static_cast<std::int64_t>(containers_.size())) return std::nullopt;
+  const Container c = containers_[static_cast<std::size_t>(reference - 1)];
+  // "[k]" in arrays and rows, "$name (id)" or "$id" in scopes.
+  auto number_in = [](const std::string& text, std::size_t from, char end) -> std::optional<std::int32_t> {
+    const std::size_t stop = text.find(end, from);
+    if (stop == std::string::npos || stop == from) return std::nullopt;
+    std::int32_t n = 0;
+    const auto [p, ec] = std::from_chars(text.data() + from, text.data() + stop, n);
+    if (ec != std::errc() || p != text.data() + stop || n < 0) return std::nullopt;
+    return n;
+  };
+  switch (c.kind) {
+    case kLocals:
+    case kGlobals: {
+      std::optional<std::int32_t> id;
+      if (const std::size_t open = name.rfind(" ("); open != std::string::npos) id = number_in(name, open + 2, ')');
+      else if (name.starts_with('$')) id = number_in(name + ")", 1, ')');
+      if (!id) return std::nullopt;
+      return debug::DebugCore::ElementName{c.kind == kGlobals ? -1 : c.slot, *id, 0};
+    }
+    case kArray:
+    case kRow: {
+      const std::optional<std::int32_t> k = name.starts_with('[') ? number_in(name, 1, ']') : std::nullopt;
+      if (!k) return std::nullopt;
+      std::int32_t element = *k;
+      if (c.kind == kRow) {
+        const std::optional<debug::VariableView> v = c.slot < 0 ? std::nullopt : core_->variable(c.slot, c.id);
+        std::int32_t width = v ? -v->dim1 : 0;
+        if (c.slot < 0)
+          for (const debug::VariableView& g : core_->variables(-1))
+            if (g.id == c.id) width = -g.dim1;
+        if (width <= 0 || *k >= width) return std::nullopt;
+        element = *k + c.row * width;
+      }
+      return debug::DebugCore::ElementName{c.slot, c.id, element};
+    }
+    default: return std::nullopt;
+  }
 }
 
 void DebugSession::handle(const json& request) {
@@ -501,6 +547,54 @@ void DebugSession::handle(const json& request) {
                                                  : debug::StepKind::Line;
     core_->step(*slot, kind);
     go_on();
+  } else if (command == "evaluate") {
+    if (!stopped) return fail(request, "the game is running");
+    std::int32_t slot = core_->stopped_slot();
+    if (const auto frame = integer(a, "frameId", 1, static_cast<std::int64_t>(vm::kMaxTasks) * kFramesPerTask))
+      slot = static_cast<std::int32_t>((*frame - 1) / kFramesPerTask);
+    const std::optional<debug::ValueView> v = core_->evaluate(slot, platform::utf8_to_cp932_lossy(string_of(a, "expression")));
+    if (!v) return fail(request, "not a variable, an element, a label or a value: " + string_of(a, "expression"));
+    respond(request, {{"result", shown(*v)}, {"type", type_shown(*v)}, {"variablesReference", 0}});
+  } else if (command == "setVariable") {
+    if (!stopped) return fail(request, "the game is running");
+    const auto reference = integer(a, "variablesReference", 1, INT64_MAX);
+    const std::optional<debug::DebugCore::ElementName> element =
+        reference ? element_of(*reference, string_of(a, "name")) : std::nullopt;
+    if (!element) return fail(request, "no such variable or element");
+    if (const auto why = core_->set_element(*element, platform::utf8_to_cp932_lossy(string_of(a, "value"))))
+      return fail(request, *why);
+    const std::optional<debug::ValueView> v = core_->element_view(*element);
+    json body = {{"variablesReference", 0}};
+    if (v) {
+      body["value"] = shown(*v);
+      body["type"] = type_shown(*v);
+    }
+    respond(request, body);
+  } else if (command == "dataBreakpointInfo") {
+    const auto reference = integer(a, "variablesReference", 1, INT64_MAX);
+    const std::optional<debug::DebugCore::ElementName> element =
+        reference ? element_of(*reference, string_of(a, "name")) : std::nullopt;
+    if (!element) return respond(request, {{"dataId", nullptr}, {"description", "only variables and elements can be watched"}});
+    respond(request, {{"dataId", std::to_string(element->slot) + ":" + std::to_string(element->id) + ":" +
+                                     std::to_string(element->element)},
+                      {"description", "when " + string_of(a, "name") + " is written"},
+                      {"accessTypes", {"write"}},
+                      {"canPersist", false}});
+  } else if (command == "setDataBreakpoints") {
+    std::vector<debug::DebugCore::ElementName> watches;
+    json list = json::array();
+    if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
+      for (const json& b : *it) {
+        int slot = 0, id = 0, element = 0;
+        char end = 0;
+        const std::string data = string_of(b, "dataId");
+        const bool ok = std::sscanf(data.c_str(), "%d:%d:%d%c", &slot, &id, &element, &end) == 3 && slot >= -1 &&
+                        slot < vm::kMaxTasks && id >= 0 && id < vm::kMaxVariables && element >= 0;
+        if (ok) watches.push_back({slot, id, element});
+        list.push_back({{"verified", ok}});
+      }
+    core_->set_watches(watches);
+    respond(request, {{"breakpoints", list}});
   } else if (command == "pause") {
     if (!stopped) core_->pause();
     respond(request, nullptr);

@@ -17,14 +17,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "services/debug/debug_core.h"
+
 namespace kobu::base {
 struct HostState;
 }
 
-namespace kobu::services::debug {
-class DebugCore;
-enum class StopReason;
-}  // namespace kobu::services::debug
 
 namespace kobu::services::dap {
 
@@ -78,6 +76,8 @@ class DebugSession {
   void announce_tasks();
   nlohmann::json variables_of(std::int64_t reference);
   std::int64_t reference_for(int kind, std::int32_t slot, std::int32_t id, std::int32_t row);
+  // The element a name in a variables container stands for.
+  std::optional<debug::DebugCore::ElementName> element_of(std::int64_t reference, const std::string& name);
 
   Reader read_;
   Writer write_;

@@ -155,11 +155,23 @@ bool DebugCore::step_done(const vm::ScriptContext& ctx, std::int32_t offset) {
 }
 
 void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) {
+  // A watched element written by the instruction just done stops before the next one.
+  const bool written = !watches_.empty() && watched_changed();
+  const vm::ScriptContext* writer = nullptr;
+  // The writer may have ended since; only a task still in the table is named.
+  if (written)
+    for (std::int32_t s = 0; s < vm::kMaxTasks && !writer; ++s)
+      if (machine_.tasks().at(s) == current_ctx_) writer = current_ctx_;
+  const std::int32_t writer_offset = current_offset_;
   current_ctx_ = &ctx;
   current_offset_ = offset;
   if (listener_.idle) listener_.idle();
   std::optional<StopReason> reason;
-  if (pause_) {
+  if (written) {
+    reason = StopReason::DataBreakpoint;
+    stop_text_ = "written by the instruction at " + (writer ? writer->script_name.value_or("") : std::string()) + ":" +
+                 std::to_string(writer_offset);
+  } else if (pause_) {
     pause_ = false;
     reason = StopReason::Pause;
   } else if (step_ && step_done(ctx, offset)) {
@@ -169,6 +181,7 @@ void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) 
     if (info.breakpoints.contains(offset)) reason = StopReason::Breakpoint;
   }
   if (reason) stop(ctx, offset, *reason);
+  stop_text_.clear();
 }
 
 void DebugCore::stop(vm::ScriptContext& ctx, std::int32_t offset, StopReason reason) {

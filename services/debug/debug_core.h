@@ -37,6 +37,7 @@ struct ValueView {
   vm::ValueType type = vm::ValueType::NeverUsed;
   bool empty = false;  // an element slot that holds no value
   std::string text;
+  friend bool operator==(const ValueView&, const ValueView&) = default;
 };
 
 struct VariableView {
@@ -46,7 +47,7 @@ struct VariableView {
   std::vector<ValueView> elements;
 };
 
-enum class StopReason { Breakpoint, Step, Pause, Entry, Exception };
+enum class StopReason { Breakpoint, Step, Pause, Entry, Exception, DataBreakpoint };
 enum class StepKind { Instruction, Line, Over, OverInstruction, Out };
 
 class DebugCore final : public vm::InstructionHook {
@@ -100,6 +101,29 @@ class DebugCore final : public vm::InstructionHook {
   // The task's parameter stack, bottom first, and where its current frame begins.
   std::vector<ValueView> parameter_stack(std::int32_t slot);
   std::int32_t frame_base(std::int32_t slot) const;
+  // One element slot of a variable: of a task's locals (else the global of that id), or
+  // of the globals for slot -1.
+  struct ElementName {
+    std::int32_t slot = -1;
+    std::int32_t id = 0;
+    std::int32_t element = 0;
+    friend bool operator==(const ElementName&, const ElementName&) = default;
+  };
+  // Writes a value into an element, written as kobu-asm writes literals (CP932): an
+  // integer (42, -7, 0x2A), a real (1.5, 1e3, inf, nan), "text" in double quotes, or void.
+  // The reason when it cannot; nothing when it was written.
+  std::optional<std::string> set_element(const ElementName& name, const std::string& literal);
+  // A variable or an element by name ($name, $12, $name[3], $grid[x][y]; names from the
+  // line map of the task's object), a label of that map, or a literal; nothing for text
+  // that is none of these.
+  std::optional<ValueView> evaluate(std::int32_t slot, const std::string& expression);
+  // Which element an expression names, when it names one.
+  std::optional<ElementName> element_named(std::int32_t slot, const std::string& expression);
+  // The value in an element; nothing when there is no such element.
+  std::optional<ValueView> element_view(const ElementName& name);
+  // Stops after an instruction has written any of these elements (data breakpoints).
+  void set_watches(const std::vector<ElementName>& elements);
+
   // The line map of an object, loaded beside it (NAME.o.map) the first time it is asked.
   const tools::assembly::LineMap* line_map(const std::string& object);
   CodePlace place(const std::string& object, std::int32_t offset);
@@ -117,6 +141,13 @@ class DebugCore final : public vm::InstructionHook {
   bool step_done(const vm::ScriptContext& ctx, std::int32_t offset);
   void stop(vm::ScriptContext& ctx, std::int32_t offset, StopReason reason);
   ValueView view(std::int32_t handle) const;
+  std::int32_t* element_slot(const ElementName& name);
+  bool watched_changed();
+  struct Watch {
+    ElementName name;
+    std::optional<ValueView> last;
+  };
+  std::vector<Watch> watches_;
   VariableView view_variable(std::int32_t id, std::int32_t store_index, const std::string& object);
 
   vm::Machine& machine_;

@@ -143,6 +143,76 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   EXPECT_EQ(client.wait_exit(), 0);
 }
 
+// Values changed from the debugger are what the script goes on with; a data breakpoint
+// stops after the instruction that writes the element.
+TEST(KobuDebugger, EvaluateSetVariableAndADataBreakpointOnAGlobal) {
+  DebugGame game;
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("setBreakpoints", {{"source", {{"path", kSource}}}, {"breakpoints", {{{"line", 26}}}}});
+  client.call("configurationDone");
+  ASSERT_TRUE(client.event("stopped"));
+  const json scopes = client.call("scopes", {{"frameId", 1}});
+  const json globals = scopes["scopes"][1]["variablesReference"];
+  const json locals_ref = scopes["scopes"][0]["variablesReference"];
+
+  EXPECT_EQ(client.call("setVariable", {{"variablesReference", globals}, {"name", "$score (0)"}, {"value", "100"}}),
+            json::parse(R"({"value":"100","type":"整数","variablesReference":0})"));
+  struct Case {
+    const char* expression;
+    const char* result;  // nullptr: an error response
+  };
+  const Case kCases[] = {{"$score", "100"},     {"$0", "100"},          {"$name", "\"Ada\""}, {"$ratio", "1.500000"},
+                         {"$list[1]", "(empty)"}, {"$list", nullptr},     {"$list[3]", nullptr}, {"add_five", "(lab:39)"},
+                         {"0x10", "16"},          {"\"hi\"", "\"hi\""}, {"$nobody", nullptr},  {"2.5", "2.500000"}};
+  for (const Case& c : kCases) {
+    const std::optional<json> r = client.response(client.request("evaluate", {{"expression", c.expression}, {"frameId", 1}}));
+    ASSERT_TRUE(r);
+    if (!c.result) {
+      EXPECT_EQ((*r)["success"], false) << c.expression;
+    } else {
+      EXPECT_EQ((*r)["body"]["result"], c.result) << c.expression;
+    }
+  }
+  // An element of the array, through its container.
+  json list_ref;
+  const json locals = client.call("variables", {{"variablesReference", locals_ref}});
+  for (const json& v : locals["variables"])
+    if (v["name"] == "$list (3)") list_ref = v["variablesReference"];
+  ASSERT_FALSE(list_ref.is_null());
+  EXPECT_EQ(client.call("setVariable", {{"variablesReference", list_ref}, {"name", "[1]"}, {"value", "\"x\""}})["value"],
+            "\"x\"");
+  EXPECT_EQ(client.call("evaluate", {{"expression", "$list[1]"}})["result"], "\"x\"");
+  const std::optional<json> refused =
+      client.response(client.request("setVariable", {{"variablesReference", globals}, {"name", "$score (0)"}, {"value", "twelve"}}));
+  EXPECT_EQ(refused.value_or(json())["success"], false);
+
+  const json info = client.call("dataBreakpointInfo", {{"variablesReference", globals}, {"name", "$score (0)"}});
+  EXPECT_EQ(info["dataId"], "-1:0:0");
+  EXPECT_EQ(client.call("setDataBreakpoints", {{"breakpoints", {{{"dataId", info["dataId"]}}}}})["breakpoints"],
+            json::parse(R"([{"verified":true}])"));
+  client.call("setBreakpoints", {{"source", {{"path", kSource}}}, {"breakpoints", json::array()}});
+  client.call("continue", {{"threadId", 1}});
+  // `op +=` on line 28 writes it; the task stands before `op ;`.
+  const std::optional<json> stop = client.event("stopped");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ((*stop)["body"]["reason"], "data breakpoint");
+  EXPECT_EQ((*stop)["body"]["text"], "written by the instruction at tarnwick:43");
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}}))[0].first, 29);
+  EXPECT_EQ(client.call("evaluate", {{"expression", "$score"}})["result"], "105");
+  // The second call's write stops again.
+  client.call("continue", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("stopped"));
+  EXPECT_EQ(client.call("evaluate", {{"expression", "$score"}})["result"], "110");
+  client.call("setDataBreakpoints", {{"breakpoints", json::array()}});
+  client.call("continue", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("exited"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
 // Script errors stop before their box, at the instruction that failed; the game then
 // ends as it would have, and the client's console is told why.
 TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
