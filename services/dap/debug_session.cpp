@@ -72,6 +72,7 @@ json capabilities() {
           {"supportsSetVariable", true},
           {"supportsEvaluateForHovers", true},
           {"supportsDataBreakpoints", true},
+          {"supportsLoadedSourcesRequest", true},
           {"exceptionBreakpointFilters",
            {{{"filter", "errors"}, {"label", "Script errors"}, {"description", "Stop before the box of a script error"}},
             {{"filter", "warnings"},
@@ -231,7 +232,7 @@ void DebugSession::game_started() {
     if (!r) break;
     handle(*r);
   }
-  if (stop_on_entry_ && core_) core_->pause();
+  if (stop_on_entry_ && core_) core_->pause(debug::StopReason::Entry);
   announce_tasks();
 }
 
@@ -400,6 +401,18 @@ std::optional<debug::DebugCore::ElementName> DebugSession::element_of(std::int64
   }
 }
 
+std::int64_t DebugSession::source_reference(const std::string& object) {
+  for (std::size_t i = 0; i < disassembled_.size(); ++i)
+    if (disassembled_[i] == object) return static_cast<std::int64_t>(i + 1);
+  disassembled_.push_back(object);
+  return static_cast<std::int64_t>(disassembled_.size());
+}
+
+json DebugSession::disassembly_source(const std::string& object) {
+  return {{"name", utf8(object) + ".o"}, {"sourceReference", source_reference(object)}, {"presentationHint", "deemphasize"},
+          {"origin", "disassembly"}};
+}
+
 void DebugSession::handle(const json& request) {
   const std::string command = string_of(request, "command");
   const json& a = arguments_of(request);
@@ -436,14 +449,18 @@ void DebugSession::handle(const json& request) {
   } else if (command == "setBreakpoints") {
     const json& source = a.contains("source") ? a["source"] : json::object();
     const std::string path = string_of(source, "path");
+    const std::optional<std::int64_t> reference = integer(source, "sourceReference", 1, INT64_MAX);
     std::vector<int> lines;
     if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
       for (const json& b : *it)
         if (const auto line = integer(b, "line", 1, INT32_MAX)) lines.push_back(static_cast<int>(*line));
-    if (path.empty()) return fail(request, "setBreakpoints needs source.path");
+    if (path.empty() && !reference) return fail(request, "setBreakpoints needs source.path or source.sourceReference");
+    if (reference && *reference > static_cast<std::int64_t>(disassembled_.size())) return fail(request, "no such source");
     // The objects of the tasks running now are looked at, so their maps are known.
     for (const auto& [slot, name] : core_->tasks()) core_->line_map(name);
-    const std::vector<std::optional<int>> landed = core_->set_line_breakpoints(path, lines);
+    const std::vector<std::optional<int>> landed =
+        reference ? core_->set_disassembly_breakpoints(disassembled_[static_cast<std::size_t>(*reference - 1)], lines)
+                  : core_->set_line_breakpoints(path, lines);
     json list = json::array();
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (landed[i]) list.push_back({{"verified", true}, {"line", *landed[i]}});
@@ -512,7 +529,9 @@ void DebugSession::handle(const json& request) {
                     {"line", f.line},
                     {"column", f.line > 0 ? 1 : 0},
                     {"instructionPointerReference", utf8(f.object) + ":" + std::to_string(f.offset)}};
-      if (!f.source.empty()) {
+      if (f.disassembly) {
+        frame["source"] = disassembly_source(f.object);
+      } else if (!f.source.empty()) {
         const std::size_t slash = f.source.find_last_of('/');
         frame["source"] = {{"name", slash == std::string::npos ? f.source : f.source.substr(slash + 1)}, {"path", f.source}};
       }
@@ -595,6 +614,28 @@ void DebugSession::handle(const json& request) {
       }
     core_->set_watches(watches);
     respond(request, {{"breakpoints", list}});
+  } else if (command == "source") {
+    std::optional<std::int64_t> reference = integer(a, "sourceReference", 1, INT64_MAX);
+    if (a.contains("source")) reference = integer(a["source"], "sourceReference", 1, INT64_MAX).value_or(reference.value_or(0));
+    if (!reference || *reference < 1 || *reference > static_cast<std::int64_t>(disassembled_.size()))
+      return fail(request, "no such source");
+    const std::string* text = core_->disassembly(disassembled_[static_cast<std::size_t>(*reference - 1)]);
+    if (!text) return fail(request, "the object cannot be read");
+    respond(request, {{"content", *text}, {"mimeType", "text/x-kobu-asm"}});
+  } else if (command == "loadedSources") {
+    for (const auto& [slot, name] : core_->tasks()) core_->line_map(name);
+    json list = json::array();
+    for (const std::string& object : core_->objects()) {
+      if (core_->disassembly(object)) {
+        list.push_back(disassembly_source(object));
+      } else if (const tools::assembly::LineMap* map = core_->line_map(object)) {
+        for (const std::string& path : map->sources) {
+          const std::size_t slash = path.find_last_of('/');
+          list.push_back({{"name", slash == std::string::npos ? path : path.substr(slash + 1)}, {"path", path}});
+        }
+      }
+    }
+    respond(request, {{"sources", list}});
   } else if (command == "pause") {
     if (!stopped) core_->pause();
     respond(request, nullptr);

@@ -106,6 +106,10 @@ class DebugSession {
     std::int32_t slot = -1, id = 0, row = 0;
   };
   std::vector<Container> containers_;
+  // The objects shown as disassembly: sourceReference - 1 indexes them, for the session.
+  std::vector<std::string> disassembled_;
+  std::int64_t source_reference(const std::string& object);
+  nlohmann::json disassembly_source(const std::string& object);
 };
 
 }  // namespace kobu::services::dap

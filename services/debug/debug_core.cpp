@@ -1,6 +1,10 @@
 #include "services/debug/debug_core.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+
+#include "tools/asm/disassembler.h"
 
 #include "base/diagnostics.h"
 #include "vm/format_value.h"
@@ -11,6 +15,30 @@ namespace kobu::services::debug {
 namespace {
 
 std::string normal_path(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+// The lines of kobu-dis text that hold instructions: each ends with its offset as a
+// comment ("# 002B"); data lines start with a directive.
+tools::assembly::LineMap disassembly_map(const std::string& text) {
+  tools::assembly::LineMap map;
+  map.sources.push_back({});
+  int line = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view l(text.data() + start, end - start);
+    start = end + 1;
+    ++line;
+    const std::size_t code = l.find_first_not_of(' ');
+    const std::size_t hash = l.rfind("# ");
+    if (code == std::string_view::npos || l[code] == '#' || l[code] == '.' || hash == std::string_view::npos) continue;
+    const std::string_view digits = l.substr(hash + 2);
+    std::int64_t offset = 0;
+    const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), offset, 16);
+    if (ec != std::errc() || p != digits.data() + digits.size()) continue;
+    if (map.places.empty() || map.places.back().offset < offset) map.places.push_back({offset, 0, line});
+  }
+  return map;
+}
 
 // An alias names another element slot, which may itself hold an alias; scripts read
 // through them, and so does the view, up to a depth no real chain reaches.
@@ -55,6 +83,12 @@ DebugCore::ObjectInfo& DebugCore::object(const std::string& name) {
     const vm::ResourceLoader& load = machine_.resource_loader();
     if (load && load("obj\\" + name + ".o.map", bytes) > 0)
       it->second.map = tools::assembly::parse_line_map(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Without the maker's sources the object is shown as its disassembly.
+    bytes.clear();
+    if (!it->second.map && load && load("obj\\" + name + ".o", bytes) > 0) {
+      it->second.disassembly = tools::assembly::disassemble(bytes);
+      it->second.map = disassembly_map(*it->second.disassembly);
+    }
     rebuild_breakpoints(name, it->second);
   }
   return it->second;
@@ -65,6 +99,7 @@ void DebugCore::rebuild_breakpoints(const std::string& /*name*/, ObjectInfo& inf
   info.label_breakpoints.clear();
   if (info.map) {
     for (const auto& [source, lines] : line_requests_) {
+      if (info.disassembly) break;
       const std::optional<std::size_t> index = info.map->source_index(source);
       if (!index) continue;
       for (const int line : lines)
@@ -83,6 +118,7 @@ void DebugCore::rebuild_breakpoints(const std::string& /*name*/, ObjectInfo& inf
   info.breakpoints = info.offset_breakpoints;
   info.breakpoints.insert(info.line_breakpoints.begin(), info.line_breakpoints.end());
   info.breakpoints.insert(info.label_breakpoints.begin(), info.label_breakpoints.end());
+  info.breakpoints.insert(info.disassembly_breakpoints.begin(), info.disassembly_breakpoints.end());
   any_breakpoints_ = false;
   for (const auto& [n, o] : objects_) any_breakpoints_ = any_breakpoints_ || !o.breakpoints.empty();
   any_breakpoints_ = any_breakpoints_ || !info.breakpoints.empty();
@@ -113,6 +149,35 @@ std::vector<std::optional<int>> DebugCore::set_line_breakpoints(const std::strin
     landed.push_back(at);
   }
   return landed;
+}
+
+std::vector<std::optional<int>> DebugCore::set_disassembly_breakpoints(const std::string& name,
+                                                                      const std::vector<int>& lines) {
+  ObjectInfo& info = object(name);
+  info.disassembly_breakpoints.clear();
+  std::vector<std::optional<int>> landed;
+  for (const int line : lines) {
+    std::optional<int> at;
+    if (info.disassembly)
+      if (const auto place = info.map->first_at_or_after(0, line)) {
+        info.disassembly_breakpoints.insert(static_cast<std::int32_t>(place->offset));
+        at = place->line;
+      }
+    landed.push_back(at);
+  }
+  rebuild_breakpoints(name, info);
+  return landed;
+}
+
+const std::string* DebugCore::disassembly(const std::string& name) {
+  const ObjectInfo& info = object(name);
+  return info.disassembly ? &*info.disassembly : nullptr;
+}
+
+std::vector<std::string> DebugCore::objects() const {
+  std::vector<std::string> names;
+  for (const auto& [name, info] : objects_) names.push_back(name);
+  return names;
 }
 
 void DebugCore::set_label_breakpoints(const std::vector<std::string>& labels) {
@@ -173,7 +238,7 @@ void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) 
                  std::to_string(writer_offset);
   } else if (pause_) {
     pause_ = false;
-    reason = StopReason::Pause;
+    reason = pause_reason_;
   } else if (step_ && step_done(ctx, offset)) {
     reason = StopReason::Step;
   } else if (any_breakpoints_) {
@@ -209,11 +274,13 @@ const tools::assembly::LineMap* DebugCore::line_map(const std::string& name) {
 }
 
 CodePlace DebugCore::place(const std::string& name, std::int32_t offset) {
-  CodePlace p{name, offset, {}, 0};
-  if (const tools::assembly::LineMap* map = line_map(name))
-    if (const auto* at = map->place_of(offset)) {
-      p.source = map->sources[at->source];
+  CodePlace p{name, offset, {}, 0, false};
+  const ObjectInfo& info = object(name);
+  if (info.map)
+    if (const auto* at = info.map->place_of(offset)) {
+      p.source = info.map->sources[at->source];
       p.line = at->line;
+      p.disassembly = info.disassembly.has_value();
     }
   return p;
 }

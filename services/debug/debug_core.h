@@ -30,6 +30,8 @@ struct CodePlace {
   // From the object's line map, when it has one.
   std::string source;  // disk path, UTF-8
   int line = 0;        // 0 when unknown
+  // The line is one of the object's disassembly (it has no line map).
+  bool disassembly = false;
 };
 
 // A value as a script sees it: the type and its text (CP932).
@@ -73,6 +75,13 @@ class DebugCore final : public vm::InstructionHook {
   // For each line: the line it lands on (the first with code at or after it), or nothing
   // while no loaded object holds code of the file.
   std::vector<std::optional<int>> set_line_breakpoints(const std::string& source, const std::vector<int>& lines);
+  // Breakpoints on lines of an object's disassembly; each lands as a source line does.
+  std::vector<std::optional<int>> set_disassembly_breakpoints(const std::string& object, const std::vector<int>& lines);
+  // The kobu-dis text of an object without a line map (UTF-8), whose lines stack traces
+  // give; nothing for an object with a map or one that cannot be read.
+  const std::string* disassembly(const std::string& object);
+  // The objects looked at so far (every task's, and those asked about).
+  std::vector<std::string> objects() const;
   // Breakpoints on labels, found in the line maps of the objects loaded so far and later.
   void set_label_breakpoints(const std::vector<std::string>& labels);
 
@@ -82,7 +91,10 @@ class DebugCore final : public vm::InstructionHook {
   const std::string& stop_text() const { return stop_text_; }
 
   // Stops at the next instruction any task executes.
-  void pause() { pause_ = true; }
+  void pause(StopReason why = StopReason::Pause) {
+    pause_ = true;
+    pause_reason_ = why;
+  }
   // From a stop: goes on until the next breakpoint or pause.
   void resume();
   // From a stop: goes on until the task `slot` has made the step.
@@ -134,7 +146,8 @@ class DebugCore final : public vm::InstructionHook {
   struct ObjectInfo {
     std::optional<tools::assembly::LineMap> map;
     std::set<std::int32_t> breakpoints;  // by offset, from every kind of breakpoint
-    std::set<std::int32_t> offset_breakpoints, line_breakpoints, label_breakpoints;
+    std::set<std::int32_t> offset_breakpoints, line_breakpoints, label_breakpoints, disassembly_breakpoints;
+    std::optional<std::string> disassembly;
   };
   ObjectInfo& object(const std::string& name);
   void rebuild_breakpoints(const std::string& name, ObjectInfo& info);
@@ -161,6 +174,7 @@ class DebugCore final : public vm::InstructionHook {
   ObjectInfo* last_object_ = nullptr;
   bool any_breakpoints_ = false;
   bool pause_ = false;
+  StopReason pause_reason_ = StopReason::Pause;
   struct Step {
     std::int32_t slot = -1;
     StepKind kind = StepKind::Instruction;

@@ -7,6 +7,7 @@
 
 #include "tests/support/dap_client.h"
 #include "tests/support/temp_dir.h"
+#include "tools/asm/disassembler.h"
 
 namespace kobu::testing {
 namespace {
@@ -132,11 +133,20 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   const std::optional<json> stop = client.event("stopped");
   ASSERT_TRUE(stop);
   EXPECT_EQ((*stop)["body"]["reason"], "pause");
-  // No line map: the frame names the object and offset, without a source.
+  // No line map: the frame is on the line of the disassembly that holds its offset.
   const json trace = client.call("stackTrace", {{"threadId", 1}});
   ASSERT_EQ(trace["stackFrames"].size(), 1u);
-  EXPECT_FALSE(trace["stackFrames"][0].contains("source"));
-  EXPECT_EQ(trace["stackFrames"][0]["line"], 0);
+  const json& frame = trace["stackFrames"][0];
+  EXPECT_EQ(frame["source"]["name"], "tarnwick.o");
+  const std::string ip = frame["instructionPointerReference"];
+  ASSERT_TRUE(ip.starts_with("tarnwick:"));
+  char comment[16];
+  std::snprintf(comment, sizeof comment, "# %04X", std::stoi(ip.substr(9)));
+  const std::string text = client.call("source", {{"sourceReference", frame["source"]["sourceReference"]}})["content"];
+  int line = 1;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++line)
+    if (text.substr(at, end - at).ends_with(comment)) break;
+  EXPECT_EQ(frame["line"], line) << ip << "\n" << text;
   const std::optional<json> bye = client.response(client.request("disconnect"));
   ASSERT_TRUE(bye);
   EXPECT_EQ((*bye)["success"], true);
@@ -210,6 +220,50 @@ TEST(KobuDebugger, EvaluateSetVariableAndADataBreakpointOnAGlobal) {
   client.call("continue", {{"threadId", 1}});
   ASSERT_TRUE(client.event("exited"));
   client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
+// A game without its sources is debugged on the disassembly of its objects: stack frames
+// name lines of it, and breakpoints on its lines stop there.
+TEST(KobuDebugger, AGameWithoutSourcesIsDebuggedOnItsDisassembly) {
+  DebugGame game;
+  std::filesystem::remove(game.dir / "Game/obj/tarnwick.o.map");
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  json launch = game.launch_arguments();
+  launch["stopOnEntry"] = true;
+  client.request("launch", launch);
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("configurationDone");
+  const std::optional<json> entry = client.event("stopped");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ((*entry)["body"]["reason"], "entry");
+  const json trace = client.call("stackTrace", {{"threadId", 1}});
+  EXPECT_EQ(trace["stackFrames"][0]["line"], 2);  // line 1 tells the size
+  const json source = trace["stackFrames"][0]["source"];
+  EXPECT_EQ(source["name"], "tarnwick.o");
+  const json reference = source["sourceReference"];
+  ASSERT_TRUE(reference.is_number_integer());
+  const std::string object = read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_target.o");
+  const std::string text = tools::assembly::disassemble(std::vector<std::uint8_t>(object.begin(), object.end()));
+  EXPECT_EQ(client.call("source", {{"sourceReference", reference}})["content"], text);
+  EXPECT_EQ(client.call("loadedSources")["sources"].size(), 1u);
+
+  // Line 24 is the subroutine's label; the breakpoint lands on its first instruction.
+  EXPECT_EQ(client.call("setBreakpoints", {{"source", {{"sourceReference", reference}}}, {"breakpoints", {{{"line", 24}}}}})
+                ["breakpoints"],
+            json::parse(R"([{"verified":true,"line":25}])"));
+  client.call("continue", {{"threadId", 1}});
+  const std::optional<json> hit = client.event("stopped");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ((*hit)["body"]["reason"], "breakpoint");
+  const json at = client.call("stackTrace", {{"threadId", 1}});
+  ASSERT_EQ(at["stackFrames"].size(), 2u);
+  EXPECT_EQ(at["stackFrames"][0]["line"], 25);
+  EXPECT_EQ(at["stackFrames"][0]["instructionPointerReference"], "tarnwick:39");
+  EXPECT_EQ(at["stackFrames"][1]["line"], 19);
+  const std::optional<json> bye = client.response(client.request("disconnect"));
+  ASSERT_TRUE(bye);
   EXPECT_EQ(client.wait_exit(), 0);
 }
 
