@@ -42,15 +42,26 @@ int main(int argc, char** argv) {
     return exit_code;
   };
   if (command_line.dap) {
-    debugger = services::dap::DebugSession::on_standard_streams();
+    if (command_line.dap_port > 0) {
+      std::fprintf(stderr, "kobu: waiting for a debugger on 127.0.0.1:%d\n", command_line.dap_port);
+      std::string error;
+      debugger = services::dap::DebugSession::on_port(command_line.dap_port, error);
+      if (!debugger) {
+        std::fprintf(stderr, "kobu: %s\n", error.c_str());
+        return 2;
+      }
+    } else {
+      debugger = services::dap::DebugSession::on_standard_streams();
+    }
     std::optional<std::vector<std::string>> launch = debugger->wait_for_launch();
     if (!launch) return 0;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
-      if (std::string(argv[i]) != "--dap") arguments.push_back(argv[i]);
+      if (std::string(argv[i]) == "--dap-port") ++i;
+      else if (std::string(argv[i]) != "--dap") arguments.push_back(argv[i]);
     arguments.insert(arguments.end(), launch->begin(), launch->end());
     command_line = host::parse_kobu_arguments(arguments);
-    if (command_line.dap || command_line.help || command_line.version) command_line.error = "--dap, --help and --version are not for a launch";
+    if (command_line.dap || command_line.help || command_line.version) command_line.error = "--dap, --dap-port, --help and --version are not for a launch";
     debugger->answer_launch(command_line.error);
     if (!command_line.error.empty()) {
       debugger->finish(2, {});

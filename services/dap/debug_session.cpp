@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/host_state.h"
+#include "platform/net/loopback_stream.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/text/text_encoding.h"
 #include "services/dap/message_framing.h"
@@ -93,6 +94,15 @@ DebugSession::~DebugSession() {
 
 std::unique_ptr<DebugSession> DebugSession::on_standard_streams() {
   return std::make_unique<DebugSession>(platform::read_standard_input, platform::write_standard_output);
+}
+
+std::unique_ptr<DebugSession> DebugSession::on_port(int port, std::string& error) {
+  std::shared_ptr<platform::LoopbackStream> stream = platform::LoopbackStream::accept_one(port, error);
+  if (!stream) return nullptr;
+  auto session = std::make_unique<DebugSession>(
+      [stream](char* buffer, std::size_t size) { return stream->read(buffer, size); },
+      [stream](std::string_view bytes) { return stream->write(bytes); });
+  return session;
 }
 
 void DebugSession::read_loop() {

@@ -39,6 +39,9 @@ class DebugSession {
 
   // Standard input and output.
   static std::unique_ptr<DebugSession> on_standard_streams();
+  // The first client to connect to 127.0.0.1:`port`; nothing, with the reason in `error`,
+  // when the port cannot be had.
+  static std::unique_ptr<DebugSession> on_port(int port, std::string& error);
 
   // Answers initialize until the client asks to launch; the launch request's kobu
   // options, the game folder last. Nothing when the client went away first.

@@ -1,6 +1,8 @@
 // Whole debugging sessions as an editor holds them: `kobu --dap --headless` driven through
 // the Debug Adapter Protocol on its standard input and output.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 #include <string>
@@ -297,6 +299,55 @@ TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
   EXPECT_EQ((*exited)["body"]["exitCode"], 3);
   client.response(client.request("disconnect"));
   EXPECT_EQ(client.wait_exit(), 3);
+}
+
+// A port no one listens on now.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The same session over a TCP connection on 127.0.0.1.
+TEST(KobuDebugger, ASessionOnALoopbackPort) {
+  DebugGame game;
+  const int port = free_port();
+  DapClient program(KOBU_BINARY, {"--dap-port", std::to_string(port)}, game.dir / "stderr.txt");
+  int fd = -1;
+  // The program listens once it has started; the client tries until it is there.
+  for (int attempt = 0; attempt < 2000 && fd < 0; ++attempt) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      fd = -1;
+      ::usleep(5000);
+    }
+  }
+  ASSERT_GE(fd, 0);
+  const std::string body = R"({"seq":1,"type":"request","command":"initialize","arguments":{}})";
+  const std::string bye = R"({"seq":2,"type":"request","command":"disconnect","arguments":{}})";
+  const std::string bytes = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body +
+                            "Content-Length: " + std::to_string(bye.size()) + "\r\n\r\n" + bye;
+  ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  std::string got;
+  char chunk[4096];
+  for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+  ::close(fd);
+  EXPECT_NE(got.find(R"("command":"initialize","request_seq":1,"seq":1,"success":true)"), std::string::npos) << got;
+  EXPECT_NE(got.find(R"({"command":"disconnect","request_seq":2,"seq":2,"success":true,"type":"response"})"), std::string::npos)
+      << got;
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(read_file(game.dir / "stderr.txt"), "kobu: waiting for a debugger on 127.0.0.1:" + std::to_string(port) + "\n");
 }
 
 TEST(KobuDebugger, MalformedMessagesGetErrorResponsesAndTheSessionGoesOn) {
