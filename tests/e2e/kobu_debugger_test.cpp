@@ -350,6 +350,33 @@ TEST(KobuDebugger, ASessionOnALoopbackPort) {
   EXPECT_EQ(read_file(game.dir / "stderr.txt"), "kobu: waiting for a debugger on 127.0.0.1:" + std::to_string(port) + "\n");
 }
 
+// The VS Code extension's manifest declares the adapter this program is, with the launch
+// arguments it reads, and the language of kobu-asm sources with a grammar that is there.
+TEST(VsCodeExtension, ManifestDeclaresTheDebuggerAndTheLanguage) {
+  const std::string folder = std::string(KOBU_TEST_SCRIPTS) + "/../../packaging/vscode/";
+  const json manifest = json::parse(read_file(folder + "package.json"), nullptr, false);
+  ASSERT_TRUE(manifest.is_object());
+  EXPECT_TRUE(manifest["engines"]["vscode"].is_string());
+  const json& debugger = manifest["contributes"]["debuggers"][0];
+  EXPECT_EQ(debugger["type"], "kobu");
+  EXPECT_EQ(debugger["program"], "kobu");
+  EXPECT_EQ(debugger["args"], json::parse(R"(["--dap"])"));
+  EXPECT_EQ(debugger["configurationAttributes"]["launch"]["required"], json::parse(R"(["game"])"));
+  const json& properties = debugger["configurationAttributes"]["launch"]["properties"];
+  EXPECT_EQ(properties["game"]["type"], "string");
+  EXPECT_EQ(properties["args"]["type"], "array");
+  EXPECT_EQ(properties["stopOnEntry"]["type"], "boolean");
+  const json& language = manifest["contributes"]["languages"][0];
+  EXPECT_EQ(language["id"], "kobu-asm");
+  EXPECT_EQ(language["extensions"], json::parse(R"([".s"])"));
+  const json configuration = json::parse(read_file(folder + language["configuration"].get<std::string>()), nullptr, false);
+  EXPECT_EQ(configuration["comments"]["lineComment"], "#");
+  const json& grammar = manifest["contributes"]["grammars"][0];
+  const json syntax = json::parse(read_file(folder + grammar["path"].get<std::string>()), nullptr, false);
+  ASSERT_TRUE(syntax.is_object());
+  EXPECT_EQ(syntax["scopeName"], grammar["scopeName"]);
+}
+
 TEST(KobuDebugger, MalformedMessagesGetErrorResponsesAndTheSessionGoesOn) {
   DebugGame game;
   DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
