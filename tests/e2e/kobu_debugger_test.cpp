@@ -155,6 +155,42 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   EXPECT_EQ(client.wait_exit(), 0);
 }
 
+// Breakpoints on a label and on an instruction by object and offset; terminate ends the
+// game the way closing the window does.
+TEST(KobuDebugger, LabelAndInstructionBreakpointsAndTerminate) {
+  DebugGame game;
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  EXPECT_EQ(client.call("setFunctionBreakpoints", {{"breakpoints", {{{"name", "add_five"}}}}})["breakpoints"],
+            json::parse(R"([{"verified":true}])"));
+  // Offset 41 is `push 5`, line 27.
+  EXPECT_EQ(client.call("setInstructionBreakpoints",
+                        {{"breakpoints", {{{"instructionReference", "tarnwick:40"}, {"offset", 1}}, {{"instructionReference", "x"}}}}})
+                ["breakpoints"],
+            json::parse(R"([{"verified":true},{"verified":false}])"));
+  client.call("configurationDone");
+  const std::vector<int> expected_lines = {26, 27, 26, 27};
+  for (const int line : expected_lines) {
+    const std::optional<json> stop = client.event("stopped");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ((*stop)["body"]["reason"], "breakpoint");
+    EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}}))[0].first, line);
+    if (line == 27 && &line == &expected_lines.back()) break;
+    client.call("continue", {{"threadId", 1}});
+  }
+  const std::optional<json> done = client.response(client.request("terminate"));
+  ASSERT_TRUE(done);
+  EXPECT_EQ((*done)["success"], true);
+  const std::optional<json> exited = client.event("exited");
+  ASSERT_TRUE(exited);
+  EXPECT_EQ((*exited)["body"]["exitCode"], 0);
+  ASSERT_TRUE(client.event("terminated"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
 // Values changed from the debugger are what the script goes on with; a data breakpoint
 // stops after the instruction that writes the element.
 TEST(KobuDebugger, EvaluateSetVariableAndADataBreakpointOnAGlobal) {
