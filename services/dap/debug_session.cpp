@@ -74,6 +74,7 @@ json capabilities() {
           {"supportsEvaluateForHovers", true},
           {"supportsDataBreakpoints", true},
           {"supportsLoadedSourcesRequest", true},
+          {"supportsDisassembleRequest", true},
           {"exceptionBreakpointFilters",
            {{{"filter", "errors"}, {"label", "Script errors"}, {"description", "Stop before the box of a script error"}},
             {{"filter", "warnings"},
@@ -411,6 +412,34 @@ std::optional<debug::DebugCore::ElementName> DebugSession::element_of(std::int64
   }
 }
 
+std::string DebugSession::address_of(const std::string& object, std::int32_t offset) {
+  std::size_t index = 0;
+  while (index < address_objects_.size() && address_objects_[index] != object) ++index;
+  if (index == address_objects_.size()) address_objects_.push_back(object);
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>((static_cast<std::uint64_t>(index + 1) << 32) | static_cast<std::uint32_t>(offset)));
+  return text;
+}
+
+std::optional<std::pair<std::string, std::int64_t>> DebugSession::parse_address(const std::string& reference) {
+  // "0x...", as stack frames give them, or "OBJECT:OFFSET" written by hand.
+  if (reference.starts_with("0x") || reference.starts_with("0X")) {
+    std::uint64_t v = 0;
+    const auto [p, ec] = std::from_chars(reference.data() + 2, reference.data() + reference.size(), v, 16);
+    if (ec != std::errc() || p != reference.data() + reference.size() || reference.size() == 2) return std::nullopt;
+    const std::uint64_t index = v >> 32;
+    if (index < 1 || index > address_objects_.size()) return std::nullopt;
+    return std::pair{address_objects_[index - 1], static_cast<std::int64_t>(v & 0xFFFFFFFFu)};
+  }
+  const std::size_t colon = reference.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  std::int64_t offset = 0;
+  const auto [p, ec] = std::from_chars(reference.data() + colon + 1, reference.data() + reference.size(), offset);
+  if (ec != std::errc() || p != reference.data() + reference.size() || colon + 1 == reference.size()) return std::nullopt;
+  return std::pair{platform::utf8_to_cp932_lossy(reference.substr(0, colon)), offset};
+}
+
 std::int64_t DebugSession::source_reference(const std::string& object) {
   for (std::size_t i = 0; i < disassembled_.size(); ++i)
     if (disassembled_[i] == object) return static_cast<std::int64_t>(i + 1);
@@ -492,20 +521,10 @@ void DebugSession::handle(const json& request) {
     json list = json::array();
     if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
       for (const json& b : *it) {
-        // "OBJECT:OFFSET", as stack frames give them, plus the request's own offset.
-        const std::string ref = string_of(b, "instructionReference");
-        const std::size_t colon = ref.rfind(':');
-        std::int64_t offset = integer(b, "offset", INT32_MIN, INT32_MAX).value_or(0);
-        bool ok = colon != std::string::npos;
-        if (ok) {
-          try {
-            offset += std::stoll(ref.substr(colon + 1));
-          } catch (...) {
-            ok = false;
-          }
-        }
-        ok = ok && offset >= 0 && offset <= INT32_MAX;
-        if (ok) by_object[platform::utf8_to_cp932_lossy(ref.substr(0, colon))].insert(static_cast<std::int32_t>(offset));
+        const auto address = parse_address(string_of(b, "instructionReference"));
+        const std::int64_t offset = address ? address->second + integer(b, "offset", INT32_MIN, INT32_MAX).value_or(0) : -1;
+        const bool ok = address && offset >= 0 && offset <= INT32_MAX;
+        if (ok) by_object[address->first].insert(static_cast<std::int32_t>(offset));
         list.push_back({{"verified", ok}});
       }
     for (const auto& [object, offsets] : by_object) core_->set_offset_breakpoints(object, offsets);
@@ -538,7 +557,7 @@ void DebugSession::handle(const json& request) {
                     {"name", utf8(f.object) + ":" + std::to_string(f.offset)},
                     {"line", f.line},
                     {"column", f.line > 0 ? 1 : 0},
-                    {"instructionPointerReference", utf8(f.object) + ":" + std::to_string(f.offset)}};
+                    {"instructionPointerReference", address_of(f.object, f.offset)}};
       if (f.disassembly) {
         frame["source"] = disassembly_source(f.object);
       } else if (!f.source.empty()) {
@@ -624,6 +643,37 @@ void DebugSession::handle(const json& request) {
       }
     core_->set_watches(watches);
     respond(request, {{"breakpoints", list}});
+  } else if (command == "disassemble") {
+    const auto address = parse_address(string_of(a, "memoryReference"));
+    const auto count = integer(a, "instructionCount", 0, 100000);
+    if (!address || !count) return fail(request, "disassemble needs a memoryReference of a code address and an instructionCount");
+    const std::int64_t start = address->second + integer(a, "offset", INT32_MIN, INT32_MAX).value_or(0);
+    const std::vector<debug::DebugCore::Instruction>& code = core_->instructions(address->first);
+    std::int64_t first = 0;
+    while (first < static_cast<std::int64_t>(code.size()) && code[static_cast<std::size_t>(first)].offset < start) ++first;
+    first += integer(a, "instructionOffset", -100000, 100000).value_or(0);
+    json list = json::array();
+    for (std::int64_t i = first; i < first + *count; ++i) {
+      if (i < 0 || i >= static_cast<std::int64_t>(code.size())) {
+        // Past either end: places the client may show as nothing.
+        const std::int64_t edge = i < 0 ? 0 : (code.empty() ? 0 : code.back().offset + 1);
+        list.push_back({{"address", address_of(address->first, static_cast<std::int32_t>(std::min<std::int64_t>(edge, INT32_MAX)))},
+                        {"instruction", ""},
+                        {"presentationHint", "invalid"}});
+        continue;
+      }
+      const debug::DebugCore::Instruction& in = code[static_cast<std::size_t>(i)];
+      json item = {{"address", address_of(address->first, in.offset)}, {"instruction", in.text}};
+      const debug::CodePlace place = core_->place(address->first, in.offset);
+      if (place.line > 0) {
+        item["line"] = place.line;
+        item["location"] = place.disassembly ? disassembly_source(place.object)
+                                             : json{{"name", place.source.substr(place.source.find_last_of('/') + 1)},
+                                                    {"path", place.source}};
+      }
+      list.push_back(std::move(item));
+    }
+    respond(request, {{"instructions", list}});
   } else if (command == "source") {
     std::optional<std::int64_t> reference = integer(a, "sourceReference", 1, INT64_MAX);
     if (a.contains("source")) reference = integer(a["source"], "sourceReference", 1, INT64_MAX).value_or(reference.value_or(0));

@@ -112,6 +112,11 @@ class DebugSession {
   // The objects shown as disassembly: sourceReference - 1 indexes them, for the session.
   std::vector<std::string> disassembled_;
   std::int64_t source_reference(const std::string& object);
+  // Code addresses: the object's number in the session (from 1) above 32 bits, the offset
+  // below, written in hexadecimal as the protocol's memory references are.
+  std::vector<std::string> address_objects_;
+  std::string address_of(const std::string& object, std::int32_t offset);
+  std::optional<std::pair<std::string, std::int64_t>> parse_address(const std::string& reference);
   nlohmann::json disassembly_source(const std::string& object);
 };
 

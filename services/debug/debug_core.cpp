@@ -174,6 +174,36 @@ const std::string* DebugCore::disassembly(const std::string& name) {
   return info.disassembly ? &*info.disassembly : nullptr;
 }
 
+const std::vector<DebugCore::Instruction>& DebugCore::instructions(const std::string& name) {
+  ObjectInfo& info = object(name);
+  if (!info.instructions) {
+    info.instructions.emplace();
+    std::vector<std::uint8_t> bytes;
+    const vm::ResourceLoader& load = machine_.resource_loader();
+    const std::string text = info.disassembly ? *info.disassembly
+                             : load && load("obj\\" + name + ".o", bytes) > 0 ? tools::assembly::disassemble(bytes)
+                                                                                 : std::string();
+    const tools::assembly::LineMap lines = disassembly_map(text);
+    std::size_t start = 0;
+    int line = 0;
+    std::size_t next = 0;
+    while (start < text.size() && next < lines.places.size()) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      ++line;
+      if (line == lines.places[next].line) {
+        std::string_view l(text.data() + start, end - start);
+        l = l.substr(0, l.rfind("# "));
+        while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
+        while (!l.empty() && l.front() == ' ') l.remove_prefix(1);
+        info.instructions->push_back({static_cast<std::int32_t>(lines.places[next].offset), std::string(l)});
+        ++next;
+      }
+      start = end + 1;
+    }
+  }
+  return *info.instructions;
+}
+
 std::vector<std::string> DebugCore::objects() const {
   std::vector<std::string> names;
   for (const auto& [name, info] : objects_) names.push_back(name);

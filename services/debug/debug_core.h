@@ -80,6 +80,13 @@ class DebugCore final : public vm::InstructionHook {
   // The kobu-dis text of an object without a line map (UTF-8), whose lines stack traces
   // give; nothing for an object with a map or one that cannot be read.
   const std::string* disassembly(const std::string& object);
+  // An object's instructions as kobu-dis writes them, in offset order (the text without
+  // its offset comment); empty when the object cannot be read.
+  struct Instruction {
+    std::int32_t offset = 0;
+    std::string text;  // UTF-8
+  };
+  const std::vector<Instruction>& instructions(const std::string& object);
   // The objects looked at so far (every task's, and those asked about).
   std::vector<std::string> objects() const;
   // Breakpoints on labels, found in the line maps of the objects loaded so far and later.
@@ -148,6 +155,7 @@ class DebugCore final : public vm::InstructionHook {
     std::set<std::int32_t> breakpoints;  // by offset, from every kind of breakpoint
     std::set<std::int32_t> offset_breakpoints, line_breakpoints, label_breakpoints, disassembly_breakpoints;
     std::optional<std::string> disassembly;
+    std::optional<std::vector<Instruction>> instructions;
   };
   ObjectInfo& object(const std::string& name);
   void rebuild_breakpoints(const std::string& name, ObjectInfo& info);

@@ -128,7 +128,11 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   std::filesystem::remove(game.dir / "Game/obj/tarnwick.o.map");
   DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
   client.call("initialize");
-  client.request("launch", game.launch_arguments());
+  // No time limit: the game waits for Enter until the client disconnects, however fast
+  // its headless clock runs.
+  json launch = game.launch_arguments();
+  launch["args"] = json::array({"--headless", "-w", "--backend", "gdi", "--config-dir", game.dir / "config", "--appdata", game.dir / "appdata"});
+  client.request("launch", launch);
   ASSERT_TRUE(client.event("initialized"));
   client.call("configurationDone");
   client.call("pause", {{"threadId", 1}});
@@ -141,9 +145,9 @@ TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
   const json& frame = trace["stackFrames"][0];
   EXPECT_EQ(frame["source"]["name"], "tarnwick.o");
   const std::string ip = frame["instructionPointerReference"];
-  ASSERT_TRUE(ip.starts_with("tarnwick:"));
+  ASSERT_TRUE(ip.starts_with("0x1") && ip.size() == 11) << ip;
   char comment[16];
-  std::snprintf(comment, sizeof comment, "# %04X", std::stoi(ip.substr(9)));
+  std::snprintf(comment, sizeof comment, "# %04X", static_cast<int>(std::stol(ip.substr(3), nullptr, 16)));
   const std::string text = client.call("source", {{"sourceReference", frame["source"]["sourceReference"]}})["content"];
   int line = 1;
   for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++line)
@@ -298,8 +302,21 @@ TEST(KobuDebugger, AGameWithoutSourcesIsDebuggedOnItsDisassembly) {
   const json at = client.call("stackTrace", {{"threadId", 1}});
   ASSERT_EQ(at["stackFrames"].size(), 2u);
   EXPECT_EQ(at["stackFrames"][0]["line"], 25);
-  EXPECT_EQ(at["stackFrames"][0]["instructionPointerReference"], "tarnwick:39");
+  // Code addresses hold the object's number in the session above the offset.
+  EXPECT_EQ(at["stackFrames"][0]["instructionPointerReference"], "0x100000027");
   EXPECT_EQ(at["stackFrames"][1]["line"], 19);
+  const json code = client.call("disassemble", {{"memoryReference", "0x100000027"}, {"instructionOffset", -1}, {"instructionCount", 3}});
+  ASSERT_EQ(code["instructions"].size(), 3u);
+  const char* const kExpected[][2] = {{"0x100000025", "call end"}, {"0x100000027", "push var 0"}, {"0x100000029", "push 5"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(code["instructions"][i]["address"], kExpected[i][0]);
+    EXPECT_EQ(code["instructions"][i]["instruction"], kExpected[i][1]);
+    EXPECT_EQ(code["instructions"][i]["line"], 23 + static_cast<int>(i) + (i > 0 ? 1 : 0));
+  }
+  const json edge = client.call("disassemble", {{"memoryReference", "0x100000000"}, {"instructionOffset", -2}, {"instructionCount", 3}});
+  ASSERT_EQ(edge["instructions"].size(), 3u);
+  EXPECT_EQ(edge["instructions"][0]["presentationHint"], "invalid");
+  EXPECT_EQ(edge["instructions"][2]["instruction"], "push var 0");
   const std::optional<json> bye = client.response(client.request("disconnect"));
   ASSERT_TRUE(bye);
   EXPECT_EQ(client.wait_exit(), 0);
