@@ -42,10 +42,18 @@ Diagnostics::Diagnostics(platform::Platform& platform, Settings& settings, HostS
 std::string Diagnostics::log_path() const { return settings_.data_folder + "\\save\\kobu_error.log"; }
 
 void Diagnostics::trace(std::string_view source, std::string_view text_cp932) {
-  platform_.trace().write(source, platform::cp932_to_utf8(text_cp932));
+  const std::string line = platform::cp932_to_utf8(text_cp932);
+  platform_.trace().write(source, line);
+  tell_line("[" + std::string(source) + "] " + line);
+}
+
+void Diagnostics::tell_line(const std::string& utf8) {
+  std::lock_guard lock(listener_mutex_);
+  if (line_listener_) line_listener_(utf8);
 }
 
 void Diagnostics::write_log(std::string_view text, std::string_view caption) {
+  tell_line(platform::cp932_to_utf8(caption) + ": " + platform::cp932_to_utf8(text));
   const platform::LocalTime t = platform_.clock().local_time();
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d\n", t.year, t.month, t.day, t.hour, t.minute,

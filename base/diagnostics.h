@@ -74,6 +74,15 @@ class Diagnostics {
       std::function<void(const ScriptSite& site, bool error, std::string_view name, std::string_view message)>;
   void set_script_report_listener(ScriptReportListener listener) { report_listener_ = std::move(listener); }
 
+  // Told of each line of the trace ("[source] line") and each entry of the error log
+  // ("caption: text"), in UTF-8, from whichever thread writes it (a debugger's console).
+  // Empty, the default, tells no one.
+  using LineListener = std::function<void(std::string_view utf8)>;
+  void set_line_listener(LineListener listener) {
+    std::lock_guard lock(listener_mutex_);
+    line_listener_ = std::move(listener);
+  }
+
   // The run's game time ends `ms` milliseconds after `start` of clock_ms (--run-for); a
   // negative `ms`, the default, never ends it.
   void limit_game_time(std::int32_t start, std::int64_t ms) {
@@ -113,6 +122,9 @@ class Diagnostics {
   std::int64_t held_ticks_ = 0;
   std::optional<std::int64_t> held_at_;
   ScriptReportListener report_listener_;
+  std::mutex listener_mutex_;
+  LineListener line_listener_;  // guarded by listener_mutex_
+  void tell_line(const std::string& utf8);
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

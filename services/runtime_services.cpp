@@ -14,6 +14,7 @@ RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(optio
 
 RuntimeServices::~RuntimeServices() {
   if (options_.debugger) options_.debugger->detach();
+  if (runtime_ && options_.debugger) runtime_->diagnostics.set_line_listener({});
   debug_core_.reset();
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
   // The readers go before the voice they speak with.
@@ -51,6 +52,8 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
   if (options_.debugger) {
     debug_core_ = std::make_unique<debug::DebugCore>(runtime.machine);
     options_.debugger->attach(*debug_core_, runtime.state);
+    dap::DebugSession* session = options_.debugger;
+    runtime.diagnostics.set_line_listener([session](std::string_view line) { session->output(std::string(line) + "\n"); });
   }
   runtime_ = &runtime;
   return {};

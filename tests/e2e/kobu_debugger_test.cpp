@@ -118,8 +118,12 @@ TEST(KobuDebugger, BreaksOnASourceLineShowsStackAndVariablesStepsAndRunsToTheEnd
   ASSERT_TRUE(bye);
   EXPECT_EQ((*bye)["success"], true);
   EXPECT_EQ(client.wait_exit(), 0);
-  // The title the script set shows the sum of both calls.
   EXPECT_EQ(read_file(game.dir / "stderr.txt"), "");
+  // The error log's entries reached the console, in order.
+  std::vector<std::string> said;
+  for (const json& m : client.transcript())
+    if (m.value("event", "") == "output") said.push_back(m["body"]["output"]);
+  EXPECT_EQ(said, (std::vector<std::string>{"情報: 起動しました\n", "情報: ゲームを開始します\n", "情報: ゲームを終了しました\n"}));
 }
 
 TEST(KobuDebugger, PauseStopsTheRunningTaskAndDisconnectEndsTheGame) {
@@ -344,14 +348,16 @@ TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
   const json trace = client.call("stackTrace", {{"threadId", 1}});
   EXPECT_EQ(trace["stackFrames"][0]["line"], 7);
   client.call("continue", {{"threadId", 1}});
-  const std::optional<json> said = client.event("output");
-  ASSERT_TRUE(said);
-  EXPECT_EQ((*said)["body"]["category"], "stderr");
   const std::optional<json> exited = client.event("exited");
   ASSERT_TRUE(exited);
   EXPECT_EQ((*exited)["body"]["exitCode"], 3);
   client.response(client.request("disconnect"));
   EXPECT_EQ(client.wait_exit(), 3);
+  std::vector<std::string> errors;
+  for (const json& m : client.transcript())
+    if (m.value("event", "") == "output" && m["body"]["category"] == "stderr") errors.push_back(m["body"]["output"]);
+  EXPECT_EQ(errors, std::vector<std::string>{"the script tarnwick stopped with an error at code position 4 (line 7) in "
+                                             "ngetvar: 未使用変数(#1[hex])を使用しました\n"});
 }
 
 // A port no one listens on now.
