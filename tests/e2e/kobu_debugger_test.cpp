@@ -326,6 +326,37 @@ TEST(KobuDebugger, AGameWithoutSourcesIsDebuggedOnItsDisassembly) {
   EXPECT_EQ(client.wait_exit(), 0);
 }
 
+// A two-dimensional array expands to its rows, and each row to its elements.
+TEST(KobuDebugger, TwoDimensionalArraysShowRowByRow) {
+  DebugGame game;
+  game.dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_grid.o"));
+  game.dir.write("Game/obj/tarnwick.o.map", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_grid.o.map"));
+  const std::string source = std::filesystem::path(KOBU_TEST_SCRIPTS "/debug_grid.s").lexically_normal().string();
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("setBreakpoints", {{"source", {{"path", source}}}, {"breakpoints", {{{"line", 13}}}}});
+  client.call("configurationDone");
+  ASSERT_TRUE(client.event("stopped"));
+  const json scopes = client.call("scopes", {{"frameId", 1}});
+  const json locals = client.call("variables", {{"variablesReference", scopes["scopes"][0]["variablesReference"]}});
+  ASSERT_EQ(locals["variables"].size(), 1u);
+  EXPECT_EQ(locals["variables"][0]["name"], "$grid (0)");
+  EXPECT_EQ(locals["variables"][0]["value"], "array[3x2]");
+  const json rows = client.call("variables", {{"variablesReference", locals["variables"][0]["variablesReference"]}});
+  EXPECT_EQ(values_of(rows), (std::map<std::string, std::string>{{"[0]", "row[3]"}, {"[1]", "row[3]"}}));
+  const json row1 = client.call("variables", {{"variablesReference", rows["variables"][1]["variablesReference"]}});
+  EXPECT_EQ(values_of(row1), (std::map<std::string, std::string>{{"[0]", "(empty)"}, {"[1]", "(empty)"}, {"[2]", "7"}}));
+  EXPECT_EQ(client.call("evaluate", {{"expression", "$grid[2][1]"}})["result"], "7");
+  EXPECT_EQ(client.call("setVariable", {{"variablesReference", rows["variables"][0]["variablesReference"]}, {"name", "[1]"}, {"value", "-2"}})["value"], "-2");
+  EXPECT_EQ(client.call("evaluate", {{"expression", "$grid[1][0]"}})["result"], "-2");
+  client.call("continue", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("exited"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
 // Script errors stop before their box, at the instruction that failed; the game then
 // ends as it would have, and the client's console is told why.
 TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
