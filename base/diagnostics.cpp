@@ -42,10 +42,18 @@ Diagnostics::Diagnostics(platform::Platform& platform, Settings& settings, HostS
 std::string Diagnostics::log_path() const { return settings_.data_folder + "\\save\\kobu_error.log"; }
 
 void Diagnostics::trace(std::string_view source, std::string_view text_cp932) {
-  platform_.trace().write(source, platform::cp932_to_utf8(text_cp932));
+  const std::string line = platform::cp932_to_utf8(text_cp932);
+  platform_.trace().write(source, line);
+  tell_line("[" + std::string(source) + "] " + line);
+}
+
+void Diagnostics::tell_line(const std::string& utf8) {
+  std::lock_guard lock(listener_mutex_);
+  if (line_listener_) line_listener_(utf8);
 }
 
 void Diagnostics::write_log(std::string_view text, std::string_view caption) {
+  tell_line(platform::cp932_to_utf8(caption) + ": " + platform::cp932_to_utf8(text));
   const platform::LocalTime t = platform_.clock().local_time();
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d\n", t.year, t.month, t.day, t.hour, t.minute,
@@ -96,6 +104,7 @@ std::string Diagnostics::script_caption(std::string_view name, const ScriptSite&
 }
 
 void Diagnostics::script_error(const ScriptSite& site, std::string_view name, std::string_view message) {
+  if (report_listener_) report_listener_(site, true, name, message);
   error_caption_ = script_caption(name, site);
   if (!script_failure_)
     script_failure_ = ScriptFailure{std::string(name), std::string(message), site.line, site.code_position,
@@ -108,6 +117,7 @@ void Diagnostics::script_error(const ScriptSite& site, std::string_view name, st
 }
 
 void Diagnostics::script_warning(const ScriptSite& site, std::string_view name, std::string_view message) {
+  if (report_listener_) report_listener_(site, false, name, message);
   error_caption_ = script_caption(name, site);
   show_warning(message, error_caption_);
 }
@@ -122,7 +132,18 @@ std::int32_t counter_to_ms(std::int64_t counter, std::int64_t frequency) {
 
 std::int32_t Diagnostics::clock_ms() {
   platform::Clock& clock = platform_.clock();
-  return counter_to_ms(clock.performance_counter(), clock.performance_frequency());
+  const std::int64_t counter = held_at_ ? *held_at_ : clock.performance_counter();
+  return counter_to_ms(counter - held_ticks_, clock.performance_frequency());
+}
+
+void Diagnostics::hold_clock() {
+  if (!held_at_) held_at_ = platform_.clock().performance_counter();
+}
+
+void Diagnostics::release_clock() {
+  if (!held_at_) return;
+  held_ticks_ += platform_.clock().performance_counter() - *held_at_;
+  held_at_.reset();
 }
 
 std::int64_t Diagnostics::lived_ns() { return static_cast<std::int64_t>(platform_.clock().lived_ns()); }

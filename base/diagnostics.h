@@ -63,6 +63,26 @@ class Diagnostics {
   // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
   std::int32_t clock_ms();
 
+  // A debugger's stop: while the clock is held, clock_ms stands still, and the time that
+  // passes meanwhile is left out of it for good once it is released.
+  void hold_clock();
+  void release_clock();
+
+  // Told of each script error and warning before its box is shown (a debugger stops
+  // there); `error` tells which. Empty, the default, tells no one.
+  using ScriptReportListener =
+      std::function<void(const ScriptSite& site, bool error, std::string_view name, std::string_view message)>;
+  void set_script_report_listener(ScriptReportListener listener) { report_listener_ = std::move(listener); }
+
+  // Told of each line of the trace ("[source] line") and each entry of the error log
+  // ("caption: text"), in UTF-8, from whichever thread writes it (a debugger's console).
+  // Empty, the default, tells no one.
+  using LineListener = std::function<void(std::string_view utf8)>;
+  void set_line_listener(LineListener listener) {
+    std::lock_guard lock(listener_mutex_);
+    line_listener_ = std::move(listener);
+  }
+
   // The run ends `ms` milliseconds of lived time (the clock's lived_ns, which the game's
   // time passes at the clock's rate) after `start_ns` of it (--run-for); a negative `ms`,
   // the default, never ends it.
@@ -102,6 +122,14 @@ class Diagnostics {
   std::optional<ScriptFailure> script_failure_;
   std::int64_t run_start_ns_ = 0;
   std::int64_t run_time_ms_ = -1;
+  // Counter ticks left out of clock_ms by the debugger's stops, and the reading it stands
+  // at while held.
+  std::int64_t held_ticks_ = 0;
+  std::optional<std::int64_t> held_at_;
+  ScriptReportListener report_listener_;
+  std::mutex listener_mutex_;
+  LineListener line_listener_;  // guarded by listener_mutex_
+  void tell_line(const std::string& utf8);
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

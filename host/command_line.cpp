@@ -108,6 +108,10 @@ std::string kobu_usage() {
          "                       the time that passes)\n"
          "  --fast-forward N     while F8 is held the game's time runs N times as fast (default 8)\n"
          "  --skip-read          fast-forward stops at a line never read before\n"
+         "  --dap                debug the game's scripts: speak the Debug Adapter Protocol on\n"
+         "                       standard input and output (the client's launch request names\n"
+         "                       the game folder and these options; see docs/debugging.md)\n"
+         "  --dap-port N         the same on 127.0.0.1:N (waits for the client to connect)\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
@@ -168,6 +172,19 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       }
     } else if (a == "--skip-read") {
       cl.services.pacing.skip_read = true;
+    } else if (a == "--dap") {
+      cl.dap = true;
+    } else if (a == "--dap-port") {
+      if (value(v)) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > 65535) fail("--dap-port takes a port from 1 to 65535");
+        else {
+          cl.dap = true;
+          cl.dap_port = static_cast<int>(n);
+        }
+      }
     } else if (a == "--speak") {
       cl.services.speak = true;
     } else if (a == "--input") {

@@ -24,6 +24,8 @@ struct CommandLine {
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
   std::int64_t memory_limit = 0;  // bytes frames and sound buffers may hold; 0 = the default
   services::ServiceOptions services;  // the reading comforts and the other services asked for
+  bool dap = false;  // --dap: a debugging session on standard input and output names the game
+  int dap_port = 0;  // --dap-port N: the session on 127.0.0.1:N instead
   bool help = false;
   bool version = false;
   std::string error;  // set when the arguments cannot be used

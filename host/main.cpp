@@ -12,6 +12,7 @@
 #include "host/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/window/png_writer.h"
+#include "services/dap/debug_session.h"
 #ifdef KOBU_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -33,19 +34,55 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A debugging session: the client's launch request gives the options and the game.
+  std::unique_ptr<services::dap::DebugSession> debugger;
+  // The client is told how the program ended, however it ends.
+  const auto ended = [&](int exit_code) {
+    if (debugger) debugger->finish(exit_code, {});
+    return exit_code;
+  };
+  if (command_line.dap) {
+    if (command_line.dap_port > 0) {
+      std::fprintf(stderr, "kobu: waiting for a debugger on 127.0.0.1:%d\n", command_line.dap_port);
+      std::string error;
+      debugger = services::dap::DebugSession::on_port(command_line.dap_port, error);
+      if (!debugger) {
+        std::fprintf(stderr, "kobu: %s\n", error.c_str());
+        return 2;
+      }
+    } else {
+      debugger = services::dap::DebugSession::on_standard_streams();
+    }
+    std::optional<std::vector<std::string>> launch = debugger->wait_for_launch();
+    if (!launch) return 0;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == "--dap-port") ++i;
+      else if (std::string(argv[i]) != "--dap") arguments.push_back(argv[i]);
+    arguments.insert(arguments.end(), launch->begin(), launch->end());
+    command_line = host::parse_kobu_arguments(arguments);
+    if (command_line.dap || command_line.help || command_line.version) command_line.error = "--dap, --dap-port, --help and --version are not for a launch";
+    debugger->answer_launch(command_line.error);
+    if (!command_line.error.empty()) {
+      debugger->finish(2, {});
+      return 2;
+    }
+    command_line.services.debugger = debugger.get();
+  }
+
   host::use_game_disc_folder(command_line);
 
   if (const std::string& shot = command_line.platform.screenshot_path; !shot.empty()) {
     // Found out now rather than after the whole run.
     if (const std::string why = platform::why_not_writable(shot); !why.empty()) {
       std::fprintf(stderr, "kobu: cannot write the screenshot %s: %s\n", shot.c_str(), why.c_str());
-      return 2;
+      return ended(2);
     }
   }
   if (const std::string& record = command_line.platform.record_path; !record.empty()) {
     if (const std::string why = platform::why_not_writable(record); !why.empty()) {
       std::fprintf(stderr, "kobu: cannot write the input record %s: %s\n", record.c_str(), why.c_str());
-      return 2;
+      return ended(2);
     }
   }
 
@@ -62,7 +99,7 @@ int main(int argc, char** argv) {
       std::ifstream in(command_line.input_file, std::ios::binary);
       if (!in) {
         std::fprintf(stderr, "kobu: cannot read the input file %s\n", command_line.input_file.c_str());
-        return 2;
+        return ended(2);
       }
       std::ostringstream text;
       text << in.rdbuf();
@@ -70,7 +107,7 @@ int main(int argc, char** argv) {
       if (!script.error.empty()) {
         std::fprintf(stderr, "kobu: %s:%d: %s\n", command_line.input_file.c_str(), script.error_line,
                      script.error.c_str());
-        return 2;
+        return ended(2);
       }
       headless->set_input_script(std::move(script));
     }
@@ -85,6 +122,10 @@ int main(int argc, char** argv) {
   if (platform->name() != "sdl" && command_line.platform.window_scaling != platform::WindowScaling{})
     std::fputs("kobu: --scale and --smooth are for the desktop; ignored\n", stderr);
 
-  engine::Runtime runtime(*platform);
-  return host::run_program(runtime, command_line);
+  int exit_code = 0;
+  {
+    engine::Runtime runtime(*platform);
+    exit_code = host::run_program(runtime, command_line);
+  }
+  return ended(exit_code);
 }

@@ -23,6 +23,7 @@
 #include "host/program_cursors.h"
 #include "host/program_icons.h"
 #include "host/startup_settings.h"
+#include "services/dap/debug_session.h"
 #include "services/runtime_services.h"
 #include "host/window_procedure.h"
 #include "platform/text/text_encoding.h"
@@ -251,6 +252,8 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       // the program.
       if (const std::optional<base::ScriptFailure>& failure = diagnostics.script_failure()) {
         std::fprintf(stderr, "kobu: %s\n", script_failure_line(*failure).c_str());
+        if (command_line.services.debugger)
+          command_line.services.debugger->output(script_failure_line(*failure) + "\n", "stderr");
         exit_code = kExitScriptError;
       }
     }

@@ -2,6 +2,8 @@
 
 #include "data/save_folder.h"
 #include "engine/runtime.h"
+#include "services/dap/debug_session.h"
+#include "services/debug/debug_core.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
 #include "services/text/text_log.h"
@@ -12,6 +14,9 @@ namespace kobu::services {
 RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(options) {}
 
 RuntimeServices::~RuntimeServices() {
+  if (options_.debugger) options_.debugger->detach();
+  if (runtime_ && options_.debugger) runtime_->diagnostics.set_line_listener({});
+  debug_core_.reset();
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
   if (runtime_ && runtime_->kept_keys == pacing_.get()) runtime_->kept_keys = nullptr;
   // The readers go before the voice they speak with.
@@ -54,6 +59,12 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
     if (options_.pacing.skip_read) stream_->add_sink(*pacing_);
     runtime.text_events = stream_.get();
   }
+  if (options_.debugger) {
+    debug_core_ = std::make_unique<debug::DebugCore>(runtime.machine);
+    options_.debugger->attach(*debug_core_, runtime.state);
+    dap::DebugSession* session = options_.debugger;
+    runtime.diagnostics.set_line_listener([session](std::string_view line) { session->output(std::string(line) + "\n"); });
+  }
   runtime_ = &runtime;
   return {};
 }
@@ -66,16 +77,21 @@ void RuntimeServices::game_started(std::int32_t start_ms) {
                        std::string(pacing::kReadLinesFile);
     pacing_->read_lines().load(runtime_->platform.files(), read_lines_path_);
   }
+  if (options_.debugger) options_.debugger->game_started();
 }
 
 void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (stream_) stream_->tick(now_ms);
+  if (options_.debugger) options_.debugger->pass_ended();
 }
 
 void RuntimeServices::game_ended() {
   if (stream_) stream_->finish();
   if (pacing_ && !read_lines_path_.empty() && pacing_->read_lines().changed())
     pacing_->read_lines().save(runtime_->platform.files(), read_lines_path_);
+  // The tasks are released after the loop; the debugger looks at them no more.
+  if (options_.debugger) options_.debugger->detach();
+  debug_core_.reset();
 }
 
 }  // namespace kobu::services

@@ -22,6 +22,12 @@ namespace kobu::services {
 namespace pacing {
 class Pacing;
 }  // namespace pacing
+namespace debug {
+class DebugCore;
+}
+namespace dap {
+class DebugSession;
+}
 
 namespace text {
 class TextStream;
@@ -35,6 +41,9 @@ struct ServiceOptions {
   int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
   bool speak = false;           // --speak
   pacing::PacingOptions pacing;  // --speed, --fast-forward, --skip-read
+  // --dap: the debugging session the game runs in (made before the runtime, since the
+  // client's launch request names the game); not owned.
+  dap::DebugSession* debugger = nullptr;
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -69,6 +78,7 @@ class RuntimeServices {
   std::unique_ptr<platform::Speech> speech_;
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
+  std::unique_ptr<debug::DebugCore> debug_core_;
 };
 
 }  // namespace kobu::services

@@ -128,7 +128,9 @@ std::int32_t run_task(ScriptContext& ctx) {
     const std::int32_t size = ctx.code.size;
     // The plain cases run in the inner loop; it stops at the first instruction it leaves
     // to the general decoding below, and changes nothing the loop tests.
-    p = run_plain(ctx, p, !m.release_pending());
+    // A debugger looks at every instruction, so the inner loop is left out while one does.
+    InstructionHook* const hook = m.instruction_hook();
+    if (!hook) p = run_plain(ctx, p, !m.release_pending());
     if (!bytes || p < 0 || p >= size) {
       ctx.code.position = p;
       report_outside(ctx, p);
@@ -138,6 +140,14 @@ std::int32_t run_task(ScriptContext& ctx) {
       ctx.code.position = p;
       m.host_state().quit_flag = 1;
       break;
+    }
+    if (hook) {
+      hook->before_instruction(ctx, p);
+      // A debugger that ends the session asks the program to quit.
+      if (quit_flag != 0 || ctx.state != 0) {
+        ctx.code.position = p;
+        break;
+      }
     }
     const std::int32_t at = p;
     const std::uint8_t opcode = bytes[p++];

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "vm/command_banks.h"
 #include "vm/host_services.h"
+#include "vm/instruction_hook.h"
 #include "vm/object_cache.h"
 #include "vm/random_numbers.h"
 #include "vm/tasks.h"
@@ -107,6 +108,11 @@ class Machine {
     return true;
   }
 
+  // The debugger's look at each instruction (instruction_hook.h); nullptr, the default,
+  // leaves the interpreter's inner loop in use and costs nothing.
+  void set_instruction_hook(InstructionHook* hook) { hook_ = hook; }
+  InstructionHook* instruction_hook() const { return hook_; }
+
   // Nesting depth of run_task (kept by the interpreter).
   bool running() const { return running_ > 0; }
   void enter_run() { ++running_; }
@@ -133,6 +139,7 @@ class Machine {
   std::int32_t running_ = 0;
   unsigned pending_release_ = 0;
   std::int64_t instructions_left_ = kUnlimitedInstructions;
+  InstructionHook* hook_ = nullptr;
 };
 
 }  // namespace kobu::vm

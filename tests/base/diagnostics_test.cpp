@@ -247,6 +247,26 @@ TEST(ClockMs, FollowsTheVirtualClockAndIsNeverNegative) {
   EXPECT_EQ(r.diagnostics.clock_ms(), 0);
 }
 
+// A debugger's stop holds the clock: time that passes meanwhile never reaches the game,
+// and after it the clock goes on from where it stood.
+TEST(ClockMs, StandsStillWhileHeldAndLeavesTheHeldTimeOut) {
+  platform::PlatformOptions o;
+  o.clock_start_ms = 5000;
+  platform::HeadlessPlatform p(o);
+  testing::BaseServices r(p);
+  r.diagnostics.hold_clock();
+  p.clock().sleep(700);
+  EXPECT_EQ(r.diagnostics.clock_ms(), 5000);
+  r.diagnostics.hold_clock();  // a second hold changes nothing
+  p.clock().sleep(300);
+  r.diagnostics.release_clock();
+  EXPECT_EQ(r.diagnostics.clock_ms(), 5000);
+  p.clock().sleep(20);
+  EXPECT_EQ(r.diagnostics.clock_ms(), 5020);
+  r.diagnostics.release_clock();  // not held: nothing to release
+  EXPECT_EQ(r.diagnostics.clock_ms(), 5020);
+}
+
 // The run's time (--run-for) is over once that much has passed since its start; a
 // script reading the clock then is stopped the way a request to quit stops it, and a
 // window already going (quit_flag 2) stays so.

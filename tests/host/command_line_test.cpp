@@ -63,6 +63,18 @@ TEST(CommandLine, VerboseShowsTheTrace) {
   EXPECT_NE(kobu_usage().find("  --verbose "), std::string::npos);
 }
 
+// --dap and --dap-port start a debugging session; the port is a real one.
+TEST(CommandLine, DapOnStandardStreamsOrALoopbackPort) {
+  EXPECT_TRUE(parse_kobu_arguments({"--dap"}).dap);
+  EXPECT_EQ(parse_kobu_arguments({"--dap"}).dap_port, 0);
+  const CommandLine cl = parse_kobu_arguments({"--dap-port", "4711"});
+  EXPECT_TRUE(cl.dap);
+  EXPECT_EQ(cl.dap_port, 4711);
+  for (const char* bad : {"0", "65536", "-1", "x", ""})
+    EXPECT_EQ(parse_kobu_arguments({"--dap-port", bad}).error, "--dap-port takes a port from 1 to 65535") << bad;
+  EXPECT_NE(kobu_usage().find("  --dap-port N "), std::string::npos);
+}
+
 TEST(CommandLine, MemoryLimitTakesBytesOrWholeUnits) {
   struct Case {
     const char* text;

@@ -12,8 +12,11 @@ namespace {
 AssemblyResult finish(Program& program) {
   AssemblyResult result;
   // The layout is checked even after mistakes in the text, so that one run reports them all.
-  result.image = build_image(program);
-  if (!program.errors.empty()) result.image.clear();
+  result.image = build_image(program, &result.line_map);
+  if (!program.errors.empty()) {
+    result.image.clear();
+    result.line_map = {};
+  }
   // Mistakes in the text and in the layout are found in two passes; the report reads
   // in the order the lines were read.
   std::stable_sort(program.errors.begin(), program.errors.end(),

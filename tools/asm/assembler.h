@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/asm/diagnostic.h"
+#include "tools/asm/line_map.h"
 
 namespace kobu::tools::assembly {
 
@@ -19,6 +20,7 @@ struct AssemblyResult {
   std::vector<std::uint8_t> image;  // empty when there are errors
   std::vector<Diagnostic> errors;
   std::vector<std::string> sources;  // every file read, the main file first
+  LineMap line_map;                  // where each instruction came from (empty with errors)
 
   bool ok() const { return errors.empty(); }
   // Every error as "file:line: message", one a line.

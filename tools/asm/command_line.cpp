@@ -25,6 +25,8 @@ std::string asm_usage() {
          "  -I DIR            look for .include files in DIR when they are not beside the\n"
          "                    including file (may be given several times)\n"
          "  --depfile FILE    also write the files read, as a make rule for OUT.o\n"
+         "                    (OUT.o.map is always written beside OUT.o: the source line of\n"
+         "                    each instruction, the labels and variable names, for debuggers)\n"
          "  --commands-md     write the reference of every command (commands.md of the\n"
          "                    documents) to OUT.md or standard output instead of assembling\n"
          "  --version         show the version\n"
@@ -164,6 +166,10 @@ int run_kobu_asm(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   const fs::path output = a->output ? fs::path(*a->output) : fs::path(*a->input).replace_extension(".o");
   if (!write_file(output, std::string(result.image.begin(), result.image.end()), err)) return kExitFailure;
+  // Beside the object, for debuggers; the object's bytes do not depend on it.
+  fs::path map_path = output;
+  map_path += ".map";
+  if (!write_file(map_path, line_map_text(result.line_map), err)) return kExitFailure;
   if (a->depfile) {
     std::string rule = make_path(output.string()) + ":";
     for (const std::string& s : result.sources) rule += " " + make_path(s);

@@ -1,5 +1,7 @@
 #include "tools/asm/image_builder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +52,32 @@ class Builder {
     check_references();
     choose_widths();
     return encode();
+  }
+
+  // Where each instruction of the laid-out image came from; valid after run.
+  LineMap line_map() const {
+    LineMap map;
+    std::map<std::string, std::size_t> index;
+    auto source_of = [&](const std::string& file) {
+      auto [it, fresh] = index.emplace(file, map.sources.size());
+      if (fresh) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+        map.sources.push_back(ec ? file : absolute.lexically_normal().string());
+      }
+      return it->second;
+    };
+    for (std::size_t i = 0; i < p_.items.size(); ++i) {
+      const Item& item = p_.items[i];
+      if (item.kind == Item::Kind::Instruction)
+        map.places.push_back({offsets_[i], source_of(item.where.file), item.where.line});
+      else if (item.kind == Item::Kind::Label)
+        map.labels.push_back({offsets_[i], item.label});
+    }
+    for (const auto& [name, id] : ids_) map.variables.push_back({id, name});
+    std::sort(map.variables.begin(), map.variables.end(),
+              [](const LineMap::Name& a, const LineMap::Name& b) { return a.value < b.value; });
+    return map;
   }
 
  private:
@@ -319,6 +347,11 @@ class Builder {
 
 }  // namespace
 
-std::vector<std::uint8_t> build_image(Program& program) { return Builder(program).run(); }
+std::vector<std::uint8_t> build_image(Program& program, LineMap* map) {
+  Builder builder(program);
+  std::vector<std::uint8_t> image = builder.run();
+  if (map) *map = builder.line_map();
+  return image;
+}
 
 }  // namespace kobu::tools::assembly
