@@ -47,6 +47,13 @@ struct RowKernels {
   // MixAlpha::Mixed every byte (c × (255 − w) + b × w) >> 8.
   void (*weighted_mix)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
                        std::size_t n, MixAlpha alpha);
+  // Every source word inverted (~v), alpha byte included.
+  void (*invert)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // Additive light with strength a (0..255), alpha 255: with by_alpha each channel
+  // min(p + (a × ((v × s) / 255)) / 255, 255), s the source's alpha; without it
+  // min(p + (v × a) >> 8, 255).
+  void (*add_scaled)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength,
+                     bool by_alpha);
 };
 
 const RowKernels& plain_row_kernels();

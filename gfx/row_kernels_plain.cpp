@@ -118,8 +118,25 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
   }
 }
 
-constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over,  blend_store,
-                            mix,     force_opaque, crossfade,    weighted_mix};
+void invert(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) store32(dst, ~load32(src));
+}
+
+void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), p = load32(dst);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t add = by_alpha ? strength * (channel(v, shift) * alpha_of(v) / 255) / 255
+                                         : (channel(v, shift) * strength) >> 8;
+      out |= std::min<std::uint32_t>(channel(p, shift) + add, 255) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over,   blend_store, mix,
+                            force_opaque, crossfade, weighted_mix, invert, add_scaled};
 
 }  // namespace
 

@@ -344,9 +344,29 @@ void weighted_mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* 
 }
 
 template <class L>
+void invert(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* s) { store<L>(d, ~load<L>(s)); });
+}
+
+template <class L>
+void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  using U = typename L::U;
+  using W = typename L::W;
+  const auto a = static_cast<std::uint16_t>(strength);
+  // Every product is at most 255 × 255 and every sum at most 510: 16-bit lanes.
+  rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const W vw = widen<L>(v);
+    const W add = by_alpha ? div255_16<L>(a * div255_16<L>(vw * per_channel<L>(v >> 24))) : (W)((vw * a) >> 8);
+    const W sum = widen<L>(load<L>(d)) + add;
+    store<L>(d, narrow<L>(sum > 255 ? W{} + 255 : sum) | 0xFF000000u);
+  });
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
-  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,  blend_store<L>,
-          mix<L>, force_opaque<L>, crossfade<L>,    weighted_mix<L>};
+  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,   blend_store<L>, mix<L>,
+          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>, add_scaled<L>};
 }
 
 }  // namespace

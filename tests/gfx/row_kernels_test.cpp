@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -115,6 +116,8 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
       {"weighted_mix_in_place",
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
+      {"invert", [](const RowKernels& k, Rows& r) { k.invert(r.d(), r.s(), r.n); }},
+      {"add_scaled", [&](const RowKernels& k, Rows& r) { k.add_scaled(r.d(), r.s(), r.n, ratio % 256, key); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -174,6 +177,39 @@ TEST(RowKernels, DivisionsBy255AreExactForEveryAlphaAndChannel) {
         for (std::size_t k = 0; k < kRow; ++k) {
           const std::uint32_t want = a == 0 ? dst[k] : grey(0x5A, (v * a + ps[k] * (255 - a)) / 255);
           ASSERT_EQ(out[k], want) << set->name << " blend_store a " << a << " v " << v << " p " << ps[k];
+        }
+      }
+    }
+  }
+}
+
+// The additive light for every pair of source alpha and channel (a row of the 256
+// channels for each alpha, over screen channels at the ends and random), at strengths at
+// the ends and between, against the formula as the sprite mode reads it,
+// min((A × (v × s_a / 255 + p) + p × (255 − A)) / 255, 255), and without alpha
+// min(p + v × A / 256, 255).
+TEST(RowKernels, AdditiveLightIsTheFormulaForEveryAlphaAndChannel) {
+  std::mt19937 rng(1);
+  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (const std::uint32_t strength : {0u, 1u, 96u, 128u, 254u, 255u}) {
+      for (std::uint32_t a = 0; a < 256; ++a) {
+        for (std::uint32_t v = 0; v < 256; ++v) {
+          const std::uint32_t p = v % 3 == 0 ? (v % 2 ? 255u : 0u) : static_cast<std::uint32_t>(rng() % 256);
+          src[v] = grey(a, v);
+          dst[v] = grey(static_cast<std::uint32_t>(rng() % 256), p);
+        }
+        for (const bool by_alpha : {true, false}) {
+          out = dst;
+          set->add_scaled(reinterpret_cast<std::uint8_t*>(out.data()),
+                          reinterpret_cast<const std::uint8_t*>(src.data()), 256, strength, by_alpha);
+          for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t p = dst[v] & 0xFF;
+            const std::uint32_t c = by_alpha ? (strength * (v * a / 255 + p) + p * (255 - strength)) / 255
+                                             : p + v * strength / 256;
+            ASSERT_EQ(out[v], grey(255, std::min(c, 255u)))
+                << set->name << " strength " << strength << " a " << a << " v " << v << " p " << p << " " << by_alpha;
+          }
         }
       }
     }
