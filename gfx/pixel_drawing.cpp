@@ -21,7 +21,6 @@ std::int64_t floor_div(__int128 a, std::int64_t b) {
 std::uint8_t* row_start(Frame& frame, std::int64_t x, std::int64_t y) { return pixel_address(frame, x, y); }
 
 void fill_rect(Frame& frame, const Rect& r, std::uint32_t colour) {
-  const std::int32_t b = bytes_per_pixel(frame);
   // A colour of four equal bytes (black above all) is a byte fill; whole rows of the frame
   // are one block, from the bottom row, the lowest address.
   if (frame.bits_per_pixel == 32 && colour == (colour & 0xFF) * 0x01010101u) {
@@ -34,13 +33,17 @@ void fill_rect(Frame& frame, const Rect& r, std::uint32_t colour) {
     }
     return;
   }
+  if (frame.bits_per_pixel == 32) {
+    // One row of the colour, then the same bytes into every other row.
+    std::uint8_t* first = row_start(frame, r.x, r.y + r.h - 1);
+    for (std::int64_t i = 0; i < r.w; ++i) store32(first + 4 * i, colour);
+    const auto bytes = static_cast<std::size_t>(r.w * 4);
+    for (std::int64_t row = r.y + r.h - 1; row-- > r.y;) std::memcpy(row_start(frame, r.x, row), first, bytes);
+    return;
+  }
   for (std::int64_t row = r.y; row < r.y + r.h; ++row) {
     std::uint8_t* p = row_start(frame, r.x, row);
-    if (frame.bits_per_pixel == 8) {
-      std::memset(p, static_cast<std::uint8_t>(colour), static_cast<std::size_t>(r.w));
-    } else if (frame.bits_per_pixel == 32) {
-      for (std::int64_t i = 0; i < r.w; ++i, p += b) store32(p, colour);
-    }
+    if (frame.bits_per_pixel == 8) std::memset(p, static_cast<std::uint8_t>(colour), static_cast<std::size_t>(r.w));
   }
 }
 
