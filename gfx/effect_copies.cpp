@@ -304,10 +304,13 @@ void cnvcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_
     const Range sr = visible(sy, h, source.height), dr = visible(dy, h, dest.height);
     const Range cols{std::max(sc.first, dc.first), std::min(sc.end, dc.end)};
     const Range rows{std::max(sr.first, dr.first), std::min(sr.end, dr.end)};
-    for (std::int64_t i = rows.first; i < rows.end; ++i) {
-      for (std::int64_t j = cols.first; j < cols.end; ++j) {
-        const std::uint8_t b = *pixel_address(source, sx + j, sy + i);
-        std::uint8_t* d = pixel_address(dest, dx + j, dy + i);
+    const std::int32_t sb = bytes_per_pixel(source), db = bytes_per_pixel(dest);
+    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end; ++i) {
+      // The row's addresses once; each source pixel is read by its first byte.
+      const std::uint8_t* s = pixel_address(source, sx + cols.first, sy + i);
+      std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
+      for (std::int64_t j = cols.first; j < cols.end; ++j, s += sb, d += db) {
+        const std::uint8_t b = *s;
         const std::int32_t e = table[b];
         if (dest.bits_per_pixel == 8) {
           *d = static_cast<std::uint8_t>(e);
