@@ -121,13 +121,10 @@ void gcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
       return out;
     };
     if (source.bits_per_pixel == 32 && dest.bits_per_pixel == 32 && !may_overlap(source, r.sy, dest, r.dy, r.h)) {
-      // Apart, a row at a time with the row's addresses found once.
-      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h, [&](std::uint8_t* d, const std::uint8_t* s) {
-        for (std::int64_t i = 0; i < r.w; ++i) {
-          const std::uint32_t v = load32(s + 4 * i);
-          if (with_alpha ? alpha_of(v) != 0 : !is_green_key(v)) store32(d + 4 * i, tinted(v));
-        }
-      });
+      // Apart, a row at a time through the row loops.
+      const auto n = static_cast<std::size_t>(r.w);
+      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h,
+                      [&](std::uint8_t* d, const std::uint8_t* s) { ctx.kernels->tint(d, s, n, tint, with_alpha); });
     } else {
       for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
         const std::uint32_t v = colour_at(source, s);

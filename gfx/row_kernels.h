@@ -54,6 +54,11 @@ struct RowKernels {
   // min(p + (v × a) >> 8, 255).
   void (*add_scaled)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength,
                      bool by_alpha);
+  // The tint: a source pixel of alpha 0 (with_alpha) or the green key (without) is skipped;
+  // otherwise with L = b + 5 r + 6 g and T = the tint's alpha each channel
+  // (T × ⌊t_c × L / 3060⌋ + (256 − T) × v_c) >> 8, t_c the tint's channel, and the alpha
+  // the source's (with_alpha) or 255.
+  void (*tint)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha);
 };
 
 const RowKernels& plain_row_kernels();

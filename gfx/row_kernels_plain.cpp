@@ -135,8 +135,23 @@ void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
   }
 }
 
-constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over,   blend_store, mix,
-                            force_opaque, crossfade, weighted_mix, invert, add_scaled};
+void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha) {
+  const std::uint32_t tau = alpha_of(tint);
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    if (with_alpha ? alpha_of(v) == 0 : is_green_key(v)) continue;
+    const std::uint32_t luminance = channel(v, 0) + 5 * channel(v, 16) + 6 * channel(v, 8);
+    std::uint32_t out = with_alpha ? (v & 0xFF000000) : 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t q = (channel(tint, shift) * luminance) / 3060;
+      out |= ((tau * q + (256 - tau) * channel(v, shift)) >> 8) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over, blend_store, mix,
+                            force_opaque, crossfade, weighted_mix, invert, add_scaled, tint};
 
 }  // namespace
 

@@ -363,10 +363,34 @@ void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::
   });
 }
 
+// ⌊t_c × L / 3060⌋ in single precision: the numerator is below 2^20, so exact, and a
+// quotient k − ε just under a whole k ≤ 255 has ε ≥ 1 / 3060, more than half a unit of
+// k's last place, so the rounded division never reaches k and truncating it is exact.
+template <class L>
+void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  const std::uint32_t tau = tint >> 24;
+  rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const I skip = with_alpha ? (I)((v >> 24) == 0u) : is_green_key<L>(v);
+    const U luminance = (v & 0xFFu) + 5u * ((v >> 16) & 0xFFu) + 6u * ((v >> 8) & 0xFFu);
+    U out = with_alpha ? (v & 0xFF000000u) : (U{} + 0xFF000000u);
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U num = ((tint >> shift) & 0xFFu) * luminance;
+      const U q = (U)__builtin_convertvector(__builtin_convertvector((I)num, F) / 3060.0f, I);
+      out |= ((tau * q + (256u - tau) * ((v >> shift) & 0xFFu)) >> 8) << shift;
+    }
+    store<L>(d, select<L>(skip, load<L>(d), out));
+  });
+}
+
 template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,   blend_store<L>, mix<L>,
-          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>, add_scaled<L>};
+          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>, add_scaled<L>, tint<L>};
 }
 
 }  // namespace

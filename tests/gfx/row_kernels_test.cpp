@@ -11,6 +11,7 @@
 
 #include "gfx/blending_copies.h"
 #include "gfx/pixel_drawing.h"
+#include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
 #include "gfx/scaled_copies.h"
 #include "tests/gfx/gfx_testing.h"
@@ -118,6 +119,7 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
       {"invert", [](const RowKernels& k, Rows& r) { k.invert(r.d(), r.s(), r.n); }},
       {"add_scaled", [&](const RowKernels& k, Rows& r) { k.add_scaled(r.d(), r.s(), r.n, ratio % 256, key); }},
+      {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -211,6 +213,36 @@ TEST(RowKernels, AdditiveLightIsTheFormulaForEveryAlphaAndChannel) {
                 << set->name << " strength " << strength << " a " << a << " v " << v << " p " << p << " " << by_alpha;
           }
         }
+      }
+    }
+  }
+}
+
+// The tint's division by 3060 for every luminance 0..3060 a pixel can have, under 256
+// tints whose channels and alpha run through every value, against the formula.
+TEST(RowKernels, TintIsExactForEveryLuminanceAndTintChannel) {
+  std::vector<std::uint32_t> src, dst, out;
+  // Green first, then red, then blue: every sum b + 5 r + 6 g from 0 to 3060 once.
+  for (std::uint32_t lum = 0; lum <= 3060; ++lum) {
+    const std::uint32_t g = std::min(lum / 6, 255u), r = std::min((lum - 6 * g) / 5, 255u);
+    src.push_back(0x80000000u | r << 16 | g << 8 | (lum - 6 * g - 5 * r));
+  }
+  dst.assign(src.size(), 0x12345678);
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t t = 0; t < 256; ++t) {
+      const std::uint32_t tint = ((t * 37) & 0xFF) << 24 | t << 16 | (255 - t) << 8 | ((t * 11) & 0xFF);
+      out = dst;
+      set->tint(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                src.size(), tint, true);
+      for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t v = src[i], tau = tint >> 24;
+        const std::uint32_t lum = (v & 0xFF) + 5 * ((v >> 16) & 0xFF) + 6 * ((v >> 8) & 0xFF);
+        std::uint32_t want = v & 0xFF000000;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const std::uint32_t q = ((tint >> shift) & 0xFF) * lum / 3060;
+          want |= ((tau * q + (256 - tau) * ((v >> shift) & 0xFF)) >> 8) << shift;
+        }
+        ASSERT_EQ(out[i], want) << set->name << " tint " << tint << " pixel " << v;
       }
     }
   }
