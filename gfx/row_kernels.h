@@ -59,6 +59,9 @@ struct RowKernels {
   // (T × ⌊t_c × L / 3060⌋ + (256 − T) × v_c) >> 8, t_c the tint's channel, and the alpha
   // the source's (with_alpha) or 255.
   void (*tint)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha);
+  // The point store of each source colour: alpha 0 stores it as it is; any other alpha a
+  // gives each channel (v × a + p × (255 − a)) / 255 and keeps the pixel's alpha.
+  void (*put_pixels)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
 };
 
 const RowKernels& plain_row_kernels();

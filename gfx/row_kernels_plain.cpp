@@ -150,8 +150,15 @@ void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32
   }
 }
 
-constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over, blend_store, mix,
-                            force_opaque, crossfade, weighted_mix, invert, add_scaled, tint};
+void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    store32(dst, alpha_of(v) == 0 ? v : blend_channels(load32(dst), v, alpha_of(v)));
+  }
+}
+
+constexpr RowKernels kPlain{"plain",      keyed_copy, opaque_blend, alpha_over, blend_store, mix,  force_opaque,
+                            crossfade, weighted_mix, invert,    add_scaled,  tint,        put_pixels};
 
 }  // namespace
 

@@ -388,9 +388,29 @@ void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32
 }
 
 template <class L>
+void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  using U = typename L::U;
+  using W = typename L::W;
+  const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
+  rows1<L>(dst, src, n, [alpha_mask](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const U a = v >> 24;
+    const U p = load<L>(d);
+    // A run of alphas each 0 or 255: the colour as it is, or its channels whole with the
+    // pixel's alpha byte.
+    if (!some_between<L>(a)) return store<L>(d, select<L>(a == 0u, v, (v & 0x00FFFFFFu) | (p & 0xFF000000u)));
+    const W aw = per_channel<L>(a);
+    const W pw = widen<L>(p);
+    const W mixed = div255_16<L>(widen<L>(v) * aw + pw * (255 - aw));
+    store<L>(d, select<L>(a == 0u, v, narrow<L>((mixed & ~alpha_mask) | (pw & alpha_mask))));
+  });
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
-  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,   blend_store<L>, mix<L>,
-          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>, add_scaled<L>, tint<L>};
+  return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
+          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
+          put_pixels<L>};
 }
 
 }  // namespace

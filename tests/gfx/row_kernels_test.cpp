@@ -120,6 +120,7 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"invert", [](const RowKernels& k, Rows& r) { k.invert(r.d(), r.s(), r.n); }},
       {"add_scaled", [&](const RowKernels& k, Rows& r) { k.add_scaled(r.d(), r.s(), r.n, ratio % 256, key); }},
       {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
+      {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
