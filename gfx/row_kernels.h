@@ -62,6 +62,8 @@ struct RowKernels {
   // The point store of each source colour: alpha 0 stores it as it is; any other alpha a
   // gives each channel (v × a + p × (255 − a)) / 255 and keeps the pixel's alpha.
   void (*put_pixels)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // n words of the colour.
+  void (*fill)(std::uint8_t* dst, std::size_t n, std::uint32_t colour);
 };
 
 const RowKernels& plain_row_kernels();

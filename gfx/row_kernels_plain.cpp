@@ -157,8 +157,12 @@ void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
   }
 }
 
+void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4) store32(dst, colour);
+}
+
 constexpr RowKernels kPlain{"plain",      keyed_copy, opaque_blend, alpha_over, blend_store, mix,  force_opaque,
-                            crossfade, weighted_mix, invert,    add_scaled,  tint,        put_pixels};
+                            crossfade, weighted_mix, invert,    add_scaled,  tint,        put_pixels, fill};
 
 }  // namespace
 

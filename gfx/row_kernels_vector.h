@@ -407,10 +407,19 @@ void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
 }
 
 template <class L>
+void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
+  constexpr std::size_t k = L::kCount;
+  const typename L::U v = typename L::U{} + colour;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) store<L>(dst + 4 * i, v);
+  for (; i < n; ++i) __builtin_memcpy(dst + 4 * i, &colour, 4);
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
-          put_pixels<L>};
+          put_pixels<L>, fill<L>};
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"add_scaled", [&](const RowKernels& k, Rows& r) { k.add_scaled(r.d(), r.s(), r.n, ratio % 256, key); }},
       {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
       {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
+      {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
