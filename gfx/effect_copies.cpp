@@ -1,6 +1,7 @@
 #include "gfx/effect_copies.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -356,7 +357,21 @@ void cnvcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_
     const Range cols{std::max(sc.first, dc.first), std::min(sc.end, dc.end)};
     const Range rows{std::max(sr.first, dr.first), std::min(sr.end, dr.end)};
     const std::int32_t sb = bytes_per_pixel(source), db = bytes_per_pixel(dest);
-    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end; ++i) {
+    // Into 32 bits each index's word is found once for the call, unless an entry names a
+    // frame to read from (a word that depends on the point).
+    std::array<std::uint32_t, 256> words{};
+    bool direct = dest.bits_per_pixel == 32;
+    for (std::size_t b = 0; b < 256 && direct; ++b) {
+      const std::int32_t e = table[b];
+      if (e >= 1 && e <= 0x00FFFFFF && frame_of) direct = false;
+      words[b] = e >= 1 && e <= 0x00FFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(e);
+    }
+    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end && direct; ++i) {
+      const std::uint8_t* s = pixel_address(source, sx + cols.first, sy + i);
+      std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
+      for (std::int64_t j = cols.first; j < cols.end; ++j, s += sb, d += 4) store32(d, words[*s]);
+    }
+    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end && !direct; ++i) {
       // The row's addresses once; each source pixel is read by its first byte.
       const std::uint8_t* s = pixel_address(source, sx + cols.first, sy + i);
       std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
