@@ -64,6 +64,12 @@ struct RowKernels {
   void (*put_pixels)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
   // n words of the colour.
   void (*fill)(std::uint8_t* dst, std::size_t n, std::uint32_t colour);
+  // The gamma-2 mix of four neighbours p00, p10 (right), p01 (below), p11 with fractions
+  // fx (per pixel, 0..255) and fy: with lerp(a, b, f) = a + ⌊(b − a) × f / 256⌋ each colour
+  // channel ⌊√lerp(lerp(a², b², fx), lerp(c², d², fx), fy)⌋, the alpha the same without
+  // squares and root.
+  void (*gamma2_mix)(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                     const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n);
 };
 
 const RowKernels& plain_row_kernels();

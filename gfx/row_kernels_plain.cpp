@@ -161,8 +161,38 @@ void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
   for (std::size_t i = 0; i < n; ++i, dst += 4) store32(dst, colour);
 }
 
-constexpr RowKernels kPlain{"plain",      keyed_copy, opaque_blend, alpha_over, blend_store, mix,  force_opaque,
-                            crossfade, weighted_mix, invert,    add_scaled,  tint,        put_pixels, fill};
+std::int32_t lerp8(std::int32_t a, std::int32_t b, std::int32_t f) { return a + (((b - a) * f) >> 8); }
+
+// The largest r with r × r ≤ v.
+std::int32_t isqrt(std::int32_t v) {
+  std::int32_t r = 0;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = load32(p00 + 4 * i), b = load32(p10 + 4 * i);
+    const std::uint32_t c = load32(p01 + 4 * i), d = load32(p11 + 4 * i);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 24; shift += 8) {
+      const auto ca = static_cast<std::int32_t>(channel(a, shift)), cb = static_cast<std::int32_t>(channel(b, shift));
+      const auto cc = static_cast<std::int32_t>(channel(c, shift)), cd = static_cast<std::int32_t>(channel(d, shift));
+      if (shift == 24) {
+        out |= static_cast<std::uint32_t>(lerp8(lerp8(ca, cb, fx[i]), lerp8(cc, cd, fx[i]), fy)) << 24;
+      } else {
+        const std::int32_t m = lerp8(lerp8(ca * ca, cb * cb, fx[i]), lerp8(cc * cc, cd * cd, fx[i]), fy);
+        out |= static_cast<std::uint32_t>(isqrt(m)) << shift;
+      }
+    }
+    store32(dst + 4 * i, out);
+  }
+}
+
+constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
+                            mix,        force_opaque, crossfade,    weighted_mix, invert,
+                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix};
 
 }  // namespace
 

@@ -416,10 +416,64 @@ void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
 }
 
 template <class L>
+inline typename L::F square_root(typename L::F v) {
+  if constexpr (L::kCount == 16) {
+    // The zero-masked form: the plain one's undefined fill draws a false warning from g++ 12.
+    return (typename L::F)_mm512_maskz_sqrt_ps(0xFFFF, (__m512)v);
+  } else if constexpr (L::kCount == 8) {
+    return (typename L::F)_mm256_sqrt_ps((__m256)v);
+  } else {
+    return (typename L::F)_mm_sqrt_ps((__m128)v);
+  }
+}
+
+// The root in single precision: v ≤ 65025 is exact as a float, the root of a square is
+// exact, and the root of k² − j (j ≥ 1, k ≤ 255) lies more than 1 / 512 below k, far more
+// than the rounding, so truncating it is the integer root.
+template <class L>
+void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  constexpr std::size_t k = L::kCount;
+  const auto body = [fy](std::uint8_t* d, const std::uint8_t* a0, const std::uint8_t* b0, const std::uint8_t* c0,
+                         const std::uint8_t* d0, const std::uint8_t* f0) {
+    const U a = load<L>(a0), b = load<L>(b0), c = load<L>(c0), e = load<L>(d0);
+    const I f = (I)load<L>(f0);
+    const auto lerp = [](I x, I y, auto w) { return x + (((y - x) * w) >> 8); };
+    U out = {};
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const I ca = (I)((a >> shift) & 0xFFu), cb = (I)((b >> shift) & 0xFFu);
+      const I cc = (I)((c >> shift) & 0xFFu), cd = (I)((e >> shift) & 0xFFu);
+      const I m = lerp(lerp(ca * ca, cb * cb, f), lerp(cc * cc, cd * cd, f), fy);
+      out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector(m, F)), I) << shift;
+    }
+    const I m = lerp(lerp((I)(a >> 24), (I)(b >> 24), f), lerp((I)(c >> 24), (I)(e >> 24), f), fy);
+    store<L>(d, out | (U)m << 24);
+  };
+  const auto* fb = reinterpret_cast<const std::uint8_t*>(fx);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, p00 + 4 * i, p10 + 4 * i, p01 + 4 * i, p11 + 4 * i, fb + 4 * i);
+  if (i < n) {
+    alignas(64) std::uint8_t d[4 * k], a[4 * k] = {}, b[4 * k] = {}, c[4 * k] = {}, e[4 * k] = {}, f[4 * k] = {};
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(a, p00 + 4 * i, bytes);
+    __builtin_memcpy(b, p10 + 4 * i, bytes);
+    __builtin_memcpy(c, p01 + 4 * i, bytes);
+    __builtin_memcpy(e, p11 + 4 * i, bytes);
+    __builtin_memcpy(f, fb + 4 * i, bytes);
+    body(d, a, b, c, e, f);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
-          put_pixels<L>, fill<L>};
+          put_pixels<L>, fill<L>, gamma2_mix<L>};
 }
 
 }  // namespace

@@ -125,24 +125,32 @@ void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, c
     x1[k] = static_cast<std::int32_t>(nearest(x + 1, source.width));
     fx[k] = across.fraction();
   }
+  // Each row's four neighbours of every column, gathered for the row loop (the words of
+  // two rows, which a copy between two frames never writes).
+  std::vector<std::uint32_t> p00(n), p10(n), p01(n), p11(n);
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const FractionStepper down(r.sh, r.dh, i);
     const std::int64_t y = r.sy + down.whole();
     const std::int32_t fy = down.fraction();
     const std::uint8_t* top = pixel_address(source, 0, nearest(y, source.height));
     const std::uint8_t* bottom = pixel_address(source, 0, nearest(y + 1, source.height));
-    std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
-    for (std::size_t k = 0; k < n; ++k, d += 4) {
+    for (std::size_t k = 0; k < n; ++k) {
       const std::size_t a = 4 * static_cast<std::size_t>(x0[k]), b = 4 * static_cast<std::size_t>(x1[k]);
-      store32(d, gamma2_mix(ctx.tables, load32(top + a), load32(top + b), load32(bottom + a), load32(bottom + b),
-                            fx[k], fy));
+      p00[k] = load32(top + a);
+      p10[k] = load32(top + b);
+      p01[k] = load32(bottom + a);
+      p11[k] = load32(bottom + b);
     }
+    const auto bytes = [](const std::vector<std::uint32_t>& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); };
+    ctx.kernels->gamma2_mix(pixel_address(dest, r.dx + cols.first, r.dy + i), bytes(p00), bytes(p10), bytes(p01),
+                            bytes(p11), fx.data(), fy, n);
   }
 }
 
 void enlarge(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
              const OffsetRange& cols, const OffsetRange& rows) {
-  if (dest.bits_per_pixel == 32 && source.bits_per_pixel == 32 && source.width > 0 && source.height > 0)
+  if (dest.bits_per_pixel == 32 && source.bits_per_pixel == 32 && &source != &dest && source.width > 0 &&
+      source.height > 0)
     enlarge_by_rows(ctx, source, dest, r, cols, rows);
   else
     enlarge_by_pixel(ctx, source, dest, r, cols, rows);

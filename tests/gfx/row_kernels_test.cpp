@@ -14,6 +14,7 @@
 #include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
 #include "gfx/scaled_copies.h"
+#include "gfx/startup_tables.h"
 #include "tests/gfx/gfx_testing.h"
 
 namespace kobu::gfx {
@@ -122,6 +123,14 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
       {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
       {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
+      {"gamma2_mix",
+       [&](const RowKernels& k, Rows& r) {
+         // Fractions 0..255 from the third buffer's bytes.
+         std::vector<std::int32_t> fx(r.n);
+         for (std::size_t i = 0; i < r.n; ++i) fx[i] = r.t()[i];
+         k.gamma2_mix(r.d(), r.s(), r.s() + 4, r.t(), r.t() + 4, fx.data(), static_cast<std::int32_t>(ratio % 256),
+                      r.n);
+       }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -245,6 +254,35 @@ TEST(RowKernels, TintIsExactForEveryLuminanceAndTintChannel) {
           want |= ((tau * q + (256 - tau) * ((v >> shift) & 0xFF)) >> 8) << shift;
         }
         ASSERT_EQ(out[i], want) << set->name << " tint " << tint << " pixel " << v;
+      }
+    }
+  }
+}
+
+// The gamma-2 mix's root against the start-up table's root that the pixel by pixel copy
+// takes, for every pair of channels a, b (in blue, green and red at once, and alpha) at
+// every fraction across: each root of a² + ⌊(b² − a²) × fx / 256⌋.
+TEST(RowKernels, GammaMixRootsAreTheTableRootsForEveryPairAndFraction) {
+  const StartupTables tables;
+  std::vector<std::uint32_t> left(256), right(256), out(256);
+  std::vector<std::int32_t> fx(256);
+  for (std::int32_t f = 0; f < 256; ++f) fx[static_cast<std::size_t>(f)] = f;
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      for (std::uint32_t b = 0; b < 256; ++b) {
+        left.assign(256, a * 0x01010101u);
+        right.assign(256, b * 0x01010101u);
+        const auto* l = reinterpret_cast<const std::uint8_t*>(left.data());
+        const auto* r = reinterpret_cast<const std::uint8_t*>(right.data());
+        set->gamma2_mix(reinterpret_cast<std::uint8_t*>(out.data()), l, r, l, r, fx.data(), 0, 256);
+        for (std::int32_t f = 0; f < 256; ++f) {
+          const auto sa = static_cast<std::int32_t>(a * a), sb = static_cast<std::int32_t>(b * b);
+          const auto root = static_cast<std::uint32_t>(table_isqrt(tables, sa + (((sb - sa) * f) >> 8)));
+          const std::int32_t ia = static_cast<std::int32_t>(a), ib = static_cast<std::int32_t>(b);
+          const auto alpha = static_cast<std::uint32_t>(ia + (((ib - ia) * f) >> 8));
+          ASSERT_EQ(out[static_cast<std::size_t>(f)], alpha << 24 | root * 0x010101u)
+              << set->name << " a " << a << " b " << b << " fx " << f;
+        }
       }
     }
   }
