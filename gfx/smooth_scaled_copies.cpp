@@ -245,28 +245,36 @@ void reduce_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, co
   }
   tap_start[n] = tap_column.size();
   std::vector<std::array<std::int64_t, 4>> sums(n);
+  // The row sums of one source row for every column; a source row under two destination
+  // rows (the last of one, the first of the next) is summed once.
+  std::vector<std::array<std::int64_t, 4>> line_sums(n);
+  std::int64_t summed_row = std::numeric_limits<std::int64_t>::min();
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const OffsetRange source_rows = covered(i, sh, r.dh, row_first, row_end);
     std::fill(sums.begin(), sums.end(), std::array<std::int64_t, 4>{});
     for (std::int64_t q = source_rows.first; q < source_rows.end; ++q) {
       const std::uint8_t* line = pixel_address(source, 0, r.sh < 0 ? r.sy - q : r.sy + q);
       const std::int64_t weight = overlap(q, r.dh, i, sh) * 65536 / r.sw;
-      for (std::size_t k = 0; k < n; ++k) {
-        std::int64_t blue = 0, green = 0, red = 0, alpha = 0;
-        for (std::size_t t = tap_start[k]; t < tap_start[k + 1]; ++t) {
-          const std::int64_t ox = tap_share[t];
-          const std::uint32_t c = load32(line + 4 * tap_column[t]);
-          const std::int64_t b = channel(c, 0), g = channel(c, 8), rd = channel(c, 16);
-          blue += ox * b * b;
-          green += ox * g * g;
-          red += ox * rd * rd;
-          alpha += ox * alpha_of(c);
+      if (q != summed_row) {
+        summed_row = q;
+        for (std::size_t k = 0; k < n; ++k) {
+          std::int64_t blue = 0, green = 0, red = 0, alpha = 0;
+          for (std::size_t t = tap_start[k]; t < tap_start[k + 1]; ++t) {
+            const std::int64_t ox = tap_share[t];
+            const std::uint32_t c = load32(line + 4 * tap_column[t]);
+            const std::int64_t b = channel(c, 0), g = channel(c, 8), rd = channel(c, 16);
+            blue += ox * b * b;
+            green += ox * g * g;
+            red += ox * rd * rd;
+            alpha += ox * alpha_of(c);
+          }
+          line_sums[k] = {blue, green, red, alpha};
         }
+      }
+      for (std::size_t k = 0; k < n; ++k) {
         std::array<std::int64_t, 4>& s = sums[k];
-        s[0] += weight * blue / 65536;
-        s[1] += weight * green / 65536;
-        s[2] += weight * red / 65536;
-        s[3] += weight * alpha / 65536;
+        const std::array<std::int64_t, 4>& l = line_sums[k];
+        for (int c = 0; c < 4; ++c) s[c] += weight * l[c] / 65536;
       }
     }
     std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
