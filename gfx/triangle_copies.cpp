@@ -73,8 +73,15 @@ void for_each_texel(Frame& source, Frame& dest, const Triangle& t, Fn fn) {
     }
     if (x >= end) continue;
     std::uint8_t* d = pixel_address(dest, x, row);
+    // The source's geometry in locals: a store through a byte pointer may alias the
+    // frame's own fields, which the compiler would otherwise read again at every pixel.
+    // The tested point lies inside the source, so its address needs no test of its own.
+    const std::uint8_t* const pixels = source.pixels;
+    const std::int64_t width = source.width, top_row = source.height - 1;
+    const std::int64_t sb = bytes_per_pixel(source);
     for (; x < end; ++x, d += db, su += sdu, sv += sdv) {
-      if (su >= 0 && su < u_limit && sv >= 0 && sv < v_limit) fn(d, x, row, pixel_address(source, su >> 16, sv >> 16));
+      if (su >= 0 && su < u_limit && sv >= 0 && sv < v_limit)
+        fn(d, x, row, pixels + ((su >> 16) + (top_row - (sv >> 16)) * width) * sb);
     }
   }
 }
