@@ -98,6 +98,9 @@ void mark_vertices(const DrawContext& ctx, Frame& dest, const Triangle& t) {
 // Source channel s over destination channel p with alpha 1..254: p + ⌊(s − p) × a / 256⌋.
 std::uint32_t partial_blend(std::uint32_t p, std::uint32_t s, std::int32_t a) {
   std::uint32_t out = 0xFF000000;
+  // Unrolled, the shifts are constants: a loop over them cost most of a turned alpha
+  // sprite's time.
+#pragma GCC unroll 3
   for (int shift = 0; shift <= 16; shift += 8) {
     const auto pc = static_cast<std::int32_t>(channel(p, shift));
     const auto sc = static_cast<std::int32_t>(channel(s, shift));
