@@ -1,6 +1,7 @@
 #include "gfx/effect_copies.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -83,12 +84,41 @@ Range visible(std::int64_t d, std::int64_t n, std::int64_t limit) {
   return {std::max<std::int64_t>(0, -d), std::min(n, limit - d)};
 }
 
+// The colour of column x of a 32-bit row (null outside the frame): 0 outside, as the
+// colour read gives.
+std::uint32_t colour_in_row(const Frame& frame, const std::uint8_t* row, std::int64_t x) {
+  return row && x >= 0 && x < frame.width ? load32(row + 4 * x) : 0;
+}
+
+// Between two 32-bit frames each row's colours are gathered first and stored by the
+// row loop of the point store: the same values, since nothing read is written.
+bool by_rows(const Frame& source, const Frame& dest) {
+  return &source != &dest && source.bits_per_pixel == 32 && dest.bits_per_pixel == 32;
+}
+
 void mosaic_flip(const DrawContext& ctx, const Frame& source, std::int64_t sx, std::int64_t sy, Frame& dest,
                  std::int64_t dx, std::int64_t dy, std::int64_t w, std::int64_t h, std::int64_t size) {
   w = std::min({w, dest.width - dx, source.width - sx});
   h = std::min({h, dest.height - dy, source.height - sy});
   const std::int64_t c0 = std::max({std::int64_t{0}, -dx, -sx});
   const std::int64_t r0 = std::max({std::int64_t{0}, -dy, -sy});
+  if (by_rows(source, dest) && c0 < w) {
+    const auto n = static_cast<std::size_t>(w - c0);
+    std::vector<std::int64_t> xs(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::int64_t j = c0 + static_cast<std::int64_t>(k);
+      xs[k] = sx + size * (tdiv(j, size) + 1) - j % size;
+    }
+    std::vector<std::uint32_t> colours(n);
+    for (std::int64_t i = r0; i < h; ++i) {
+      const std::uint8_t* row = pixel_address(source, 0, sy + size * (tdiv(i, size) + 1) - i % size);
+      for (std::size_t k = 0; k < n; ++k) colours[k] = colour_in_row(source, row, xs[k]);
+      ctx.kernels->put_pixels(pixel_address(dest, dx + c0, dy + i), reinterpret_cast<const std::uint8_t*>(colours.data()),
+                              n);
+    }
+    mark_rect(ctx, dest, dx, dy, w, h);
+    return;
+  }
   for (std::int64_t i = r0; i < h; ++i) {
     const std::int64_t y = sy + size * (tdiv(i, size) + 1) - i % size;
     for (std::int64_t j = c0; j < w; ++j) {
@@ -123,6 +153,28 @@ void mosaic_triangles(const DrawContext& ctx, const Frame& source, std::int64_t 
   const std::int64_t half = tdiv(size, 2);
   const Range cols = visible(dx, w, dest.width);
   const Range rows = visible(dy, h, dest.height);
+  if (by_rows(source, dest) && cols.first < cols.end) {
+    const auto n = static_cast<std::size_t>(cols.end - cols.first);
+    std::vector<std::uint32_t> colours(n);
+    for (std::int64_t i = rows.first; i < rows.end; ++i) {
+      const std::int64_t br = tdiv(i, size), b = i % size;
+      const std::uint8_t* middle = pixel_address(source, 0, sy + br * size + half);
+      const std::uint8_t* below = pixel_address(source, 0, sy + (br + 1) * size);
+      const std::uint8_t* above = pixel_address(source, 0, sy + br * size);
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t j = cols.first + static_cast<std::int64_t>(k);
+        const std::int64_t bc = tdiv(j, size), a = j % size;
+        if (b >= a && a + b >= size) colours[k] = colour_in_row(source, below, sx + bc * size + half);
+        else if (b >= a) colours[k] = colour_in_row(source, middle, sx + bc * size);
+        else if (a + b >= size) colours[k] = colour_in_row(source, middle, sx + (bc + 1) * size);
+        else colours[k] = colour_in_row(source, above, sx + bc * size + half);
+      }
+      ctx.kernels->put_pixels(pixel_address(dest, dx + cols.first, dy + i),
+                              reinterpret_cast<const std::uint8_t*>(colours.data()), n);
+    }
+    mark_rect(ctx, dest, dx, dy, w, h);
+    return;
+  }
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t br = tdiv(i, size), b = i % size;
     for (std::int64_t j = cols.first; j < cols.end; ++j) {
@@ -304,10 +356,27 @@ void cnvcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_
     const Range sr = visible(sy, h, source.height), dr = visible(dy, h, dest.height);
     const Range cols{std::max(sc.first, dc.first), std::min(sc.end, dc.end)};
     const Range rows{std::max(sr.first, dr.first), std::min(sr.end, dr.end)};
-    for (std::int64_t i = rows.first; i < rows.end; ++i) {
-      for (std::int64_t j = cols.first; j < cols.end; ++j) {
-        const std::uint8_t b = *pixel_address(source, sx + j, sy + i);
-        std::uint8_t* d = pixel_address(dest, dx + j, dy + i);
+    const std::int32_t sb = bytes_per_pixel(source), db = bytes_per_pixel(dest);
+    // Into 32 bits each index's word is found once for the call, unless an entry names a
+    // frame to read from (a word that depends on the point).
+    std::array<std::uint32_t, 256> words{};
+    bool direct = dest.bits_per_pixel == 32;
+    for (std::size_t b = 0; b < 256 && direct; ++b) {
+      const std::int32_t e = table[b];
+      if (e >= 1 && e <= 0x00FFFFFF && frame_of) direct = false;
+      words[b] = e >= 1 && e <= 0x00FFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(e);
+    }
+    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end && direct; ++i) {
+      const std::uint8_t* s = pixel_address(source, sx + cols.first, sy + i);
+      std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
+      for (std::int64_t j = cols.first; j < cols.end; ++j, s += sb, d += 4) store32(d, words[*s]);
+    }
+    for (std::int64_t i = rows.first; i < rows.end && cols.first < cols.end && !direct; ++i) {
+      // The row's addresses once; each source pixel is read by its first byte.
+      const std::uint8_t* s = pixel_address(source, sx + cols.first, sy + i);
+      std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
+      for (std::int64_t j = cols.first; j < cols.end; ++j, s += sb, d += db) {
+        const std::uint8_t b = *s;
         const std::int32_t e = table[b];
         if (dest.bits_per_pixel == 8) {
           *d = static_cast<std::uint8_t>(e);

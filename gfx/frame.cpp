@@ -66,13 +66,4 @@ int frame_prepare(Frame& frame) {
   return 1;
 }
 
-const std::uint8_t* pixel_address(const Frame& frame, std::int64_t x, std::int64_t y) {
-  if (!inside(frame, x, y)) return nullptr;
-  return frame.pixels + (x + (frame.height - y - 1) * std::int64_t{frame.width}) * bytes_per_pixel(frame);
-}
-
-std::uint8_t* pixel_address(Frame& frame, std::int64_t x, std::int64_t y) {
-  return const_cast<std::uint8_t*>(pixel_address(static_cast<const Frame&>(frame), x, y));
-}
-
 }  // namespace kobu::gfx

@@ -87,13 +87,19 @@ void frame_destroy(std::unique_ptr<Frame> frame, TextureReleaser* releaser);
 // Sets row_origin, row_step and pixel_step from the size and depth. Returns 1.
 int frame_prepare(Frame& frame);
 
-// Address of pixel (x, y), y = 0 being the top row; null outside the frame.
-std::uint8_t* pixel_address(Frame& frame, std::int64_t x, std::int64_t y);
-const std::uint8_t* pixel_address(const Frame& frame, std::int64_t x, std::int64_t y);
-
 // Whether (x, y) lies inside the frame.
 inline bool inside(const Frame& frame, std::int64_t x, std::int64_t y) {
   return x >= 0 && y >= 0 && x < frame.width && y < frame.height;
+}
+
+// Address of pixel (x, y), y = 0 being the top row; null outside the frame. Inline: the
+// per-pixel copies call it for every pixel.
+inline const std::uint8_t* pixel_address(const Frame& frame, std::int64_t x, std::int64_t y) {
+  if (!inside(frame, x, y)) return nullptr;
+  return frame.pixels + (x + (frame.height - y - 1) * std::int64_t{frame.width}) * bytes_per_pixel(frame);
+}
+inline std::uint8_t* pixel_address(Frame& frame, std::int64_t x, std::int64_t y) {
+  return const_cast<std::uint8_t*>(pixel_address(static_cast<const Frame&>(frame), x, y));
 }
 
 }  // namespace kobu::gfx

@@ -20,8 +20,7 @@ std::int64_t floor_div(__int128 a, std::int64_t b) {
 // Address of the first pixel of a clipped rectangle row.
 std::uint8_t* row_start(Frame& frame, std::int64_t x, std::int64_t y) { return pixel_address(frame, x, y); }
 
-void fill_rect(Frame& frame, const Rect& r, std::uint32_t colour) {
-  const std::int32_t b = bytes_per_pixel(frame);
+void fill_rect(const RowKernels& kernels, Frame& frame, const Rect& r, std::uint32_t colour) {
   // A colour of four equal bytes (black above all) is a byte fill; whole rows of the frame
   // are one block, from the bottom row, the lowest address.
   if (frame.bits_per_pixel == 32 && colour == (colour & 0xFF) * 0x01010101u) {
@@ -34,13 +33,16 @@ void fill_rect(Frame& frame, const Rect& r, std::uint32_t colour) {
     }
     return;
   }
+  if (frame.bits_per_pixel == 32) {
+    // Whole rows of the frame are one run, from the bottom row, the lowest address.
+    const auto n = static_cast<std::size_t>(r.w);
+    if (r.w == frame.width) kernels.fill(row_start(frame, 0, r.y + r.h - 1), n * static_cast<std::size_t>(r.h), colour);
+    else for (std::int64_t row = r.y + r.h; row-- > r.y;) kernels.fill(row_start(frame, r.x, row), n, colour);
+    return;
+  }
   for (std::int64_t row = r.y; row < r.y + r.h; ++row) {
     std::uint8_t* p = row_start(frame, r.x, row);
-    if (frame.bits_per_pixel == 8) {
-      std::memset(p, static_cast<std::uint8_t>(colour), static_cast<std::size_t>(r.w));
-    } else if (frame.bits_per_pixel == 32) {
-      for (std::int64_t i = 0; i < r.w; ++i, p += b) store32(p, colour);
-    }
+    if (frame.bits_per_pixel == 8) std::memset(p, static_cast<std::uint8_t>(colour), static_cast<std::size_t>(r.w));
   }
 }
 
@@ -95,7 +97,7 @@ void full(const DrawContext& ctx, Frame& frame, std::int32_t x, std::int32_t y, 
           std::uint32_t colour) {
   frame_prepare(frame);
   const Rect r = clip_one(frame, x, y, w, h);
-  if (!r.empty()) fill_rect(frame, r, colour);
+  if (!r.empty()) fill_rect(*ctx.kernels, frame, r, colour);
   ctx.mark(frame, r.x, r.y);
   ctx.mark(frame, r.x + r.w, r.y + r.h);
 }
@@ -111,7 +113,7 @@ void fulla(const DrawContext& ctx, Frame& frame, std::int32_t x, std::int32_t y,
   const Rect r = clip_one(frame, x, y, w, h);
   if (!r.empty()) {
     if (frame.bits_per_pixel == 8) {
-      fill_rect(frame, r, colour);
+      fill_rect(*ctx.kernels, frame, r, colour);
     } else if (frame.bits_per_pixel == 32) {
       // The row loops with the colour as a source row, a stretch of the row at a time: the
       // alpha-over of the colour (ratio 255 takes its own alpha), or without alpha the mix

@@ -111,17 +111,27 @@ void gcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
   if (!r.empty() && drawable(dest)) {
     const std::uint32_t tau = alpha_of(tint);
     const bool with_alpha = alpha_source(source);
-    for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
-      const std::uint32_t v = colour_at(source, s);
-      if (with_alpha ? alpha_of(v) == 0 : is_green_key(v)) return;
+    const auto tinted = [&](std::uint32_t v) {
       const std::uint32_t luminance = channel(v, 0) + 5 * channel(v, 16) + 6 * channel(v, 8);
       std::uint32_t out = with_alpha ? (v & 0xFF000000) : 0xFF000000;
       for (int shift = 0; shift <= 16; shift += 8) {
         const std::uint32_t q = (channel(tint, shift) * luminance) / 3060;
         out |= ((tau * q + (256 - tau) * channel(v, shift)) >> 8) << shift;
       }
-      plain_store(dest, d, out);
-    });
+      return out;
+    };
+    if (source.bits_per_pixel == 32 && dest.bits_per_pixel == 32 && !may_overlap(source, r.sy, dest, r.dy, r.h)) {
+      // Apart, a row at a time through the row loops.
+      const auto n = static_cast<std::size_t>(r.w);
+      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h,
+                      [&](std::uint8_t* d, const std::uint8_t* s) { ctx.kernels->tint(d, s, n, tint, with_alpha); });
+    } else {
+      for_each_pixel(source, dest, r, [&](const std::uint8_t* s, std::uint8_t* d) {
+        const std::uint32_t v = colour_at(source, s);
+        if (with_alpha ? alpha_of(v) == 0 : is_green_key(v)) return;
+        plain_store(dest, d, tinted(v));
+      });
+    }
   }
   mark_rect(ctx, dest, r);
 }
@@ -132,7 +142,15 @@ void ncopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
   frame_prepare(dest);
   const CopyRect r = clip_copy(source, sx, sy, dest, dx, dy, w, h);
   if (!r.empty()) {
-    if (source.bits_per_pixel == dest.bits_per_pixel) {
+    if (source.bits_per_pixel == dest.bits_per_pixel && !may_overlap(source, r.sy, dest, r.dy, r.h)) {
+      // Apart, the bytes go a word at a time through the row loops, the odd bytes of an
+      // 8-bit row one by one.
+      const auto bytes = static_cast<std::size_t>(r.w * bytes_per_pixel(source));
+      for_each_row_up(dest, r.dx, r.dy, source, r.sx, r.sy, r.h, [&](std::uint8_t* d, const std::uint8_t* s) {
+        ctx.kernels->invert(d, s, bytes / 4);
+        for (std::size_t k = bytes & ~std::size_t{3}; k < bytes; ++k) d[k] = static_cast<std::uint8_t>(~s[k]);
+      });
+    } else if (source.bits_per_pixel == dest.bits_per_pixel) {
       const std::int64_t bytes = r.w * bytes_per_pixel(source);
       for (std::int64_t row = 0; row < r.h && bytes > 0; ++row) {
         const std::uint8_t* s = pixel_address(source, r.sx, r.sy + row);

@@ -47,6 +47,29 @@ struct RowKernels {
   // MixAlpha::Mixed every byte (c × (255 − w) + b × w) >> 8.
   void (*weighted_mix)(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, const std::uint8_t* weights,
                        std::size_t n, MixAlpha alpha);
+  // Every source word inverted (~v), alpha byte included.
+  void (*invert)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // Additive light with strength a (0..255), alpha 255: with by_alpha each channel
+  // min(p + (a × ((v × s) / 255)) / 255, 255), s the source's alpha; without it
+  // min(p + (v × a) >> 8, 255).
+  void (*add_scaled)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength,
+                     bool by_alpha);
+  // The tint: a source pixel of alpha 0 (with_alpha) or the green key (without) is skipped;
+  // otherwise with L = b + 5 r + 6 g and T = the tint's alpha each channel
+  // (T × ⌊t_c × L / 3060⌋ + (256 − T) × v_c) >> 8, t_c the tint's channel, and the alpha
+  // the source's (with_alpha) or 255.
+  void (*tint)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha);
+  // The point store of each source colour: alpha 0 stores it as it is; any other alpha a
+  // gives each channel (v × a + p × (255 − a)) / 255 and keeps the pixel's alpha.
+  void (*put_pixels)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // n words of the colour.
+  void (*fill)(std::uint8_t* dst, std::size_t n, std::uint32_t colour);
+  // The gamma-2 mix of four neighbours p00, p10 (right), p01 (below), p11 with fractions
+  // fx (per pixel, 0..255) and fy: with lerp(a, b, f) = a + ⌊(b − a) × f / 256⌋ each colour
+  // channel ⌊√lerp(lerp(a², b², fx), lerp(c², d², fx), fy)⌋, the alpha the same without
+  // squares and root.
+  void (*gamma2_mix)(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                     const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n);
 };
 
 const RowKernels& plain_row_kernels();

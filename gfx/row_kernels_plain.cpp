@@ -118,8 +118,81 @@ void crossfade(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* c, 
   }
 }
 
-constexpr RowKernels kPlain{"plain", keyed_copy,   opaque_blend, alpha_over,  blend_store,
-                            mix,     force_opaque, crossfade,    weighted_mix};
+void invert(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) store32(dst, ~load32(src));
+}
+
+void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), p = load32(dst);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t add = by_alpha ? strength * (channel(v, shift) * alpha_of(v) / 255) / 255
+                                         : (channel(v, shift) * strength) >> 8;
+      out |= std::min<std::uint32_t>(channel(p, shift) + add, 255) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha) {
+  const std::uint32_t tau = alpha_of(tint);
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    if (with_alpha ? alpha_of(v) == 0 : is_green_key(v)) continue;
+    const std::uint32_t luminance = channel(v, 0) + 5 * channel(v, 16) + 6 * channel(v, 8);
+    std::uint32_t out = with_alpha ? (v & 0xFF000000) : 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t q = (channel(tint, shift) * luminance) / 3060;
+      out |= ((tau * q + (256 - tau) * channel(v, shift)) >> 8) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    store32(dst, alpha_of(v) == 0 ? v : blend_channels(load32(dst), v, alpha_of(v)));
+  }
+}
+
+void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4) store32(dst, colour);
+}
+
+std::int32_t lerp8(std::int32_t a, std::int32_t b, std::int32_t f) { return a + (((b - a) * f) >> 8); }
+
+// The largest r with r × r ≤ v.
+std::int32_t isqrt(std::int32_t v) {
+  std::int32_t r = 0;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = load32(p00 + 4 * i), b = load32(p10 + 4 * i);
+    const std::uint32_t c = load32(p01 + 4 * i), d = load32(p11 + 4 * i);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 24; shift += 8) {
+      const auto ca = static_cast<std::int32_t>(channel(a, shift)), cb = static_cast<std::int32_t>(channel(b, shift));
+      const auto cc = static_cast<std::int32_t>(channel(c, shift)), cd = static_cast<std::int32_t>(channel(d, shift));
+      if (shift == 24) {
+        out |= static_cast<std::uint32_t>(lerp8(lerp8(ca, cb, fx[i]), lerp8(cc, cd, fx[i]), fy)) << 24;
+      } else {
+        const std::int32_t m = lerp8(lerp8(ca * ca, cb * cb, fx[i]), lerp8(cc * cc, cd * cd, fx[i]), fy);
+        out |= static_cast<std::uint32_t>(isqrt(m)) << shift;
+      }
+    }
+    store32(dst + 4 * i, out);
+  }
+}
+
+constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
+                            mix,        force_opaque, crossfade,    weighted_mix, invert,
+                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix};
 
 }  // namespace
 

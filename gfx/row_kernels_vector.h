@@ -344,9 +344,136 @@ void weighted_mix(std::uint8_t* dst, const std::uint8_t* b, const std::uint8_t* 
 }
 
 template <class L>
+void invert(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* s) { store<L>(d, ~load<L>(s)); });
+}
+
+template <class L>
+void add_scaled(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  using U = typename L::U;
+  using W = typename L::W;
+  const auto a = static_cast<std::uint16_t>(strength);
+  // Every product is at most 255 × 255 and every sum at most 510: 16-bit lanes.
+  rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const W vw = widen<L>(v);
+    const W add = by_alpha ? div255_16<L>(a * div255_16<L>(vw * per_channel<L>(v >> 24))) : (W)((vw * a) >> 8);
+    const W sum = widen<L>(load<L>(d)) + add;
+    store<L>(d, narrow<L>(sum > 255 ? W{} + 255 : sum) | 0xFF000000u);
+  });
+}
+
+// ⌊t_c × L / 3060⌋ in single precision: the numerator is below 2^20, so exact, and a
+// quotient k − ε just under a whole k ≤ 255 has ε ≥ 1 / 3060, more than half a unit of
+// k's last place, so the rounded division never reaches k and truncating it is exact.
+template <class L>
+void tint(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t tint, bool with_alpha) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  const std::uint32_t tau = tint >> 24;
+  rows1<L>(dst, src, n, [=](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const I skip = with_alpha ? (I)((v >> 24) == 0u) : is_green_key<L>(v);
+    const U luminance = (v & 0xFFu) + 5u * ((v >> 16) & 0xFFu) + 6u * ((v >> 8) & 0xFFu);
+    U out = with_alpha ? (v & 0xFF000000u) : (U{} + 0xFF000000u);
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U num = ((tint >> shift) & 0xFFu) * luminance;
+      const U q = (U)__builtin_convertvector(__builtin_convertvector((I)num, F) / 3060.0f, I);
+      out |= ((tau * q + (256u - tau) * ((v >> shift) & 0xFFu)) >> 8) << shift;
+    }
+    store<L>(d, select<L>(skip, load<L>(d), out));
+  });
+}
+
+template <class L>
+void put_pixels(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  using U = typename L::U;
+  using W = typename L::W;
+  const W alpha_mask = alpha_lane_mask<L>(std::make_index_sequence<4 * L::kCount>{});
+  rows1<L>(dst, src, n, [alpha_mask](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const U a = v >> 24;
+    const U p = load<L>(d);
+    // A run of alphas each 0 or 255: the colour as it is, or its channels whole with the
+    // pixel's alpha byte.
+    if (!some_between<L>(a)) return store<L>(d, select<L>(a == 0u, v, (v & 0x00FFFFFFu) | (p & 0xFF000000u)));
+    const W aw = per_channel<L>(a);
+    const W pw = widen<L>(p);
+    const W mixed = div255_16<L>(widen<L>(v) * aw + pw * (255 - aw));
+    store<L>(d, select<L>(a == 0u, v, narrow<L>((mixed & ~alpha_mask) | (pw & alpha_mask))));
+  });
+}
+
+template <class L>
+void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
+  constexpr std::size_t k = L::kCount;
+  const typename L::U v = typename L::U{} + colour;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) store<L>(dst + 4 * i, v);
+  for (; i < n; ++i) __builtin_memcpy(dst + 4 * i, &colour, 4);
+}
+
+template <class L>
+inline typename L::F square_root(typename L::F v) {
+  if constexpr (L::kCount == 16) {
+    // The zero-masked form: the plain one's undefined fill draws a false warning from g++ 12.
+    return (typename L::F)_mm512_maskz_sqrt_ps(0xFFFF, (__m512)v);
+  } else if constexpr (L::kCount == 8) {
+    return (typename L::F)_mm256_sqrt_ps((__m256)v);
+  } else {
+    return (typename L::F)_mm_sqrt_ps((__m128)v);
+  }
+}
+
+// The root in single precision: v ≤ 65025 is exact as a float, the root of a square is
+// exact, and the root of k² − j (j ≥ 1, k ≤ 255) lies more than 1 / 512 below k, far more
+// than the rounding, so truncating it is the integer root.
+template <class L>
+void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  constexpr std::size_t k = L::kCount;
+  const auto body = [fy](std::uint8_t* d, const std::uint8_t* a0, const std::uint8_t* b0, const std::uint8_t* c0,
+                         const std::uint8_t* d0, const std::uint8_t* f0) {
+    const U a = load<L>(a0), b = load<L>(b0), c = load<L>(c0), e = load<L>(d0);
+    const I f = (I)load<L>(f0);
+    const auto lerp = [](I x, I y, auto w) { return x + (((y - x) * w) >> 8); };
+    U out = {};
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const I ca = (I)((a >> shift) & 0xFFu), cb = (I)((b >> shift) & 0xFFu);
+      const I cc = (I)((c >> shift) & 0xFFu), cd = (I)((e >> shift) & 0xFFu);
+      const I m = lerp(lerp(ca * ca, cb * cb, f), lerp(cc * cc, cd * cd, f), fy);
+      out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector(m, F)), I) << shift;
+    }
+    const I m = lerp(lerp((I)(a >> 24), (I)(b >> 24), f), lerp((I)(c >> 24), (I)(e >> 24), f), fy);
+    store<L>(d, out | (U)m << 24);
+  };
+  const auto* fb = reinterpret_cast<const std::uint8_t*>(fx);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) body(dst + 4 * i, p00 + 4 * i, p10 + 4 * i, p01 + 4 * i, p11 + 4 * i, fb + 4 * i);
+  if (i < n) {
+    alignas(64) std::uint8_t d[4 * k], a[4 * k] = {}, b[4 * k] = {}, c[4 * k] = {}, e[4 * k] = {}, f[4 * k] = {};
+    const std::size_t bytes = 4 * (n - i);
+    __builtin_memcpy(a, p00 + 4 * i, bytes);
+    __builtin_memcpy(b, p10 + 4 * i, bytes);
+    __builtin_memcpy(c, p01 + 4 * i, bytes);
+    __builtin_memcpy(e, p11 + 4 * i, bytes);
+    __builtin_memcpy(f, fb + 4 * i, bytes);
+    body(d, a, b, c, e, f);
+    __builtin_memcpy(dst + 4 * i, d, bytes);
+  }
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
-  return {name,   keyed_copy<L>,   opaque_blend<L>, alpha_over<L>,  blend_store<L>,
-          mix<L>, force_opaque<L>, crossfade<L>,    weighted_mix<L>};
+  return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
+          force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
+          put_pixels<L>, fill<L>, gamma2_mix<L>};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
@@ -83,8 +84,8 @@ std::int64_t nearest(std::int64_t v, std::int64_t n) { return v >= n ? n - 1 : v
 // A 32-bit destination extends the source's edge pixels outward; an 8-bit one reads 0
 // outside and keeps the mix's low byte. (The source of a 32-bit destination is read by its
 // colours, which are its words for a 32-bit source.)
-void enlarge(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
-             const OffsetRange& cols, const OffsetRange& rows) {
+void enlarge_by_pixel(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+                      const OffsetRange& cols, const OffsetRange& rows) {
   const bool wide = dest.bits_per_pixel == 32;
   const std::int32_t db = bytes_per_pixel(dest);
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
@@ -109,6 +110,52 @@ void enlarge(const DrawContext& ctx, const Frame& source, Frame& dest, const Sca
   }
 }
 
+// The enlarging mix between two 32-bit frames of some size: each column's two source
+// columns and fraction are found once for the call, each row's two source rows once, and
+// the pixels are read straight from the rows. The same steps, so the same values, as the
+// pixel by pixel walk.
+void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+                     const OffsetRange& cols, const OffsetRange& rows) {
+  const auto n = static_cast<std::size_t>(cols.end - cols.first);
+  std::vector<std::int32_t> x0(n), x1(n), fx(n);
+  FractionStepper across(r.sw, r.dw, cols.first);
+  for (std::size_t k = 0; k < n; ++k, across.next()) {
+    const std::int64_t x = r.sx + across.whole();
+    x0[k] = static_cast<std::int32_t>(nearest(x, source.width));
+    x1[k] = static_cast<std::int32_t>(nearest(x + 1, source.width));
+    fx[k] = across.fraction();
+  }
+  // Each row's four neighbours of every column, gathered for the row loop (the words of
+  // two rows, which a copy between two frames never writes).
+  std::vector<std::uint32_t> p00(n), p10(n), p01(n), p11(n);
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
+    const FractionStepper down(r.sh, r.dh, i);
+    const std::int64_t y = r.sy + down.whole();
+    const std::int32_t fy = down.fraction();
+    const std::uint8_t* top = pixel_address(source, 0, nearest(y, source.height));
+    const std::uint8_t* bottom = pixel_address(source, 0, nearest(y + 1, source.height));
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t a = 4 * static_cast<std::size_t>(x0[k]), b = 4 * static_cast<std::size_t>(x1[k]);
+      p00[k] = load32(top + a);
+      p10[k] = load32(top + b);
+      p01[k] = load32(bottom + a);
+      p11[k] = load32(bottom + b);
+    }
+    const auto bytes = [](const std::vector<std::uint32_t>& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); };
+    ctx.kernels->gamma2_mix(pixel_address(dest, r.dx + cols.first, r.dy + i), bytes(p00), bytes(p10), bytes(p01),
+                            bytes(p11), fx.data(), fy, n);
+  }
+}
+
+void enlarge(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+             const OffsetRange& cols, const OffsetRange& rows) {
+  if (dest.bits_per_pixel == 32 && source.bits_per_pixel == 32 && &source != &dest && source.width > 0 &&
+      source.height > 0)
+    enlarge_by_rows(ctx, source, dest, r, cols, rows);
+  else
+    enlarge_by_pixel(ctx, source, dest, r, cols, rows);
+}
+
 // The source pixels q (relative to the rectangle's start) that overlap destination pixel
 // j when a source pixel spans `dn` units and a destination pixel `sn` units, cut to the
 // pixels inside the source.
@@ -128,8 +175,8 @@ std::int64_t overlap(std::int64_t q, std::int64_t dn, std::int64_t j, std::int64
 // source pixels it covers, colour channels through their squares. Here sw ≥ dw > 0; a
 // mirrored height takes the source rows from sy upward, and a zero source height covers
 // no pixels, which leaves the destination as it is.
-void reduce(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
-            const OffsetRange& cols, const OffsetRange& rows) {
+void reduce_by_pixel(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+                     const OffsetRange& cols, const OffsetRange& rows) {
   const std::int64_t sh = r.sh < 0 ? -r.sh : r.sh;
   if (sh == 0) return;
   const std::int32_t db = bytes_per_pixel(dest);
@@ -170,7 +217,109 @@ void reduce(const DrawContext& ctx, const Frame& source, Frame& dest, const Scal
   }
 }
 
+// The reducing average of a 32-bit source: each column's source pixels and their shares
+// are found once for the call; for each source row under a destination row the sums of
+// every column are taken along the row, weighted and added up. Every term is the same
+// integer as in the pixel by pixel walk (weight × row ≤ dh × 65536 × 65025 < 2^63 keeps
+// them in 64 bits), only added up in another order.
+void reduce_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+                    const OffsetRange& cols, const OffsetRange& rows) {
+  const std::int64_t sh = r.sh < 0 ? -r.sh : r.sh;
+  if (sh == 0) return;
+  const std::int32_t db = bytes_per_pixel(dest);
+  const std::int64_t col_first = -r.sx, col_end = source.width - r.sx;
+  const std::int64_t row_first = r.sh < 0 ? r.sy - source.height + 1 : -r.sy;
+  const std::int64_t row_end = r.sh < 0 ? r.sy + 1 : source.height - r.sy;
+  const auto n = static_cast<std::size_t>(cols.end - cols.first);
+  // Taps of column k: source columns tap_column[tap_start[k] ..] with shares tap_share.
+  std::vector<std::size_t> tap_start(n + 1);
+  std::vector<std::int64_t> tap_column, tap_share;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto j = cols.first + static_cast<std::int64_t>(k);
+    tap_start[k] = tap_column.size();
+    const OffsetRange source_cols = covered(j, r.sw, r.dw, col_first, col_end);
+    for (std::int64_t p = source_cols.first; p < source_cols.end; ++p) {
+      tap_column.push_back(r.sx + p);
+      tap_share.push_back(overlap(p, r.dw, j, r.sw));
+    }
+  }
+  tap_start[n] = tap_column.size();
+  std::vector<std::array<std::int64_t, 4>> sums(n);
+  // The row sums of one source row for every column; a source row under two destination
+  // rows (the last of one, the first of the next) is summed once.
+  std::vector<std::array<std::int64_t, 4>> line_sums(n);
+  std::int64_t summed_row = std::numeric_limits<std::int64_t>::min();
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
+    const OffsetRange source_rows = covered(i, sh, r.dh, row_first, row_end);
+    std::fill(sums.begin(), sums.end(), std::array<std::int64_t, 4>{});
+    for (std::int64_t q = source_rows.first; q < source_rows.end; ++q) {
+      const std::uint8_t* line = pixel_address(source, 0, r.sh < 0 ? r.sy - q : r.sy + q);
+      const std::int64_t weight = overlap(q, r.dh, i, sh) * 65536 / r.sw;
+      if (q != summed_row) {
+        summed_row = q;
+        for (std::size_t k = 0; k < n; ++k) {
+          std::int64_t blue = 0, green = 0, red = 0, alpha = 0;
+          for (std::size_t t = tap_start[k]; t < tap_start[k + 1]; ++t) {
+            const std::int64_t ox = tap_share[t];
+            const std::uint32_t c = load32(line + 4 * tap_column[t]);
+            const std::int64_t b = channel(c, 0), g = channel(c, 8), rd = channel(c, 16);
+            blue += ox * b * b;
+            green += ox * g * g;
+            red += ox * rd * rd;
+            alpha += ox * alpha_of(c);
+          }
+          line_sums[k] = {blue, green, red, alpha};
+        }
+      }
+      for (std::size_t k = 0; k < n; ++k) {
+        std::array<std::int64_t, 4>& s = sums[k];
+        const std::array<std::int64_t, 4>& l = line_sums[k];
+        for (int c = 0; c < 4; ++c) s[c] += weight * l[c] / 65536;
+      }
+    }
+    std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
+    for (std::size_t k = 0; k < n; ++k, d += db) {
+      const std::array<std::int64_t, 4>& s = sums[k];
+      const auto blue = static_cast<std::uint32_t>(isqrt(ctx.tables, s[0] / sh));
+      if (dest.bits_per_pixel == 8) {
+        *d = static_cast<std::uint8_t>(blue);
+      } else {
+        const auto green = static_cast<std::uint32_t>(isqrt(ctx.tables, s[1] / sh));
+        const auto red = static_cast<std::uint32_t>(isqrt(ctx.tables, s[2] / sh));
+        const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(s[3] / sh, 255));
+        store32(d, (alpha << 24) | rgb(red, green, blue));
+      }
+    }
+  }
+}
+
+void reduce(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+            const OffsetRange& cols, const OffsetRange& rows) {
+  // The 64-bit bound of the row sums needs dh below 2^31; a copy within one frame reads
+  // pixels the walk has already written, so it keeps the walk's order.
+  if (source.bits_per_pixel == 32 && &source != &dest && r.dh < (std::int64_t{1} << 31))
+    reduce_by_rows(ctx, source, dest, r, cols, rows);
+  else
+    reduce_by_pixel(ctx, source, dest, r, cols, rows);
+}
+
 }  // namespace
+
+void hzcopy_by_pixel(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
+                     std::int32_t sh, Frame& dest, std::int32_t dx, std::int32_t dy, std::int32_t dw,
+                     std::int32_t dh) {
+  frame_prepare(source);
+  frame_prepare(dest);
+  const ScaledRects r = mirror_negative_sizes({sx, sy, sw, sh, dx, dy, dw, dh});
+  const OffsetRange cols = visible_offsets(r.dx, r.dw, dest.width);
+  const OffsetRange rows = visible_offsets(r.dy, r.dh, dest.height);
+  if (!cols.empty() && !rows.empty() && drawable(dest)) {
+    if (r.sw < r.dw) enlarge_by_pixel(ctx, source, dest, r, cols, rows);
+    else reduce_by_pixel(ctx, source, dest, r, cols, rows);
+  }
+  ctx.mark(dest, r.dx, r.dy);
+  ctx.mark(dest, r.dx + r.dw, r.dy + r.dh);
+}
 
 // A negative size is turned into a mirrored read as in `zcopy`. The enlarging mix then
 // takes the floor of the (negative) source position with a fraction of 0..255, which is a

@@ -15,6 +15,12 @@ namespace kobu::gfx {
 void hzcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
             std::int32_t sh, Frame& dest, std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh);
 
+// The same copy pixel by pixel, as the formulas read: the reference the row loops of
+// `hzcopy` are held to.
+void hzcopy_by_pixel(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
+                     std::int32_t sh, Frame& dest, std::int32_t dx, std::int32_t dy, std::int32_t dw,
+                     std::int32_t dh);
+
 // Copies w × h pixels from the source corner (sx, sy), mixing the four pixels around each
 // point through the gamma curve. An integral corner is a plain `copy`; otherwise only a
 // 32-bit destination is written (alpha 0).

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "gfx/pixel_drawing.h"
 #include "gfx/pixel_stores.h"
 #include "gfx/transform_arithmetic.h"
 
@@ -74,8 +73,15 @@ void for_each_texel(Frame& source, Frame& dest, const Triangle& t, Fn fn) {
     }
     if (x >= end) continue;
     std::uint8_t* d = pixel_address(dest, x, row);
+    // The source's geometry in locals: a store through a byte pointer may alias the
+    // frame's own fields, which the compiler would otherwise read again at every pixel.
+    // The tested point lies inside the source, so its address needs no test of its own.
+    const std::uint8_t* const pixels = source.pixels;
+    const std::int64_t width = source.width, top_row = source.height - 1;
+    const std::int64_t sb = bytes_per_pixel(source);
     for (; x < end; ++x, d += db, su += sdu, sv += sdv) {
-      if (su >= 0 && su < u_limit && sv >= 0 && sv < v_limit) fn(d, x, row, pixel_address(source, su >> 16, sv >> 16));
+      if (su >= 0 && su < u_limit && sv >= 0 && sv < v_limit)
+        fn(d, x, row, pixels + ((su >> 16) + (top_row - (sv >> 16)) * width) * sb);
     }
   }
 }
@@ -92,6 +98,9 @@ void mark_vertices(const DrawContext& ctx, Frame& dest, const Triangle& t) {
 // Source channel s over destination channel p with alpha 1..254: p + ⌊(s − p) × a / 256⌋.
 std::uint32_t partial_blend(std::uint32_t p, std::uint32_t s, std::int32_t a) {
   std::uint32_t out = 0xFF000000;
+  // Unrolled, the shifts are constants: a loop over them cost most of a turned alpha
+  // sprite's time.
+#pragma GCC unroll 3
   for (int shift = 0; shift <= 16; shift += 8) {
     const auto pc = static_cast<std::int32_t>(channel(p, shift));
     const auto sc = static_cast<std::int32_t>(channel(s, shift));
@@ -135,6 +144,28 @@ void copytrans_add(const DrawContext& ctx, Frame& source, float tx1, float ty1, 
   frame_prepare(dest);
   const Triangle t = triangle(tx1, ty1, tx2, ty2, tx3, ty3, x1, y1, x2, y2, x3, y3);
   const std::int64_t a = alpha;
+  if (source.bits_per_pixel == 32 && dest.bits_per_pixel == 32 && alpha >= 0 && alpha <= 255) {
+    // (A × (p + t) + p × (255 − A)) / 255 is p + A × t / 255 for t = s × s_a / 255, and
+    // the point's blend store of an opaque colour keeps the pixel's alpha byte. Each pixel
+    // is a `pset` of the point, whose marks matter only to a listener: the vertices' marks
+    // below set the frame's changed flag in any case.
+    const auto strength = static_cast<std::uint32_t>(alpha);
+    for_each_texel(source, dest, t, [&](std::uint8_t* d, std::int64_t x, std::int64_t y, const std::uint8_t* s) {
+      if (ctx.listener) {
+        ctx.mark(dest, x, y);
+        ctx.mark(dest, x, y);
+      }
+      const std::uint32_t p = load32(d), v = load32(s), sa = alpha_of(v);
+      std::uint32_t out = p & 0xFF000000;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t c = channel(p, shift) + strength * (channel(v, shift) * sa / 255) / 255;
+        out |= std::min<std::uint32_t>(c, 255) << shift;
+      }
+      store32(d, out);
+    });
+    mark_vertices(ctx, dest, t);
+    return;
+  }
   for_each_texel(source, dest, t, [&](std::uint8_t* d, std::int64_t x, std::int64_t y, const std::uint8_t* s) {
     const std::uint32_t dc = colour_at(dest, d), sc = colour_at(source, s);
     const std::int64_t sa = alpha_of(sc);
@@ -145,7 +176,11 @@ void copytrans_add(const DrawContext& ctx, Frame& source, float tx1, float ty1, 
       const std::int64_t c = tdiv(a * added + p * (255 - a), 255);
       out |= static_cast<std::uint32_t>(std::clamp<std::int64_t>(c, 0, 255)) << shift;
     }
-    pset(ctx, dest, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), out);
+    put_pixel(dest, d, out);
+    if (ctx.listener) {
+      ctx.mark(dest, x, y);
+      ctx.mark(dest, x, y);
+    }
   });
   mark_vertices(ctx, dest, t);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/pixel_stores.h"
+#include "gfx/row_kernels.h"
 
 namespace kobu::screen {
 namespace {
@@ -35,10 +36,28 @@ std::uint32_t per_channel(std::uint32_t s, std::uint32_t d, Channel f) {
   return out;
 }
 
+// Whether the rectangle lies inside both frames.
+bool inside_both(const gfx::Frame& sprite, const gfx::Frame& screen, const gfx::CopyRect& r) {
+  return r.sx >= 0 && r.sy >= 0 && r.dx >= 0 && r.dy >= 0 && r.sx + r.w <= sprite.width &&
+         r.sy + r.h <= sprite.height && r.dx + r.w <= screen.width && r.dy + r.h <= screen.height;
+}
+
 }  // namespace
 
 void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength) {
   const std::int64_t a = strength;
+  // A 32-bit sprite, another frame than the screen, at a strength of 0..255 goes a row at a
+  // time: (A × (t + d) + d × (255 − A)) / 255 is d + A × t / 255 for t = s × s_a / 255.
+  if (!r.empty() && screen.bits_per_pixel == 32 && sprite.bits_per_pixel == 32 && &sprite != &screen &&
+      strength >= 0 && strength <= 255 && inside_both(sprite, screen, r)) {
+    const gfx::RowKernels& k = gfx::chosen_row_kernels();
+    const auto n = static_cast<std::size_t>(r.w);
+    const bool by_alpha = has_alpha_pixels(sprite);
+    for (std::int64_t i = r.h; i-- > 0;)
+      k.add_scaled(gfx::pixel_address(screen, r.dx, r.dy + i), gfx::pixel_address(sprite, r.sx, r.sy + i), n,
+                   static_cast<std::uint32_t>(strength), by_alpha);
+    return;
+  }
   if (has_alpha_pixels(sprite)) {
     blend_rect(sprite, screen, r, [a](std::uint32_t s, std::uint32_t d) {
       const std::int64_t sa = gfx::alpha_of(s);

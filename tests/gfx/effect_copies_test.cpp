@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "gfx/plain_copies.h"
@@ -77,6 +79,37 @@ TEST(Mozcopy, TileFlipTurnsEachBlockShiftedByOne) {
   // Columns 2, 1, 4, 3 and 6 (outside: 0); rows 2 and 1.
   EXPECT_EQ(pixels(*dst), (std::vector<std::uint32_t>{0x202, 0x201, 0x204, 0x203, 0, 0x102, 0x101, 0x104, 0x103, 0}));
   EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {5, 2}}));
+}
+
+// The row loops of the flip and triangle mosaics between two frames against the pixel by
+// pixel walk, which a copy within one frame takes: the picture in the frame's top half is
+// drawn into its bottom half, which no read reaches, with random offsets, sizes, block
+// sizes and clips, over random pixels (alpha 0, 255 and between).
+TEST(Mozcopy, RowLoopsGiveThePixelByPixelBytes) {
+  std::mt19937 rng(12);
+  const auto between = [&](int lo, int hi) { return lo + static_cast<std::int32_t>(rng() % (hi - lo + 1)); };
+  for (int round = 0; round < 400; ++round) {
+    auto one = make_frame(between(1, 40), 80, 32, 2);
+    for (std::int32_t y = 0; y < one->height; ++y)
+      for (std::int32_t x = 0; x < one->width; ++x) {
+        const auto v = static_cast<std::uint32_t>(rng());
+        set(*one, x, y, rng() % 3 == 0 ? v & 0x00FFFFFF : rng() % 3 == 0 ? v | 0xFF000000 : v);
+      }
+    auto source = make_frame(one->width, one->height, 32, 2);
+    auto dest = make_frame(one->width, one->height, 32, 2);
+    std::memcpy(source->pixels, one->pixels, one->storage_size - (one->pixels - one->storage.get()));
+    std::memcpy(dest->pixels, one->pixels, one->storage_size - (one->pixels - one->storage.get()));
+    const std::int32_t sx = between(-5, 5), sy = between(-5, 3), dx = between(-5, 5), dy = between(40, 45);
+    const std::int32_t w = between(1, 45), h = between(1, 25), size = between(2, 8);
+    const std::int32_t mode = round % 2 == 0 ? 0 : 2;
+    Drawing a, b;
+    mozcopy(a.ctx, *source, sx, sy, *dest, dx, dy, w, h, size, mode);
+    mozcopy(b.ctx, *one, sx, sy, *one, dx, dy, w, h, size, mode);
+    ASSERT_EQ(pixels(*dest), pixels(*one)) << "round " << round << " mode " << mode << " source " << sx << ","
+                                           << sy << " dest " << dx << "," << dy << " " << w << "x" << h << " size "
+                                           << size;
+    EXPECT_EQ(a.marks(), b.marks());
+  }
 }
 
 TEST(Mozcopy, TileFlipSkipsOffsetsLeftOfBothFrames) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -10,8 +11,10 @@
 
 #include "gfx/blending_copies.h"
 #include "gfx/pixel_drawing.h"
+#include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
 #include "gfx/scaled_copies.h"
+#include "gfx/startup_tables.h"
 #include "tests/gfx/gfx_testing.h"
 
 namespace kobu::gfx {
@@ -115,6 +118,19 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.t(), r.t() + 3, r.n, alpha); }},
       {"weighted_mix_in_place",
        [&](const RowKernels& k, Rows& r) { k.weighted_mix(r.d(), r.s(), r.d(), r.t() + 1, r.n, alpha); }},
+      {"invert", [](const RowKernels& k, Rows& r) { k.invert(r.d(), r.s(), r.n); }},
+      {"add_scaled", [&](const RowKernels& k, Rows& r) { k.add_scaled(r.d(), r.s(), r.n, ratio % 256, key); }},
+      {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
+      {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
+      {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
+      {"gamma2_mix",
+       [&](const RowKernels& k, Rows& r) {
+         // Fractions 0..255 from the third buffer's bytes.
+         std::vector<std::int32_t> fx(r.n);
+         for (std::size_t i = 0; i < r.n; ++i) fx[i] = r.t()[i];
+         k.gamma2_mix(r.d(), r.s(), r.s() + 4, r.t(), r.t() + 4, fx.data(), static_cast<std::int32_t>(ratio % 256),
+                      r.n);
+       }},
   };
   for (const RowKernels* set : vector_sets()) {
     for (const KernelCase& c : kCases) {
@@ -174,6 +190,98 @@ TEST(RowKernels, DivisionsBy255AreExactForEveryAlphaAndChannel) {
         for (std::size_t k = 0; k < kRow; ++k) {
           const std::uint32_t want = a == 0 ? dst[k] : grey(0x5A, (v * a + ps[k] * (255 - a)) / 255);
           ASSERT_EQ(out[k], want) << set->name << " blend_store a " << a << " v " << v << " p " << ps[k];
+        }
+      }
+    }
+  }
+}
+
+// The additive light for every pair of source alpha and channel (a row of the 256
+// channels for each alpha, over screen channels at the ends and random), at strengths at
+// the ends and between, against the formula as the sprite mode reads it,
+// min((A × (v × s_a / 255 + p) + p × (255 − A)) / 255, 255), and without alpha
+// min(p + v × A / 256, 255).
+TEST(RowKernels, AdditiveLightIsTheFormulaForEveryAlphaAndChannel) {
+  std::mt19937 rng(1);
+  std::vector<std::uint32_t> src(256), dst(256), out(256);
+  for (const RowKernels* set : all_sets()) {
+    for (const std::uint32_t strength : {0u, 1u, 96u, 128u, 254u, 255u}) {
+      for (std::uint32_t a = 0; a < 256; ++a) {
+        for (std::uint32_t v = 0; v < 256; ++v) {
+          const std::uint32_t p = v % 3 == 0 ? (v % 2 ? 255u : 0u) : static_cast<std::uint32_t>(rng() % 256);
+          src[v] = grey(a, v);
+          dst[v] = grey(static_cast<std::uint32_t>(rng() % 256), p);
+        }
+        for (const bool by_alpha : {true, false}) {
+          out = dst;
+          set->add_scaled(reinterpret_cast<std::uint8_t*>(out.data()),
+                          reinterpret_cast<const std::uint8_t*>(src.data()), 256, strength, by_alpha);
+          for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t p = dst[v] & 0xFF;
+            const std::uint32_t c = by_alpha ? (strength * (v * a / 255 + p) + p * (255 - strength)) / 255
+                                             : p + v * strength / 256;
+            ASSERT_EQ(out[v], grey(255, std::min(c, 255u)))
+                << set->name << " strength " << strength << " a " << a << " v " << v << " p " << p << " " << by_alpha;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The tint's division by 3060 for every luminance 0..3060 a pixel can have, under 256
+// tints whose channels and alpha run through every value, against the formula.
+TEST(RowKernels, TintIsExactForEveryLuminanceAndTintChannel) {
+  std::vector<std::uint32_t> src, dst, out;
+  // Green first, then red, then blue: every sum b + 5 r + 6 g from 0 to 3060 once.
+  for (std::uint32_t lum = 0; lum <= 3060; ++lum) {
+    const std::uint32_t g = std::min(lum / 6, 255u), r = std::min((lum - 6 * g) / 5, 255u);
+    src.push_back(0x80000000u | r << 16 | g << 8 | (lum - 6 * g - 5 * r));
+  }
+  dst.assign(src.size(), 0x12345678);
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t t = 0; t < 256; ++t) {
+      const std::uint32_t tint = ((t * 37) & 0xFF) << 24 | t << 16 | (255 - t) << 8 | ((t * 11) & 0xFF);
+      out = dst;
+      set->tint(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                src.size(), tint, true);
+      for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t v = src[i], tau = tint >> 24;
+        const std::uint32_t lum = (v & 0xFF) + 5 * ((v >> 16) & 0xFF) + 6 * ((v >> 8) & 0xFF);
+        std::uint32_t want = v & 0xFF000000;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const std::uint32_t q = ((tint >> shift) & 0xFF) * lum / 3060;
+          want |= ((tau * q + (256 - tau) * ((v >> shift) & 0xFF)) >> 8) << shift;
+        }
+        ASSERT_EQ(out[i], want) << set->name << " tint " << tint << " pixel " << v;
+      }
+    }
+  }
+}
+
+// The gamma-2 mix's root against the start-up table's root that the pixel by pixel copy
+// takes, for every pair of channels a, b (in blue, green and red at once, and alpha) at
+// every fraction across: each root of a² + ⌊(b² − a²) × fx / 256⌋.
+TEST(RowKernels, GammaMixRootsAreTheTableRootsForEveryPairAndFraction) {
+  const StartupTables tables;
+  std::vector<std::uint32_t> left(256), right(256), out(256);
+  std::vector<std::int32_t> fx(256);
+  for (std::int32_t f = 0; f < 256; ++f) fx[static_cast<std::size_t>(f)] = f;
+  for (const RowKernels* set : all_sets()) {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      for (std::uint32_t b = 0; b < 256; ++b) {
+        left.assign(256, a * 0x01010101u);
+        right.assign(256, b * 0x01010101u);
+        const auto* l = reinterpret_cast<const std::uint8_t*>(left.data());
+        const auto* r = reinterpret_cast<const std::uint8_t*>(right.data());
+        set->gamma2_mix(reinterpret_cast<std::uint8_t*>(out.data()), l, r, l, r, fx.data(), 0, 256);
+        for (std::int32_t f = 0; f < 256; ++f) {
+          const auto sa = static_cast<std::int32_t>(a * a), sb = static_cast<std::int32_t>(b * b);
+          const auto root = static_cast<std::uint32_t>(table_isqrt(tables, sa + (((sb - sa) * f) >> 8)));
+          const std::int32_t ia = static_cast<std::int32_t>(a), ib = static_cast<std::int32_t>(b);
+          const auto alpha = static_cast<std::uint32_t>(ia + (((ib - ia) * f) >> 8));
+          ASSERT_EQ(out[static_cast<std::size_t>(f)], alpha << 24 | root * 0x010101u)
+              << set->name << " a " << a << " b " << b << " fx " << f;
         }
       }
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "gfx/plain_copies.h"
 #include "tests/gfx/transform_testing.h"
@@ -174,6 +175,35 @@ TEST(SmoothScaledCopies, HostileArgumentsStayInsideTheFrames) {
     }
     EXPECT_TRUE(testing::slack_unchanged(*dst, before));
     EXPECT_TRUE(testing::slack_unchanged(*dst8, before8));
+  }
+}
+
+// The row loops against the pixel by pixel walk: random pictures (random alpha, a fifth
+// of them flat so that the equal-neighbour shortcut occurs), random sizes either way,
+// mirrored and clipped, into 32-bit and 8-bit destinations, every byte the same.
+TEST(Hzcopy, RowLoopsGiveThePixelByPixelBytes) {
+  std::mt19937 rng(30);
+  const auto random_size = [&](std::int32_t limit) { return static_cast<std::int32_t>(rng() % limit) + 1; };
+  for (int round = 0; round < 600; ++round) {
+    auto src = make_frame(random_size(40), random_size(30), 32, 2);
+    for (std::int32_t y = 0; y < src->height; ++y)
+      for (std::int32_t x = 0; x < src->width; ++x)
+        set(*src, x, y, rng() % 5 == 0 ? 0x80406080u : static_cast<std::uint32_t>(rng()));
+    const std::int32_t bits = round % 4 == 3 ? 8 : 32;
+    auto fast = make_frame(random_size(50), random_size(40), bits);
+    auto slow = make_frame(fast->width, fast->height, bits);
+    const auto sign = [&] { return rng() % 4 == 0 ? -1 : 1; };
+    const std::int32_t sx = static_cast<std::int32_t>(rng() % 9) - 4, sy = static_cast<std::int32_t>(rng() % 9) - 4;
+    const std::int32_t sw = sign() * random_size(60), sh = sign() * random_size(45);
+    const std::int32_t dx = static_cast<std::int32_t>(rng() % 21) - 10, dy = static_cast<std::int32_t>(rng() % 21) - 10;
+    const std::int32_t dw = sign() * random_size(60), dh = sign() * random_size(45);
+    Drawing a, b;
+    hzcopy(a.ctx, *src, sx, sy, sw, sh, *fast, dx, dy, dw, dh);
+    hzcopy_by_pixel(b.ctx, *src, sx, sy, sw, sh, *slow, dx, dy, dw, dh);
+    ASSERT_EQ(testing::storage(*fast), testing::storage(*slow))
+        << "round " << round << " source " << sx << "," << sy << " " << sw << "x" << sh << " dest " << dx << ","
+        << dy << " " << dw << "x" << dh << " bits " << bits;
+    EXPECT_EQ(a.marks(), b.marks());
   }
 }
 

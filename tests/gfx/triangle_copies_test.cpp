@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "tests/gfx/transform_testing.h"
 
@@ -123,6 +125,41 @@ TEST(CopytransAdd, AddsTheSourceByItsAlphaAndKeepsThePixelAlpha) {
     EXPECT_EQ(at(*dst, 0, 0), c.expected) << c.alpha;
     // Each drawn point is marked twice by pset, then the vertices.
     EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
+  }
+}
+
+// Every source alpha and channel over 64 destination pixels at strengths from 0 to 255:
+// a one-colour source drawn over a whole random destination, each pixel against the
+// formula (A × (p + v × s_a / 255) + p × (255 − A)) / 255 up to 255, the pixel's alpha kept.
+TEST(CopytransAdd, EveryPixelIsTheFormulaForEveryAlphaChannelAndStrength) {
+  std::mt19937 rng(5);
+  for (const std::int32_t strength : {0, 1, 77, 128, 254, 255}) {
+    for (std::uint32_t sa = 0; sa < 256; sa += 5) {
+      for (std::uint32_t v = 0; v < 256; v += 3) {
+        Drawing d;
+        auto src = make_frame(2, 2, 32, 2);
+        auto dst = make_frame(8, 8, 32);
+        const std::uint32_t colour = sa << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 0xFF);
+        for (std::int32_t y = 0; y < 2; ++y)
+          for (std::int32_t x = 0; x < 2; ++x) set(*src, x, y, colour);
+        std::vector<std::uint32_t> before;
+        for (std::int32_t y = 0; y < 8; ++y)
+          for (std::int32_t x = 0; x < 8; ++x) set(*dst, x, y, static_cast<std::uint32_t>(rng()));
+        before = pixels(*dst);
+        copytrans_add(d.ctx, *src, 0, 0, 2, 0, 0, 2, *dst, 0, 0, 8, 0, 0, 8, strength);
+        copytrans_add(d.ctx, *src, 2, 0, 2, 2, 0, 2, *dst, 8, 0, 8, 8, 0, 8, strength);
+        const std::vector<std::uint32_t> after = pixels(*dst);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+          std::uint32_t want = before[i] & 0xFF000000;
+          for (int shift = 0; shift <= 16; shift += 8) {
+            const auto a = static_cast<std::uint32_t>(strength);
+            const std::uint32_t p = (before[i] >> shift) & 0xFF, c = (colour >> shift) & 0xFF;
+            want |= std::min((a * (p + c * sa / 255) + p * (255 - a)) / 255, 255u) << shift;
+          }
+          ASSERT_EQ(after[i], want) << "pixel " << i << " strength " << strength << " colour " << colour;
+        }
+      }
+    }
   }
 }
 
