@@ -122,7 +122,8 @@ std::int32_t counter_to_ms(std::int64_t counter, std::int64_t frequency) {
 
 std::int32_t Diagnostics::clock_ms() {
   platform::Clock& clock = platform_.clock();
-  return counter_to_ms(clock.performance_counter(), clock.performance_frequency());
+  const std::uint32_t ms = static_cast<std::uint32_t>(counter_to_ms(clock.performance_counter(), clock.performance_frequency()));
+  return static_cast<std::int32_t>((ms + static_cast<std::uint32_t>(clock_offset_ms_)) & 0x7FFFFFFFu);
 }
 
 std::int32_t Diagnostics::script_clock_ms() {

@@ -60,8 +60,16 @@ class Diagnostics {
   // shown: with the cursor showing and dialog_shown set over a full-screen Direct3D display.
   void show_dialog(const std::function<void()>& show);
 
-  // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
+  // Milliseconds from the performance counter, moved by the clock offset, masked to 31 bits
+  // (wraps to 0 after 2^31).
   std::int32_t clock_ms();
+  // What clock_ms adds to the counter's milliseconds: a restored save state sets it so that
+  // the game's clock goes on from where it stood when the state was taken.
+  std::int32_t clock_offset_ms() const { return clock_offset_ms_; }
+  void set_clock_offset_ms(std::int32_t ms) { clock_offset_ms_ = ms; }
+  // The start and length given by limit_game_time.
+  std::int32_t game_start_ms() const { return game_start_ms_; }
+  std::int64_t game_time_ms() const { return game_time_ms_; }
 
   // The run's game time ends `ms` milliseconds after `start` of clock_ms (--run-for); a
   // negative `ms`, the default, never ends it.
@@ -96,6 +104,7 @@ class Diagnostics {
   std::string error_caption_;
   std::optional<ScriptFailure> script_failure_;
   std::int32_t game_start_ms_ = 0;
+  std::int32_t clock_offset_ms_ = 0;
   std::int64_t game_time_ms_ = -1;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;

@@ -1,5 +1,7 @@
 #include "services/runtime_services.h"
 
+#include "services/states/save_states.h"
+
 #include "engine/runtime.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
@@ -49,11 +51,23 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 }
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
+  if (runtime_ && !options_.load_state_path.empty()) {
+    failure_ = states::load_state(*runtime_, options_.load_state_path);
+    // A state that cannot be restored ends the run before the game plays a pass.
+    if (!failure_.empty()) runtime_->state.quit_flag = 1;
+    else start_ms = runtime_->diagnostics.game_start_ms();
+  }
   if (stream_) stream_->set_origin(start_ms);
 }
 
 void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (stream_) stream_->tick(now_ms);
+  if (runtime_ && !state_saved_ && options_.save_state_at_ms >= 0 &&
+      std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms() >= options_.save_state_at_ms) {
+    state_saved_ = true;
+    failure_ = states::save_state(*runtime_, options_.save_state_path);
+    if (!failure_.empty()) runtime_->state.quit_flag = 1;
+  }
 }
 
 void RuntimeServices::game_ended() {

@@ -28,6 +28,9 @@ struct ServiceOptions {
   bool clipboard_hook = false;  // --text-hook clipboard
   int socket_hook_port = -1;    // --text-hook ws[:PORT]; -1 none
   bool speak = false;           // --speak
+  std::string load_state_path;  // --load-state FILE: disk path, UTF-8
+  std::string save_state_path;  // --save-state-at MS FILE
+  std::int64_t save_state_at_ms = -1;
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -49,6 +52,8 @@ class RuntimeServices {
   void game_started(std::int32_t start_ms);
   void pass_ended(std::int32_t now_ms);
   void game_ended();
+  // What ended the run early (a save state that could not be restored or written), or empty.
+  const std::string& failure() const { return failure_; }
 
  private:
   ServiceOptions options_;
@@ -58,6 +63,8 @@ class RuntimeServices {
   std::unique_ptr<platform::Speech> speech_;
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
+  std::string failure_;
+  bool state_saved_ = false;
 };
 
 }  // namespace kobu::services

@@ -32,6 +32,11 @@ namespace kobu::engine {
 class Runtime;
 }
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::vm {
 
 class Machine {
@@ -106,6 +111,12 @@ class Machine {
     if (instructions_left_ > 0) --instructions_left_;
     return true;
   }
+
+  // The whole machine between two passes: the pool, the variables, the object files in use,
+  // every task and the random generator (machine_state.cpp). load_state changes nothing
+  // unless the whole of it reads; it must not be called while a task runs.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
 
   // Nesting depth of run_task (kept by the interpreter).
   bool running() const { return running_ > 0; }

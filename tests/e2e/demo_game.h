@@ -46,9 +46,11 @@ class DemoRun {
     }
   }
 
-  // The window's picture after `run_for_ms` of game time with the timed `input`.
-  std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input) {
-    run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png");
+  // The window's picture after `run_for_ms` of game time with the timed `input`; `more`
+  // adds options.
+  std::string screenshot(const std::string& backend, int run_for_ms, const std::string& input,
+                         const std::string& more = "") {
+    run(backend, run_for_ms, input, " --screenshot " + dir_ / "shot.png" + more);
     return read_file(dir_ / "shot.png");
   }
   // Everything the run mixed, as a WAVE file; `more` adds options.
@@ -60,6 +62,10 @@ class DemoRun {
   std::string text_log(int run_for_ms, const std::string& input) {
     run("gdi", run_for_ms, input, " --text-log " + dir_ / "text.log");
     return read_file(dir_ / "text.log");
+  }
+  // A run with more options and no output file of its own.
+  void play(const std::string& backend, int run_for_ms, const std::string& input, const std::string& more) {
+    run(backend, run_for_ms, input, more);
   }
   std::string save_folder() const { return dir_ / (folders_.appdata + "/Pellorin/KOBUDEMO"); }
   std::string save_file() const { return save_folder() + "/demo.sav"; }
