@@ -103,6 +103,7 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   state.program_version = program_version();
   state.game_identity = game_identity(runtime);
   state.taken_at = runtime.platform.clock().local_time();
+  state.thumbnail_png = runtime.platform.window_png();
   auto section = [&](std::uint32_t tag, auto write) {
     base::StateWriter out;
     write(out);

@@ -1,11 +1,13 @@
 // Save states are exact: the demo played to a moment, saved, and restored in a new process
 // that plays on with the rest of the input shows at the end the very picture of a run that
-// never stopped (the checked-in pictures of the uninterrupted runs).
+// never stopped (the checked-in pictures of the uninterrupted runs). The state's thumbnail
+// is the window's picture when it was taken.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "services/states/state_file.h"
 #include "tests/e2e/demo_game.h"
 #include "tests/e2e/golden.h"
 
@@ -44,9 +46,17 @@ TEST_P(DemoSaveState, RestoredRunEndsOnTheUninterruptedPicture) {
   const Resumption& r = GetParam();
   DemoRun demo;
   const std::string state = demo.folder("moment.state");
-  demo.play("gdi", r.saved_at_ms, kobu::testing::kDemoKeys,
-            " --save-state-at " + std::to_string(r.saved_at_ms) + " " + kobu::testing::shell_quoted(state));
-  ASSERT_FALSE(kobu::testing::read_file(state).empty());
+  // The run ends at the pass the state was taken after, so its last picture is the state's
+  // thumbnail.
+  const std::string shot = demo.screenshot("gdi", r.saved_at_ms, kobu::testing::kDemoKeys,
+                                           " --save-state-at " + std::to_string(r.saved_at_ms) + " " +
+                                               kobu::testing::shell_quoted(state));
+  const std::string bytes = kobu::testing::read_file(state);
+  kobu::services::states::StateFile header;
+  ASSERT_EQ(kobu::services::states::decode_state_header(
+                {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, header),
+            "");
+  EXPECT_EQ(std::string(header.thumbnail_png.begin(), header.thumbnail_png.end()), shot);
   DemoRun fresh;
   kobu::testing::expect_golden(
       fresh.screenshot("gdi", r.run_to_ms, input_after(kobu::testing::kDemoKeys, r.saved_at_ms),
