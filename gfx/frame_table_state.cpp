@@ -1,4 +1,6 @@
 // The frames' part of a save state.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/state_bytes.h"
@@ -46,15 +48,28 @@ bool FrameTable::load_state(base::StateReader& in) {
                    (has_alpha == 0 || has_alpha == 1)))
       break;
     previous = n;
+    std::array<std::uint32_t, 256> palette{};
+    for (std::uint32_t& c : palette) c = in.u32();
+    std::uint32_t masks[3];
+    for (std::uint32_t& m : masks) m = in.u32();
+    std::int32_t shifts[3];
+    for (std::int32_t& s : shifts) s = in.i32();
+    const std::span<const std::uint8_t> pixels = in.block(static_cast<std::size_t>(kMaxPixelBytes));
+    // The pixels are all there before the frame is made, so a hostile size costs nothing.
+    if (!in.expect(width >= 0 && height >= 0 && (width == 0 || height <= kMaxPixelBytes / width))) break;
+    const std::int64_t expected = std::int64_t{bits / 8} * width * height;
+    if (!in.expect(static_cast<std::int64_t>(pixels.size()) == expected)) break;
     std::unique_ptr<Frame> f = create(width, height, bits, has_alpha ? 2 : 0);
-    if (!in.expect(f != nullptr)) break;
+    if (!in.expect(f != nullptr && pixels.size() == pixel_bytes(*f))) break;
     f->has_alpha = has_alpha;
     f->texture_mode = texture_mode;
-    for (std::uint32_t& c : f->palette) c = in.u32();
-    for (std::uint32_t* m : {&f->red_mask, &f->green_mask, &f->blue_mask}) *m = in.u32();
-    for (std::int32_t* s : {&f->red_shift, &f->green_shift, &f->blue_shift}) *s = in.i32();
-    const std::span<const std::uint8_t> pixels = in.block(static_cast<std::size_t>(kMaxPixelBytes));
-    if (!in.expect(pixels.size() == pixel_bytes(*f))) break;
+    f->palette = palette;
+    f->red_mask = masks[0];
+    f->green_mask = masks[1];
+    f->blue_mask = masks[2];
+    f->red_shift = shifts[0];
+    f->green_shift = shifts[1];
+    f->blue_shift = shifts[2];
     if (!pixels.empty()) std::memcpy(f->pixels, pixels.data(), pixels.size());
     made.emplace_back(n, std::move(f));
   }
