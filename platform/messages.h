@@ -59,6 +59,9 @@ inline constexpr std::uint32_t WM_APP = 0x8000;
 // The screenshot key was pressed. The key itself is the program's: the platforms post this
 // instead of its key messages and never set its key state, so the game does not see it.
 inline constexpr std::uint32_t WM_APP_SCREENSHOT = WM_APP + 1;
+// The quick-save and quick-load keys were pressed, kept from the game the same way.
+inline constexpr std::uint32_t WM_APP_QUICK_SAVE = WM_APP + 2;
+inline constexpr std::uint32_t WM_APP_QUICK_LOAD = WM_APP + 3;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

@@ -1,5 +1,10 @@
 #include "services/runtime_services.h"
 
+#include <cstdio>
+
+#include "data/save_folder.h"
+#include "engine/runtime.h"
+#include "platform/text/text_encoding.h"
 #include "services/states/save_states.h"
 
 #include "engine/runtime.h"
@@ -68,6 +73,23 @@ void RuntimeServices::pass_ended(std::int32_t now_ms) {
     failure_ = states::save_state(*runtime_, options_.save_state_path);
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
   }
+  if (runtime_ && runtime_->state.quick_state_request != 0) {
+    const std::int32_t request = runtime_->state.quick_state_request;
+    runtime_->state.quick_state_request = 0;
+    quick_state(request);
+  }
+}
+
+void RuntimeServices::quick_state(std::int32_t request) {
+  platform::FileSystem& files = runtime_->platform.files();
+  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states";
+  data::create_folders_of(files, folder + "\\");
+  const std::string path = files.native_path(folder + "\\quick.state");
+  const bool save = request == 1;
+  const std::string why = save ? states::save_state(*runtime_, path) : states::load_state(*runtime_, path);
+  if (!why.empty()) std::fprintf(stderr, "kobu: %s\n", why.c_str());
+  title_note_ = platform::sjis(save ? (why.empty() ? " - ステートを保存しました" : " - ステートを保存できませんでした")
+                                    : (why.empty() ? " - ステートを読み込みました" : " - ステートを読み込めませんでした"));
 }
 
 void RuntimeServices::game_ended() {

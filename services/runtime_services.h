@@ -54,6 +54,9 @@ class RuntimeServices {
   void game_ended();
   // What ended the run early (a save state that could not be restored or written), or empty.
   const std::string& failure() const { return failure_; }
+  // What the window title should say for a moment about a quick save or load (CP932), once;
+  // empty when there is nothing to say.
+  std::string take_title_note() { return std::move(title_note_); }
 
  private:
   ServiceOptions options_;
@@ -64,6 +67,8 @@ class RuntimeServices {
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
   std::string failure_;
+  std::string title_note_;
+  void quick_state(std::int32_t request);
   bool state_saved_ = false;
 };
 

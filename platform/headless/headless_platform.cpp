@@ -127,9 +127,8 @@ WindowHandle HeadlessPlatform::input_target() {
 }
 
 void HeadlessPlatform::key_event(int virtual_key, bool down) {
-  if (virtual_key == kScreenshotKey) {
-    if (down && windows_.active_window() != kNoWindow)
-      windows_.post_message({windows_.active_window(), WM_APP_SCREENSHOT, 0, 0});
+  if (const std::uint32_t own = program_key_message(virtual_key)) {
+    if (down && windows_.active_window() != kNoWindow) windows_.post_message({windows_.active_window(), own, 0, 0});
     return;
   }
   input_.set_key(virtual_key, down);

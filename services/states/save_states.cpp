@@ -48,6 +48,7 @@ void save_host(engine::Runtime& runtime, base::StateWriter& out) {
   out.i32(runtime.display.screen_height());
   out.i32(runtime.display.state().depth_mode);
   out.i32(static_cast<std::int32_t>(runtime.scene.sprites.size()));
+  base::save_state(runtime.input, out);
 }
 
 struct HostPart {
@@ -55,6 +56,7 @@ struct HostPart {
   std::string window_title, font_face;
   bool screen = false;
   std::int32_t width = 0, height = 0, depth = 0, sprites = 0;
+  base::InputState input;
 };
 
 bool read_host(base::StateReader& in, HostPart& host) {
@@ -67,6 +69,7 @@ bool read_host(base::StateReader& in, HostPart& host) {
   host.height = in.i32();
   host.depth = in.i32();
   host.sprites = in.i32();
+  base::load_state(host.input, in);
   return in.ok() && in.at_end();
 }
 
@@ -103,6 +106,8 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   state.program_version = program_version();
   state.game_identity = game_identity(runtime);
   state.taken_at = runtime.platform.clock().local_time();
+  // The desktop reads the picture its display keeps.
+  runtime.display.keep_window_picture();
   state.thumbnail_png = runtime.platform.window_png();
   auto section = [&](std::uint32_t tag, auto write) {
     base::StateWriter out;
@@ -159,6 +164,7 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   if (runtime.state.main_window != platform::kNoWindow)
     runtime.platform.windows().set_title(runtime.state.main_window, host.window_title);
   runtime.settings.font_face = host.font_face;
+  runtime.input = host.input;
   continue_clock(runtime, host.clock_ms);
   runtime.diagnostics.limit_game_time(host.game_start_ms, runtime.diagnostics.game_time_ms());
   // Everything on the screen may differ from what it showed.

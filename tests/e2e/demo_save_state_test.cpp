@@ -4,6 +4,7 @@
 // is the window's picture when it was taken.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -66,5 +67,45 @@ TEST_P(DemoSaveState, RestoredRunEndsOnTheUninterruptedPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, DemoSaveState, ::testing::ValuesIn(kResumptions),
                          [](const ::testing::TestParamInfo<Resumption>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// F5 is the program's: it writes the quick slot in the save folder's states folder, and the
+// game never sees the key.
+TEST(DemoQuickState, F5WritesTheQuickSlot) {
+  DemoRun demo;
+  demo.play("gdi", 3400, "2500 move 300 200\n2510 click left\n3300 key down F5\n3310 key up F5\n", "");
+  const std::string bytes = kobu::testing::read_file(demo.save_folder() + "/states/quick.state");
+  kobu::services::states::StateFile header;
+  ASSERT_EQ(kobu::services::states::decode_state_header(
+                {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, header),
+            "");
+  ASSERT_GT(header.thumbnail_png.size(), 8u);
+  EXPECT_EQ(std::string(header.thumbnail_png.begin(), header.thumbnail_png.begin() + 4), "\x89PNG");
+}
+
+// A state cut short is refused before the game plays: exit code 2 and the reason.
+TEST(DemoQuickState, ACutShortStateIsRefused) {
+  DemoRun demo;
+  const std::string state = demo.folder("moment.state");
+  demo.play("gdi", 1200, "", " --save-state-at 1200 " + kobu::testing::shell_quoted(state));
+  const std::string bytes = kobu::testing::read_file(state);
+  const std::string cut = demo.folder("cut.state");
+  {
+    std::FILE* f = std::fopen(cut.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size() / 2, f);
+    std::fclose(f);
+  }
+  const kobu::testing::KobuResult r =
+      kobu::testing::run_kobu("--headless -w --backend gdi --run-for 2000 --config-dir " +
+                              kobu::testing::shell_quoted(demo.folder("config")) + " --appdata " +
+                              kobu::testing::shell_quoted(demo.folder("appdata")) + " --load-state " +
+                              kobu::testing::shell_quoted(cut) + " " + kobu::testing::shell_quoted(demo.folder("Demo")));
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.output, "kobu: " + cut + ": the save state is damaged (it is cut short or its contents were changed)\n");
+}
 
 }  // namespace
