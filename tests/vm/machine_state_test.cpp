@@ -91,7 +91,8 @@ TEST(MachineState, AHandleOfAFreeEntryIsRefused) {
   // A global whose slot names entry 1, which is free.
   f.machine.globals().add(7, f.machine.variables().create());
   f.machine.variables().find(f.machine.globals().lookup(7))->slots[0] = 1;
-  base::StateReader in(saved(f.machine));
+  const std::vector<std::uint8_t> state = saved(f.machine);
+  base::StateReader in(state);
   VmFixture other;
   EXPECT_FALSE(other.machine.load_state(in));
 }
