@@ -86,6 +86,17 @@ TEST(DemoQuickState, F5WritesTheQuickSlot) {
   EXPECT_EQ(std::string(header.thumbnail_png.begin(), header.thumbnail_png.begin() + 4), "\x89PNG");
 }
 
+// F9 goes back to the quick slot: the title saved with F5, then the click that starts the
+// wipe, then F9, plays on as a run in which the title was never clicked (the game's clock
+// went back with it; the player's later input comes when it comes).
+TEST(DemoQuickState, F9GoesBackToTheQuickSlot) {
+  DemoRun quick, unclicked, clicked;
+  const std::string shot = quick.screenshot(
+      "gdi", 3300, "2000 key down F5\n2010 key up F5\n2500 move 300 200\n2510 click left\n3000 key down F9\n3010 key up F9\n");
+  EXPECT_EQ(shot, unclicked.screenshot("gdi", 3300, "2500 move 300 200\n"));
+  EXPECT_FALSE(shot == clicked.screenshot("gdi", 3300, "2500 move 300 200\n2510 click left\n"));
+}
+
 // A state cut short is refused before the game plays: exit code 2 and the reason.
 TEST(DemoQuickState, ACutShortStateIsRefused) {
   DemoRun demo;
