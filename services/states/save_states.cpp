@@ -148,18 +148,26 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   if (base::StateReader in(host_section->bytes); !read_host(in, host)) return damaged;
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
 
-  // A state taken before the game made its screen is not restored into a run that has one,
-  // and a run that has none yet gets the state's.
+  // Each part reads whole before it changes anything, but the parts depend on each other:
+  // the machine and the scene are read on their own first, so that once the frames (the
+  // part that may find no memory) have come in, the rest cannot be refused.
+  {
+    vm::Machine probe(runtime.diagnostics, runtime.state, runtime.platform.dialogs(), 0, {});
+    base::StateReader in(machine->bytes);
+    if (!probe.load_state(in) || !in.at_end()) return damaged;
+  }
+  {
+    screen::Scene probe;
+    base::StateReader in(scene->bytes);
+    if (!probe.load_state(in, runtime.frames) || !in.at_end()) return damaged;
+  }
+  // A run that has no game screen yet (a state restored at the start) gets the state's.
   if (host.screen && !runtime.display.screen_exists() &&
       !runtime.display.create_screen(host.width, host.height, host.depth, host.sprites))
     return disk_path + ": the game screen of the save state could not be made";
-
-  // The machine first: it reads everything before it changes anything, and it is the part
-  // most likely to refuse. The frames then come before the sprites that show them.
-  if (base::StateReader in(machine->bytes); !runtime.machine.load_state(in) || !in.at_end()) return damaged;
   if (base::StateReader in(frames->bytes); !runtime.frames.load_state(in) || !in.at_end()) return damaged;
-  if (base::StateReader in(scene->bytes); !runtime.scene.load_state(in, runtime.frames) || !in.at_end())
-    return damaged;
+  if (base::StateReader in(machine->bytes); !runtime.machine.load_state(in)) return damaged;
+  if (base::StateReader in(scene->bytes); !runtime.scene.load_state(in, runtime.frames)) return damaged;
   runtime.state.window_title = host.window_title;
   if (runtime.state.main_window != platform::kNoWindow)
     runtime.platform.windows().set_title(runtime.state.main_window, host.window_title);
