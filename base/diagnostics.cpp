@@ -133,7 +133,9 @@ std::int32_t counter_to_ms(std::int64_t counter, std::int64_t frequency) {
 std::int32_t Diagnostics::clock_ms() {
   platform::Clock& clock = platform_.clock();
   const std::int64_t counter = held_at_ ? *held_at_ : clock.performance_counter();
-  return counter_to_ms(counter - held_ticks_, clock.performance_frequency());
+  const std::uint32_t ms =
+      static_cast<std::uint32_t>(counter_to_ms(counter - held_ticks_, clock.performance_frequency()));
+  return static_cast<std::int32_t>((ms + static_cast<std::uint32_t>(clock_offset_ms_)) & 0x7FFFFFFFu);
 }
 
 void Diagnostics::hold_clock() {

@@ -60,8 +60,18 @@ class Diagnostics {
   // shown: with the cursor showing and dialog_shown set over a full-screen Direct3D display.
   void show_dialog(const std::function<void()>& show);
 
-  // Milliseconds from the performance counter, masked to 31 bits (wraps to 0 after 2^31).
+  // Milliseconds from the performance counter, moved by the clock offset, masked to 31 bits
+  // (wraps to 0 after 2^31).
   std::int32_t clock_ms();
+  // What clock_ms adds to the counter's milliseconds: a restored save state sets it so that
+  // the game's clock goes on from where it stood when the state was taken.
+  std::int32_t clock_offset_ms() const { return clock_offset_ms_; }
+  void set_clock_offset_ms(std::int32_t ms) { clock_offset_ms_ = ms; }
+  // The game's start in clock_ms (the main loop's first pass; a restored state sets the
+  // original game's), and the length --run-for gave.
+  std::int32_t game_start_ms() const { return game_start_ms_; }
+  void set_game_start_ms(std::int32_t ms) { game_start_ms_ = ms; }
+  std::int64_t run_time_ms() const { return run_time_ms_; }
 
   // A debugger's stop: while the clock is held, clock_ms stands still, and the time that
   // passes meanwhile is left out of it for good once it is released.
@@ -130,6 +140,8 @@ class Diagnostics {
   std::mutex listener_mutex_;
   LineListener line_listener_;  // guarded by listener_mutex_
   void tell_line(const std::string& utf8);
+  std::int32_t clock_offset_ms_ = 0;
+  std::int32_t game_start_ms_ = 0;
   // Entries from several threads are written one after another, never interleaved.
   std::mutex log_mutex_;
 };

@@ -28,6 +28,9 @@ struct HostState {
   // A note the program shows in the title for a moment (a screenshot was saved), and the
   // title it covers, which comes back at `until_ms` of the game clock unless the game has
   // set another meanwhile.
+  // A quick save (1) or quick load (2) the player asked for with the program's keys; done
+  // by the save states at the end of the pass, between two passes of the scripts.
+  std::int32_t quick_state_request = 0;
   struct TitleNote {
     bool shown = false;
     std::string text, covered;

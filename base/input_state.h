@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/state_bytes.h"
+
 namespace kobu::base {
 
 struct ClickRecord {
@@ -51,5 +53,48 @@ struct InputState {
   std::int32_t cursor_kind = 0;
   std::int32_t joystick_id = 0;
 };
+
+// The records a save state keeps: what the scripts read of clicks, keys typed, the wheel,
+// the close request and the cursor. Read whole before anything is changed.
+inline void save_state(const InputState& s, StateWriter& out) {
+  for (const std::int32_t v : {s.mouse_x, s.mouse_y, s.left_down, s.right_down, s.middle_down}) out.i32(v);
+  for (const ClickRing* ring : {&s.left_clicks, &s.right_clicks, &s.middle_clicks}) {
+    for (const ClickRecord& r : ring->records) {
+      out.i32(r.kind);
+      out.i32(r.x);
+      out.i32(r.y);
+    }
+    out.i32(ring->index);
+  }
+  out.i32(s.wheel_total);
+  out.i32(s.char_queue.count);
+  for (std::int32_t k = 0; k < s.char_queue.count; ++k) out.u32(s.char_queue.entries[static_cast<std::size_t>(k)]);
+  for (const std::int32_t v : {s.close_intercept, s.close_requested, s.cursor_visibility, s.cursor_kind, s.joystick_id})
+    out.i32(v);
+}
+
+inline bool load_state(InputState& into, StateReader& in) {
+  InputState s;
+  for (std::int32_t* v : {&s.mouse_x, &s.mouse_y, &s.left_down, &s.right_down, &s.middle_down}) *v = in.i32();
+  for (ClickRing* ring : {&s.left_clicks, &s.right_clicks, &s.middle_clicks}) {
+    for (ClickRecord& r : ring->records) {
+      r.kind = in.i32();
+      r.x = in.i32();
+      r.y = in.i32();
+    }
+    ring->index = in.i32();
+    in.expect(ring->index >= 0 && ring->index < 16);
+  }
+  s.wheel_total = in.i32();
+  s.char_queue.count = in.i32();
+  in.expect(s.char_queue.count >= 0 && s.char_queue.count <= 256);
+  for (std::int32_t k = 0; in.ok() && k < s.char_queue.count; ++k)
+    s.char_queue.entries[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(in.u32());
+  for (std::int32_t* v : {&s.close_intercept, &s.close_requested, &s.cursor_visibility, &s.cursor_kind, &s.joystick_id})
+    *v = in.i32();
+  if (!in.ok()) return false;
+  into = s;
+  return true;
+}
 
 }  // namespace kobu::base

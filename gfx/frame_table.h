@@ -28,6 +28,11 @@
 #include "gfx/loader_marks.h"
 #include "gfx/startup_tables.h"
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::gfx {
 
 // "フレーム（640×480、32ビット）" (CP932): how the memory budget and the error log name a
@@ -147,6 +152,17 @@ class FrameTable {
   void frame_release_textures();
   // Shutdown: every frame, after its background loads.
   void destroy_all();
+
+  // Every frame with its pixels, geometry, palette and alpha flags (frame_table_state.cpp),
+  // after its background loads. load_state makes every frame first and replaces the table's
+  // only when all of them could be read and made; the slots themselves stay where they are.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
+  // The number of a slot address handed out by slot(), or -1.
+  std::int32_t slot_number(const Slot* slot) const {
+    const std::ptrdiff_t k = slot - slots_.data();
+    return slot && k >= 0 && k < kSlotCount ? static_cast<std::int32_t>(k) : -1;
+  }
 
  private:
   const base::Settings& settings_;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 
@@ -112,9 +113,21 @@ std::string kobu_usage() {
          "                       standard input and output (the client's launch request names\n"
          "                       the game folder and these options; see docs/debugging.md)\n"
          "  --dap-port N         the same on 127.0.0.1:N (waits for the client to connect)\n"
+         "  --save-state-at MS FILE  save the whole runtime to FILE once MS milliseconds of game time passed\n"
+         "  --load-state FILE    start the game from the save state in FILE\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
+
+namespace {
+// A file named on the command line is where the user stood, not in the game's folder,
+// which the program enters before it runs the game.
+std::string from_start_folder(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
+}  // namespace
 
 std::string kobu_version() { return std::string("kobu (Kobu Stage Shell) ") + KOBU_VERSION + "\n"; }
 
@@ -187,6 +200,19 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
       }
     } else if (a == "--speak") {
       cl.services.speak = true;
+    } else if (a == "--load-state") {
+      if (value(cl.services.load_state_path)) cl.services.load_state_path = from_start_folder(cl.services.load_state_path);
+    } else if (a == "--save-state-at") {
+      if (value(v)) {
+        char* end = nullptr;
+        errno = 0;
+        const long long ms = std::strtoll(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || errno == ERANGE || ms < 0 || ms > 0x7FFFFFFF)
+          fail("--save-state-at takes a number of milliseconds from 0 to 2147483647 and a file");
+        else
+          cl.services.save_state_at_ms = ms;
+        if (value(cl.services.save_state_path)) cl.services.save_state_path = from_start_folder(cl.services.save_state_path);
+      }
     } else if (a == "--input") {
       value(cl.input_file);
     } else if (a == "--record") {

@@ -31,6 +31,7 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::Runt
   base::HostState& state = runtime.state;
   base::InputDevices& devices = runtime.devices;
   const std::int32_t start = runtime.diagnostics.clock_ms();
+  runtime.diagnostics.set_game_start_ms(start);
   runtime.diagnostics.limit_run_time(runtime.diagnostics.lived_ns(), run_for_ms);
   if (services) services->game_started(start);
 
@@ -67,7 +68,10 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::Runt
     if (state.main_window != platform::kNoWindow) store_cursor_position(runtime);
     base::pump_messages(windows);
     end_title_note(runtime);
-    if (services) services->pass_ended(runtime.diagnostics.clock_ms());
+    if (services) {
+      services->pass_ended(runtime.diagnostics.clock_ms());
+      if (const std::string note = services->take_title_note(); !note.empty()) show_title_note(runtime, note);
+    }
   }
   if (services) services->game_ended();
 

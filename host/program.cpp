@@ -248,6 +248,10 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
       main_loop(runtime, command_line.run_for_ms, &services);
+      if (!services.failure().empty()) {
+        std::fprintf(stderr, "kobu: %s\n", services.failure().c_str());
+        exit_code = 2;
+      }
       // The box was the player's; a script that failed is no success for whoever started
       // the program.
       if (const std::optional<base::ScriptFailure>& failure = diagnostics.script_failure()) {

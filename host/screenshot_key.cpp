@@ -12,8 +12,16 @@ namespace {
 // More than anyone takes within one second; past it the key does nothing that second.
 constexpr int kMostPerSecond = 1000;
 
-// Shows the title the game set with `suffix` after it for a moment. A second note covers
-// the same title as the first.
+}  // namespace
+
+std::string screenshot_file_name(const platform::LocalTime& t, int counter) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%d.png", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, counter);
+  return name;
+}
+
+// A second note covers the same title as the first.
 void show_title_note(engine::Runtime& runtime, const std::string& suffix) {
   base::HostState& state = runtime.state;
   platform::WindowSystem& windows = runtime.platform.windows();
@@ -24,15 +32,6 @@ void show_title_note(engine::Runtime& runtime, const std::string& suffix) {
   note.text = note.covered + suffix;
   note.until_ms = runtime.diagnostics.clock_ms() + kTitleNoteMs;
   windows.set_title(state.main_window, note.text);
-}
-
-}  // namespace
-
-std::string screenshot_file_name(const platform::LocalTime& t, int counter) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%d.png", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, counter);
-  return name;
 }
 
 std::string take_screenshot(engine::Runtime& runtime) {

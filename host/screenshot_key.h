@@ -22,6 +22,9 @@ std::string screenshot_file_name(const platform::LocalTime& time, int counter);
 // file written, or an empty string when it could not be.
 std::string take_screenshot(engine::Runtime& runtime);
 
+// Shows `suffix` after the window title for kTitleNoteMs.
+void show_title_note(engine::Runtime& runtime, const std::string& suffix);
+
 // Called on every pass of the main loop: the title the note covered comes back once its
 // time is over.
 void end_title_note(engine::Runtime& runtime);

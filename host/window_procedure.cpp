@@ -170,6 +170,12 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
     case WM_APP_KEPT_KEY:
       if (runtime.kept_keys) runtime.kept_keys->kept_key(static_cast<int>(m.wparam), m.lparam != 0);
       return 0;
+    case WM_APP_QUICK_SAVE:
+      runtime.state.quick_state_request = 1;
+      return 0;
+    case WM_APP_QUICK_LOAD:
+      runtime.state.quick_state_request = 2;
+      return 0;
     default:
       return windows.default_window_procedure(m);
   }

@@ -62,6 +62,9 @@ inline constexpr std::uint32_t WM_APP_SCREENSHOT = WM_APP + 1;
 // A key the program keeps for itself (WindowSystem::set_kept_keys) went down (lparam 1) or
 // up (lparam 0); wparam is its virtual-key code. Key repeats are not sent.
 inline constexpr std::uint32_t WM_APP_KEPT_KEY = WM_APP + 2;
+// The quick-save and quick-load keys were pressed, kept from the game the same way.
+inline constexpr std::uint32_t WM_APP_QUICK_SAVE = WM_APP + 3;
+inline constexpr std::uint32_t WM_APP_QUICK_LOAD = WM_APP + 4;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

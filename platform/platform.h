@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -58,6 +59,9 @@ class Platform {
   virtual Size desktop_size() = 0;
   // Writes the main window's picture as a PNG file (disk path); false when there is none.
   virtual bool write_screenshot(const std::string& /*disk_path*/) { return false; }
+  // The window's picture as a PNG in memory (a save state's thumbnail); empty where the
+  // platform keeps none.
+  virtual std::vector<std::uint8_t> window_png() { return {}; }
   // Bits per pixel of the desktop.
   virtual int desktop_bits() { return 32; }
   // The DirectX version and revision the display layer stands for, as the setup

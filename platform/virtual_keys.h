@@ -2,6 +2,8 @@
 // Virtual-key codes: the keyboard state is indexed by these numbers.
 #include <cstdint>
 
+#include "platform/messages.h"
+
 namespace kobu::platform {
 
 inline constexpr int VK_LBUTTON = 0x01;
@@ -45,10 +47,27 @@ inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F5 = 0x74;
+inline constexpr int VK_F9 = 0x78;
 inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
 // The program's own key: a screenshot of the game screen (WM_APP_SCREENSHOT).
 inline constexpr int kScreenshotKey = VK_F12;
+// The program's own keys of save states: quick save (WM_APP_QUICK_SAVE) and quick load
+// (WM_APP_QUICK_LOAD).
+inline constexpr int kQuickSaveKey = VK_F5;
+inline constexpr int kQuickLoadKey = VK_F9;
+
+// The message a key of the program's own is posted as instead of its key messages; 0 for
+// a key that is the game's.
+inline std::uint32_t program_key_message(int virtual_key) {
+  switch (virtual_key) {
+    case kScreenshotKey: return WM_APP_SCREENSHOT;
+    case kQuickSaveKey: return WM_APP_QUICK_SAVE;
+    case kQuickLoadKey: return WM_APP_QUICK_LOAD;
+    default: return 0;
+  }
+}
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
 inline constexpr int VK_LSHIFT = 0xA0;

@@ -12,6 +12,11 @@
 #include "gfx/frame_table.h"
 #include "screen/sprite.h"
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::screen {
 
 class Scene : public gfx::FrameChangeListener, public gfx::SpriteCensus {
@@ -42,6 +47,12 @@ class Scene : public gfx::FrameChangeListener, public gfx::SpriteCensus {
   void frame_changed(const gfx::Frame& frame, std::int32_t x, std::int32_t y) override;
   // gfx::SpriteCensus: what `framesize` −3 reports.
   gfx::SpriteCounts sprite_counts() const override;
+
+  // The sprite table with its display list, the layers, the wave and the update region
+  // (scene_state.cpp); sprites name their frames by slot number in `frames`. load_state
+  // changes nothing unless all of it reads.
+  void save_state(base::StateWriter& out, const gfx::FrameTable& frames) const;
+  bool load_state(base::StateReader& in, const gfx::FrameTable& frames);
 
   void set_loop_report(LoopReport report) { loop_report_ = std::move(report); }
   void report_loop() const {

@@ -1,6 +1,12 @@
 #include "services/runtime_services.h"
 
+#include <cstdio>
+
 #include "data/save_folder.h"
+#include "engine/runtime.h"
+#include "platform/text/text_encoding.h"
+#include "services/states/save_states.h"
+
 #include "engine/runtime.h"
 #include "services/dap/debug_session.h"
 #include "services/debug/debug_core.h"
@@ -70,6 +76,12 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 }
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
+  if (runtime_ && !options_.load_state_path.empty()) {
+    failure_ = states::load_state(*runtime_, options_.load_state_path);
+    // A state that cannot be restored ends the run before the game plays a pass.
+    if (!failure_.empty()) runtime_->state.quit_flag = 1;
+    else start_ms = runtime_->diagnostics.game_start_ms();
+  }
   if (stream_) stream_->set_origin(start_ms);
   // The save folder is known once the game's settings are read.
   if (options_.pacing.skip_read && runtime_) {
@@ -83,6 +95,29 @@ void RuntimeServices::game_started(std::int32_t start_ms) {
 void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (stream_) stream_->tick(now_ms);
   if (options_.debugger) options_.debugger->pass_ended();
+  if (runtime_ && !state_saved_ && options_.save_state_at_ms >= 0 &&
+      std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms() >= options_.save_state_at_ms) {
+    state_saved_ = true;
+    failure_ = states::save_state(*runtime_, options_.save_state_path);
+    if (!failure_.empty()) runtime_->state.quit_flag = 1;
+  }
+  if (runtime_ && runtime_->state.quick_state_request != 0) {
+    const std::int32_t request = runtime_->state.quick_state_request;
+    runtime_->state.quick_state_request = 0;
+    quick_state(request);
+  }
+}
+
+void RuntimeServices::quick_state(std::int32_t request) {
+  platform::FileSystem& files = runtime_->platform.files();
+  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states";
+  data::create_folders_of(files, folder + "\\");
+  const std::string path = files.native_path(folder + "\\quick.state");
+  const bool save = request == 1;
+  const std::string why = save ? states::save_state(*runtime_, path) : states::load_state(*runtime_, path);
+  if (!why.empty()) std::fprintf(stderr, "kobu: %s\n", why.c_str());
+  title_note_ = platform::sjis(save ? (why.empty() ? " - ステートを保存しました" : " - ステートを保存できませんでした")
+                                    : (why.empty() ? " - ステートを読み込みました" : " - ステートを読み込めませんでした"));
 }
 
 void RuntimeServices::game_ended() {

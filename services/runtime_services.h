@@ -44,6 +44,9 @@ struct ServiceOptions {
   // --dap: the debugging session the game runs in (made before the runtime, since the
   // client's launch request names the game); not owned.
   dap::DebugSession* debugger = nullptr;
+  std::string load_state_path;  // --load-state FILE: disk path, UTF-8
+  std::string save_state_path;  // --save-state-at MS FILE
+  std::int64_t save_state_at_ms = -1;
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -67,6 +70,11 @@ class RuntimeServices {
   void game_ended();
   // How fast the game's time runs; null before attach.
   pacing::Pacing* pacing() { return pacing_.get(); }
+  // What ended the run early (a save state that could not be restored or written), or empty.
+  const std::string& failure() const { return failure_; }
+  // What the window title should say for a moment about a quick save or load (CP932), once;
+  // empty when there is nothing to say.
+  std::string take_title_note() { return std::move(title_note_); }
 
  private:
   ServiceOptions options_;
@@ -79,6 +87,10 @@ class RuntimeServices {
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
   std::unique_ptr<debug::DebugCore> debug_core_;
+  std::string failure_;
+  std::string title_note_;
+  void quick_state(std::int32_t request);
+  bool state_saved_ = false;
 };
 
 }  // namespace kobu::services

@@ -33,6 +33,11 @@ namespace kobu::engine {
 class Runtime;
 }
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::vm {
 
 class Machine {
@@ -112,6 +117,11 @@ class Machine {
   // leaves the interpreter's inner loop in use and costs nothing.
   void set_instruction_hook(InstructionHook* hook) { hook_ = hook; }
   InstructionHook* instruction_hook() const { return hook_; }
+  // The whole machine between two passes: the pool, the variables, the object files in use,
+  // every task and the random generator (machine_state.cpp). load_state changes nothing
+  // unless the whole of it reads; it must not be called while a task runs.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
 
   // Nesting depth of run_task (kept by the interpreter).
   bool running() const { return running_ > 0; }

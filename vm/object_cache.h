@@ -11,6 +11,11 @@
 #include "vm/code_image.h"
 #include "vm/limits.h"
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::vm {
 
 class ScriptContext;
@@ -33,6 +38,15 @@ class ObjectCache {
   std::int32_t count() const { return count_; }
   // Frees every cached image. Images still pointing at them must be detached first.
   void clear();
+
+  // The cached images (machine_state.cpp); load_state reads into an empty cache. A shared
+  // image is named by its entry: index_of gives it, -1 for bytes the cache does not hold.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
+  std::int32_t index_of(const std::uint8_t* bytes) const;
+  // The bytes and size of entry `index` < count().
+  const std::uint8_t* entry_bytes(std::int32_t index) const { return entries_[static_cast<std::size_t>(index)].bytes.data(); }
+  std::int32_t entry_size(std::int32_t index) const { return entries_[static_cast<std::size_t>(index)].size; }
 
  private:
   struct Entry {

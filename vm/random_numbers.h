@@ -9,6 +9,8 @@ namespace kobu::vm {
 class CrtRandom {
  public:
   void seed(std::uint32_t seed) { state_ = seed; }
+  // The generator's whole state, for save states.
+  std::uint32_t state() const { return state_; }
   // 0 to 32767.
   std::int32_t next() {
     state_ = state_ * 214013u + 2531011u;

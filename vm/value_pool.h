@@ -13,6 +13,11 @@
 #include "vm/slot_ref.h"
 #include "vm/value.h"
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::vm {
 
 using ValueHandle = std::int32_t;
@@ -109,6 +114,14 @@ class ValuePool {
   void set_head(std::int32_t head) { head_ = head; }
   // Entries whose type code is not NeverUsed (used at least once since creation).
   std::int32_t touched_count() const;
+
+  // Every entry with its type, payload, string, alias and place in the free chain, so that
+  // a restored pool hands out the same entries in the same order (machine_state.cpp).
+  void save_state(base::StateWriter& out) const;
+  // Reads a pool written by save_state into this empty pool; false when the bytes are not
+  // one (the reader is then failed and the pool may hold part of them: read into a fresh
+  // pool and move it in only on success).
+  bool load_state(base::StateReader& in);
   // The free list as the design lays it out: element 0 is the first free entry, element
   // k + 1 the one after k (for an entry in use, the one that followed it when it was taken).
   std::vector<std::int32_t> free_list() const;

@@ -15,6 +15,11 @@
 #include "vm/slot_ref.h"
 #include "vm/value_pool.h"
 
+namespace kobu::base {
+class StateWriter;
+class StateReader;
+}  // namespace kobu::base
+
 namespace kobu::vm {
 
 class ScriptContext;
@@ -65,6 +70,12 @@ class VariableStore {
 
   std::int32_t live_count() const { return live_count_; }
 
+  // Every record with its generation, so that names made before a save resolve after a
+  // restore (machine_state.cpp); load_state reads into an empty store, and every slot must
+  // be empty or a value in use in `pool`.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in, const ValuePool& pool);
+
  private:
   struct Record {
     Variable variable;
@@ -102,6 +113,10 @@ class VariableTable {
 
   std::int32_t count() const { return count_; }
   std::int32_t variable_at(std::int32_t k) const { return variables_[static_cast<std::size_t>(k)]; }
+
+  // The entries in their order (machine_state.cpp); load_state reads into a cleared table.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
 
  private:
   std::int32_t count_ = 0;

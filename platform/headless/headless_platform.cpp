@@ -67,6 +67,13 @@ bool HeadlessPlatform::write_screenshot(const std::string& disk_path) {
   return write_png_rgb(disk_path, size.width, size.height, picture.data(), size.width);
 }
 
+std::vector<std::uint8_t> HeadlessPlatform::window_png() {
+  Size size;
+  const std::vector<std::uint32_t> picture = window_picture(size);
+  if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return {};
+  return encode_png_rgb(size.width, size.height, picture.data(), size.width);
+}
+
 void HeadlessPlatform::set_input_script(InputScript script) {
   pending_input_ = std::move(script.events);
   next_input_ = 0;
@@ -120,9 +127,8 @@ WindowHandle HeadlessPlatform::input_target() {
 }
 
 void HeadlessPlatform::key_event(int virtual_key, bool down) {
-  if (virtual_key == kScreenshotKey) {
-    if (down && windows_.active_window() != kNoWindow)
-      windows_.post_message({windows_.active_window(), WM_APP_SCREENSHOT, 0, 0});
+  if (const std::uint32_t own = program_key_message(virtual_key)) {
+    if (down && windows_.active_window() != kNoWindow) windows_.post_message({windows_.active_window(), own, 0, 0});
     return;
   }
   if (windows_.kept_key(virtual_key)) {

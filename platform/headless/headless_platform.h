@@ -86,6 +86,7 @@ class HeadlessPlatform final : public Platform {
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
   bool write_screenshot(const std::string& disk_path) override;
+  std::vector<std::uint8_t> window_png() override;
   // Movies decode in step with the virtual clock: a picture asked for at a movie time waits
   // for the decoder, so it is the same on every run.
   std::unique_ptr<MoviePlayer> create_movie_player() override;

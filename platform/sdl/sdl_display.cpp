@@ -318,6 +318,11 @@ SdlDisplay::~SdlDisplay() {
   for (auto& [window, client] : client_pictures_) SDL_FreeSurface(client.picture);
 }
 
+std::vector<std::uint8_t> SdlDisplay::kept_picture_png() const {
+  if (kept_picture_.empty()) return {};
+  return encode_png_rgb(kept_size_.width, kept_size_.height, kept_picture_.data(), kept_size_.width);
+}
+
 bool SdlDisplay::write_kept_picture(const std::string& disk_path) const {
   if (kept_picture_.empty()) return false;
   return write_png_rgb(disk_path, kept_size_.width, kept_size_.height, kept_picture_.data(), kept_size_.width);

@@ -51,6 +51,8 @@ class SdlDisplay final : public Display {
 
   // Writes the picture kept last as a PNG; false when none was kept.
   bool write_kept_picture(const std::string& disk_path) const;
+  // The same picture as PNG bytes; empty when none was kept.
+  std::vector<std::uint8_t> kept_picture_png() const;
   // The movies' video areas, drawn over the window after each transfer (null for none).
   void set_video_areas(VideoAreas* areas) { video_areas_ = areas; }
   VideoAreas* video_areas() const { return video_areas_; }

@@ -124,9 +124,9 @@ void SdlWindowSystem::translate_key_event(const SDL_KeyboardEvent& event) {
   if (vk == 0) return;
   const bool down = event.type == SDL_KEYDOWN;
   const bool repeat = event.repeat != 0;
-  if (vk == kScreenshotKey) {
+  if (const std::uint32_t own = program_key_message(vk)) {
     if (const WindowHandle handle = input_window(event.windowID); handle && down && !repeat)
-      queue_.push_back({handle, WM_APP_SCREENSHOT, 0, 0});
+      queue_.push_back({handle, own, 0, 0});
     return;
   }
   if (kept_key(vk)) {

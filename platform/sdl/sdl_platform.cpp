@@ -94,6 +94,7 @@ class SdlPlatform final : public Platform {
   }
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
+  std::vector<std::uint8_t> window_png() override { return display_.kept_picture_png(); }
   Size desktop_size() override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};

@@ -20,17 +20,17 @@ std::string why_not_writable(const std::string& disk_path) {
   return {};
 }
 
-bool write_png_rgb(const std::string& disk_path, int width, int height, const std::uint32_t* pixels,
-                   int stride) {
+namespace {
+
+// Writes the PNG through `write` (png_set_write_fn's callback and its pointer).
+bool produce_png(int width, int height, const std::uint32_t* pixels, int stride, png_rw_ptr write, void* target) {
   if (width <= 0 || height <= 0 || !pixels) return false;
-  std::FILE* file = std::fopen(disk_path.c_str(), "wb");
-  if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   if (info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_write_fn(png, target, write, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -48,8 +48,34 @@ bool write_png_rgb(const std::string& disk_path, int width, int height, const st
     ok = true;
   }
   png_destroy_write_struct(&png, &info);
-  ok = (std::fclose(file) == 0) && ok;
   return ok;
+}
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write failed");
+}
+
+void write_to_memory(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+}  // namespace
+
+bool write_png_rgb(const std::string& disk_path, int width, int height, const std::uint32_t* pixels,
+                   int stride) {
+  if (width <= 0 || height <= 0 || !pixels) return false;
+  std::FILE* file = std::fopen(disk_path.c_str(), "wb");
+  if (!file) return false;
+  const bool ok = produce_png(width, height, pixels, stride, write_to_file, file);
+  return (std::fclose(file) == 0) && ok;
+}
+
+std::vector<std::uint8_t> encode_png_rgb(int width, int height, const std::uint32_t* pixels, int stride) {
+  std::vector<std::uint8_t> bytes;
+  if (!produce_png(width, height, pixels, stride, write_to_memory, &bytes)) bytes.clear();
+  return bytes;
 }
 
 }  // namespace kobu::platform

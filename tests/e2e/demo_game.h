@@ -63,6 +63,10 @@ class DemoRun {
     run("gdi", run_for_ms, input, " --text-log " + dir_ / "text.log");
     return read_file(dir_ / "text.log");
   }
+  // A run with more options and no output file of its own.
+  void play(const std::string& backend, int run_for_ms, const std::string& input, const std::string& more) {
+    run(backend, run_for_ms, input, more);
+  }
   std::string save_folder() const { return dir_ / (folders_.appdata + "/Pellorin/KOBUDEMO"); }
   std::string save_file() const { return save_folder() + "/demo.sav"; }
   std::string folder(const std::string& relative) const { return dir_ / relative; }
