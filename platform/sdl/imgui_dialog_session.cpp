@@ -11,6 +11,7 @@
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
+namespace {
 
 // A hint set for a while and put back as it was afterwards.
 class ScopedHint {
@@ -33,8 +34,6 @@ class ScopedHint {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-namespace {
 
 // The window an event belongs to; 0 for events of no window (quit, joysticks, ...).
 Uint32 window_of(const SDL_Event& e) {
@@ -148,7 +147,6 @@ DialogSession::DialogSession(SdlWindowSystem& windows, const DialogDriver* drive
 DialogSession::~DialogSession() {
   if (renderer_backend_) ImGui_ImplSDLRenderer_Shutdown();
   if (platform_backend_) ImGui_ImplSDL2_Shutdown();
-  clickthrough_.reset();
   ImGui::DestroyContext(context_);
   ImGui::SetCurrentContext(previous_context_);
   for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
@@ -222,8 +220,6 @@ bool DialogSession::open(const std::string& title, Size size, SDL_Window* owner,
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ == nullptr) return false;
-  // The backend lets clicks through to windows without focus, for as long as it runs.
-  clickthrough_ = std::make_unique<ScopedHint>(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   platform_backend_ = ImGui_ImplSDL2_InitForSDLRenderer(window_);
   renderer_backend_ = ImGui_ImplSDLRenderer_Init(renderer_);
   if (!platform_backend_ || !renderer_backend_) return false;

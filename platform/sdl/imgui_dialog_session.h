@@ -33,8 +33,6 @@ void record(DialogFrame& frame, DialogItem kind, int id, std::string text, bool 
 // The usable area of the desktop a window is on (the first display's without a window).
 PixelRect usable_area(SDL_Window* window);
 
-class ScopedHint;
-
 // What the keys do in a dialog.
 struct DialogKeys {
   std::optional<int> enter;   // the button Enter presses
@@ -95,7 +93,6 @@ class DialogSession {
   bool platform_backend_ = false;
   bool renderer_backend_ = false;
   int cursor_shown_before_ = -1;
-  std::unique_ptr<ScopedHint> clickthrough_;
   std::vector<SDL_Texture*> textures_;
   std::vector<SDL_Event> kept_;
   // Font bytes and glyph ranges the atlas points into for its whole life.

@@ -126,6 +126,11 @@ XWindow X11Session::input_focus() {
   return focus;
 }
 
+void X11Session::set_input_focus(XWindow window) {
+  XSetInputFocus(display_, window != 0 ? window : None, RevertToNone, CurrentTime);
+  XSync(display_, False);
+}
+
 WindowIcon X11Session::icon(XWindow window) {
   const Property list = read_property(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL);
   WindowIcon icon;

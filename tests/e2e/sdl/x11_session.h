@@ -50,6 +50,9 @@ class X11Session {
   ScreenPicture grab(XWindow window);
   // The window that has the keyboard focus (0 for none).
   XWindow input_focus();
+  // Gives the keyboard to the window, or to no window at all for 0, as a window manager
+  // does when the user turns to another program.
+  void set_input_focus(XWindow window);
   // The first icon of the window's icon list.
   WindowIcon icon(XWindow window);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
