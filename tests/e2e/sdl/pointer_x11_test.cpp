@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/sdl/band_game_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kobu::testing {
 namespace {
@@ -25,6 +27,31 @@ TEST_F(BandGameOnX11, AClickThatGivesTheWindowTheKeyboardReachesTheGameHoweverLa
   ASSERT_EQ(kill(kobu_, SIGCONT), 0);
   ASSERT_TRUE(acted);
   EXPECT_TRUE(wait_for_title(window, "left 20 30")) << x_.title(window);
+  close_normally(window);
+}
+
+// The position the game reads (mouse_x, mouse_y) follows the pointer, moved by xdotool as
+// remote desktops and input sharing tools move it, through the enlarged window's blocks; no
+// button is pressed, so only the pointer's motion can tell it.
+TEST_F(KobuOnX11, TheMousePositionTheGameReadsFollowsThePointer) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/mouse_position.o"));
+  start_kobu(dir_ / "Game", "--backend gdi --scale 2 -w");
+  std::optional<XWindow> found;
+  ASSERT_TRUE(wait_until([&] { return (found = x_.find_window_titled_from("mouse ")).has_value(); })) << output();
+  const XWindow window = *found;
+  ASSERT_TRUE(wait_until([&] { return x_.size(window) == std::pair{320, 240}; }));
+  const std::string id = std::to_string(window);
+  // Each point of the window, and the game pixel under it.
+  struct Move {
+    int x, y;
+    const char* title;
+  };
+  for (const Move& move : {Move{61, 81, "mouse 30 40"}, Move{301, 201, "mouse 150 100"}, Move{0, 239, "mouse 0 119"}}) {
+    ASSERT_TRUE(shell("timeout 10 xdotool mousemove --window " + id + " " + std::to_string(move.x) + " " +
+                      std::to_string(move.y)));
+    EXPECT_TRUE(wait_for_title(window, move.title)) << x_.title(window);
+  }
   close_normally(window);
 }
 

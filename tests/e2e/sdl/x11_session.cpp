@@ -49,18 +49,25 @@ X11Session::~X11Session() {
 
 std::optional<XWindow> X11Session::find_window(const std::string& title, XWindow except) {
   XSync(display_, False);
-  return find_below(DefaultRootWindow(display_), title, except);
+  return find_below(DefaultRootWindow(display_), title, except, false);
 }
 
-std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title, XWindow except) {
+std::optional<XWindow> X11Session::find_window_titled_from(const std::string& prefix) {
+  XSync(display_, False);
+  return find_below(DefaultRootWindow(display_), prefix, 0, true);
+}
+
+std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title, XWindow except,
+                                              bool prefix) {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
   std::optional<XWindow> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
-    if (children[i] != except && viewable(children[i]) && this->title(children[i]) == title) found = children[i];
-    else found = find_below(children[i], title, except);
+    const std::string name = children[i] != except && viewable(children[i]) ? this->title(children[i]) : std::string();
+    if (!name.empty() && (prefix ? name.rfind(title, 0) == 0 : name == title)) found = children[i];
+    else found = find_below(children[i], title, except, prefix);
   }
   if (children != nullptr) XFree(children);
   return found;

@@ -38,6 +38,8 @@ class X11Session {
   // A window on the screen other than `except` whose title is exactly `title` (UTF-8), if
   // one is there.
   std::optional<XWindow> find_window(const std::string& title, XWindow except = 0);
+  // The same for a title that starts with `prefix`.
+  std::optional<XWindow> find_window_titled_from(const std::string& prefix);
   bool exists(XWindow window);
   // The window's width and height; 0, 0 when it is gone.
   std::pair<int, int> size(XWindow window);
@@ -59,7 +61,7 @@ class X11Session {
   void request_close(XWindow window);
 
  private:
-  std::optional<XWindow> find_below(XWindow parent, const std::string& title, XWindow except);
+  std::optional<XWindow> find_below(XWindow parent, const std::string& title, XWindow except, bool prefix);
   bool viewable(XWindow window);
 
   Display* display_ = nullptr;
