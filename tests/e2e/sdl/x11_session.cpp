@@ -150,6 +150,17 @@ WindowIcon X11Session::icon(XWindow window) {
   return icon;
 }
 
+XWindow X11Session::cover(int x, int y, int width, int height, std::uint32_t colour) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = colour;
+  const Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
 void X11Session::request_close(XWindow window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

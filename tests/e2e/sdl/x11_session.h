@@ -57,6 +57,9 @@ class X11Session {
   void set_input_focus(XWindow window);
   // The first icon of the window's icon list.
   WindowIcon icon(XWindow window);
+  // A plain window of one colour (0xRRGGBB) over that part of the screen, for as long as the
+  // session lasts: what lies under the windows that come later.
+  XWindow cover(int x, int y, int width, int height, std::uint32_t colour);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
   void request_close(XWindow window);
 
