@@ -86,5 +86,20 @@ TEST_F(BandGameOnX11, TheWindowOpensAtTheLargestMultipleThatFits) {
   EXPECT_TRUE(click_seen(window, 805, 609, "left 80 60")) << x_.title(window);
 }
 
+// Eight times the screen the game starts with (210 × 49) would be 1680 columns, more than the
+// desktop's 1600: the window is seven times it, and the program says so.
+TEST_F(KobuOnX11, AScaleTooLargeForTheDesktopGivesTheLargestThatFitsAndSaysSo) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
+  start_kobu(dir_ / "Game", "--backend gdi --scale 8 -w");
+  const std::optional<XWindow> window = wait_for_window("echo ready");
+  ASSERT_TRUE(window) << "the game window did not appear\n" << output();
+  EXPECT_EQ(x_.size(*window), (std::pair{1470, 343}));
+  EXPECT_EQ(output(),
+            "kobu: 8 times the game screen (210 x 49) does not fit the desktop (1600 x 1200); the window is 7 times it "
+            "instead\n");
+  close_normally(*window);
+}
+
 }  // namespace
 }  // namespace kobu::testing
