@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/sdl/dialog_placement.h"
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
@@ -74,6 +75,8 @@ SDL_Keycode keycode_of(DialogKey key) {
     case DialogKey::Escape: return SDLK_ESCAPE;
     case DialogKey::Up: return SDLK_UP;
     case DialogKey::Down: return SDLK_DOWN;
+    case DialogKey::Left: return SDLK_LEFT;
+    case DialogKey::Right: return SDLK_RIGHT;
     case DialogKey::Home: return SDLK_HOME;
     case DialogKey::End: return SDLK_END;
     case DialogKey::Y: return SDLK_y;
@@ -235,6 +238,14 @@ bool DialogSession::open(const std::string& title, Size size, SDL_Window* owner,
   cursor_shown_before_ = SDL_ShowCursor(SDL_QUERY);
   SDL_ShowCursor(SDL_ENABLE);
   return true;
+}
+
+void DialogSession::set_icon(const ProgramPicture& icon) {
+  if (window_ == nullptr) return;
+  if (SDL_Surface* surface = surface_of(icon)) {
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+  }
 }
 
 SDL_Texture* DialogSession::picture_texture(const DialogPicture& picture) {

@@ -66,6 +66,8 @@ class DialogSession {
   // Makes the window: centred on `owner` and modal for it, or centred on the desktop. A
   // dialog takes the keyboard when the program has it, or when `foreground` says so.
   bool open(const std::string& title, Size size, SDL_Window* owner, bool foreground = false);
+  // The window's icon (after open); an empty picture leaves it without one.
+  void set_icon(const ProgramPicture& icon);
   // A picture as a texture; nullptr when it cannot be made.
   SDL_Texture* picture_texture(const DialogPicture& picture);
 
