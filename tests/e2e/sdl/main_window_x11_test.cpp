@@ -52,9 +52,11 @@ TEST_P(MainWindowOnX11, OpensOnceWhereItStaysAndPaintedBehindAStartUpErrorBox) {
   const bool backdrop = std::string(GetParam()) == "gdi";
   const platform::ProgramPicture picture = host::program_backdrop();
   const auto box_at = x_.position(*box);
-  const auto [box_width, box_height] = x_.size(*box);
+  const std::pair<int, int> box_size = x_.size(*box);
   ASSERT_TRUE(box_at);
+  // The box's rectangle in the window.
   const int box_x = box_at->first - 380, box_y = box_at->second - 502;
+  const int box_width = box_size.first, box_height = box_size.second;
   std::string difference;
   const bool painted = wait_until([&] {
     const ScreenPicture shown = x_.grab(*window);
