@@ -260,6 +260,20 @@ SDL_Texture* DialogSession::picture_texture(const DialogPicture& picture) {
   return texture;
 }
 
+// Not SDL_WaitEventTimeout: while it waits, SDL's X11 driver wakes itself with an event sent
+// to one of the program's windows over a second connection to the server, which can reach
+// the server after the window is gone (the dialog closing on the key just read); the error
+// that comes back ends the program (Xlib's default handling of an error). Looking at the
+// queue every few milliseconds sends no such event.
+bool DialogSession::wait_for_event(SDL_Event& e, Uint32 timeout_ms) {
+  const Uint64 until = SDL_GetTicks64() + timeout_ms;
+  for (;;) {
+    if (SDL_PollEvent(&e) != 0) return true;
+    if (SDL_GetTicks64() >= until) return false;
+    SDL_Delay(4);
+  }
+}
+
 std::optional<int> DialogSession::take_event(const SDL_Event& e, const DialogKeys& keys, bool& window_closed) {
   if (e.type == SDL_QUIT) {
     // Closing the last window makes SDL ask to quit: that one is the dialog's own.
@@ -296,7 +310,7 @@ int DialogSession::run(const std::function<std::optional<int>(DialogFrame&)>& dr
     bool window_closed = false;
     std::optional<int> answer;
     SDL_Event e;
-    bool have = driver_ != nullptr ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
+    bool have = driver_ != nullptr ? SDL_PollEvent(&e) != 0 : wait_for_event(e, 100);
     for (; have; have = SDL_PollEvent(&e) != 0) {
       const std::optional<int> pressed = take_event(e, keys, window_closed);
       if (!answer) answer = pressed;

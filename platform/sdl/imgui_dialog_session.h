@@ -78,6 +78,8 @@ class DialogSession {
   ImFont* add_font(const FontFile& file, float size, ImFontGlyphRangesBuilder& builder);
   std::vector<char>& font_data(const std::string& path);
   void read_pixels(DialogFrame& frame);
+  // The next event, waiting up to `timeout_ms` for one; false when none came.
+  bool wait_for_event(SDL_Event& e, Uint32 timeout_ms);
   // Sorts one event out; the button it presses, if any.
   std::optional<int> take_event(const SDL_Event& e, const DialogKeys& keys, bool& window_closed);
   void push_key(SDL_Keycode key);
