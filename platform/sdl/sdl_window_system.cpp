@@ -31,16 +31,18 @@ bool SdlWindowSystem::register_class(const WindowClass& window_class) {
 
 namespace {
 
-// Every window may be drawn by the GPU-like presenters, whose renderers and contexts need a
-// window made for OpenGL: SDL would otherwise make the window again in place the first time
-// one is created for it, unmapping the window the user sees and mapping a new one (which
-// also takes the keyboard again). Without OpenGL (a driver without it) the window is made
-// as it can be.
-SDL_Window* make_sdl_window(const std::string& title_utf8, const WindowParams& params, Uint32 flags) {
+// The game's window (the framed one) is drawn by presenters whose renderers and contexts
+// need a window made for OpenGL: SDL would otherwise make the window again in place the
+// first time one is created for it, unmapping the window the user sees and mapping a new one
+// (which also takes the keyboard again). Without OpenGL (a driver without it) the window is
+// made as it can be.
+SDL_Window* make_sdl_window(const std::string& title_utf8, const WindowParams& params, Uint32 flags, bool opengl) {
   const int width = std::max(1, params.width), height = std::max(1, params.height);
-  if (SDL_Window* window = SDL_CreateWindow(title_utf8.c_str(), params.x, params.y, width, height,
-                                            flags | SDL_WINDOW_OPENGL))
-    return window;
+  if (opengl) {
+    if (SDL_Window* window = SDL_CreateWindow(title_utf8.c_str(), params.x, params.y, width, height,
+                                              flags | SDL_WINDOW_OPENGL))
+      return window;
+  }
   return SDL_CreateWindow(title_utf8.c_str(), params.x, params.y, width, height, flags);
 }
 
@@ -62,7 +64,7 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
   const bool framed = (params.style & WS_CAPTION) == WS_CAPTION;
   if (framed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-  SDL_Window* sdl_window = make_sdl_window(cp932_to_utf8(params.title), params, flags);
+  SDL_Window* sdl_window = make_sdl_window(cp932_to_utf8(params.title), params, flags, framed);
   if (sdl_window == nullptr) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return kNoWindow;
