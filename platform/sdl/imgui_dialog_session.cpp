@@ -226,6 +226,10 @@ bool DialogSession::open(const std::string& title, Size size, SDL_Window* owner,
   platform_backend_ = ImGui_ImplSDL2_InitForSDLRenderer(window_);
   renderer_backend_ = ImGui_ImplSDLRenderer_Init(renderer_);
   if (!platform_backend_ || !renderer_backend_) return false;
+  if (SDL_Surface* icon = surface_of(icon_)) {
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+  }
   SDL_ShowWindow(window_);
   // A dialog of the program in front takes the keyboard from its owner; it does not pull
   // the program in front of the one the user works in unless asked to.
@@ -238,14 +242,6 @@ bool DialogSession::open(const std::string& title, Size size, SDL_Window* owner,
   cursor_shown_before_ = SDL_ShowCursor(SDL_QUERY);
   SDL_ShowCursor(SDL_ENABLE);
   return true;
-}
-
-void DialogSession::set_icon(const ProgramPicture& icon) {
-  if (window_ == nullptr) return;
-  if (SDL_Surface* surface = surface_of(icon)) {
-    SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
-    SDL_FreeSurface(surface);
-  }
 }
 
 SDL_Texture* DialogSession::picture_texture(const DialogPicture& picture) {

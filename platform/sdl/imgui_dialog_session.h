@@ -66,8 +66,9 @@ class DialogSession {
   // Makes the window: centred on `owner` and modal for it, or centred on the desktop. A
   // dialog takes the keyboard when the program has it, or when `foreground` says so.
   bool open(const std::string& title, Size size, SDL_Window* owner, bool foreground = false);
-  // The window's icon (after open); an empty picture leaves it without one.
-  void set_icon(const ProgramPicture& icon);
+  // The icon the window is shown with, from its first moment (so: before open); without
+  // one, or with an empty picture, it has none.
+  void set_icon(const ProgramPicture& icon) { icon_ = icon; }
   // A picture as a texture; nullptr when it cannot be made.
   SDL_Texture* picture_texture(const DialogPicture& picture);
 
@@ -94,6 +95,7 @@ class DialogSession {
   Uint32 window_id_ = 0;
   Uint32 owner_id_ = 0;
   std::string title_;
+  ProgramPicture icon_;
   bool platform_backend_ = false;
   bool renderer_backend_ = false;
   int cursor_shown_before_ = -1;

@@ -109,9 +109,9 @@ std::optional<LauncherResult> ImguiDialogs::run_launcher(const LauncherModel& mo
       kFontSize + radios * (frame_height + style.ItemSpacing.y) + 2 * style.WindowPadding.y;
   const float height = kPadding + static_cast<float>(model.picture.height) + style.ItemSpacing.y + group_height +
                        style.ItemSpacing.y + frame_height + kPadding;
+  session.set_icon(model.icon);
   if (!session.open(caption, {static_cast<int>(content_width + 2 * kPadding), static_cast<int>(height)}, nullptr))
     return std::nullopt;
-  session.set_icon(model.icon);
   SDL_Texture* picture = session.picture_texture(model.picture);
 
   const ImVec2 picture_size(static_cast<float>(model.picture.width), static_cast<float>(model.picture.height));
