@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/launcher_picture.h"
+#include "host/program_icons.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::host {
@@ -31,6 +32,7 @@ int run_launcher(base::Settings& settings, platform::Platform& platform) {
   platform::LauncherModel model;
   model.dialog = kLauncherDialog;
   model.caption = sjis("ゲーム設定");
+  model.icon = program_icon(kWindowIcon);
   model.picture = launcher_picture();
   model.display_group = sjis("表示設定");
   model.start_button = {kStartButton, sjis("ゲーム開始")};

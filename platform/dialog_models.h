@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/window_system.h"
 
 namespace kobu::platform {
 
@@ -30,6 +31,7 @@ struct DialogPicture {
 struct LauncherModel {
   int dialog = 0;  // template number
   std::string caption;
+  ProgramPicture icon;  // the dialog window's icon, as the desktop shows it; none when empty
   DialogPicture picture;
   std::string display_group;           // the group around the radio buttons
   std::vector<DialogControl> radios;   // one group: at most one is checked

@@ -41,7 +41,7 @@ struct DialogFrame {
   }
 };
 
-enum class DialogKey { None, Enter, Escape, Up, Down, Home, End, Y, N };
+enum class DialogKey { None, Enter, Escape, Up, Down, Left, Right, Home, End, Y, N };
 
 struct DialogInput {
   float x = -1, y = -1;  // pointer position for the next frame

@@ -7,9 +7,10 @@
 namespace kobu::platform::sdl {
 namespace {
 
-// SDL gives GL contexts only to windows made for OpenGL. Creating an SDL renderer of the
-// "opengl" kind turns the window into one (SDL re-creates it in place, same identity);
-// the renderer itself is not kept.
+// SDL gives GL contexts only to windows made for OpenGL. The window system makes its windows
+// so; for one that is not (no OpenGL when it was made), creating an SDL renderer of the
+// "opengl" kind turns the window into one (SDL re-creates it in place, same identity); the
+// renderer itself is not kept.
 bool make_opengl_window(SDL_Window* window) {
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0) return true;
   for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "platform/sdl/dialog_placement.h"
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
+namespace {
 
 // A hint set for a while and put back as it was afterwards.
 class ScopedHint {
@@ -33,8 +35,6 @@ class ScopedHint {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-namespace {
 
 // The window an event belongs to; 0 for events of no window (quit, joysticks, ...).
 Uint32 window_of(const SDL_Event& e) {
@@ -75,6 +75,8 @@ SDL_Keycode keycode_of(DialogKey key) {
     case DialogKey::Escape: return SDLK_ESCAPE;
     case DialogKey::Up: return SDLK_UP;
     case DialogKey::Down: return SDLK_DOWN;
+    case DialogKey::Left: return SDLK_LEFT;
+    case DialogKey::Right: return SDLK_RIGHT;
     case DialogKey::Home: return SDLK_HOME;
     case DialogKey::End: return SDLK_END;
     case DialogKey::Y: return SDLK_y;
@@ -148,7 +150,6 @@ DialogSession::DialogSession(SdlWindowSystem& windows, const DialogDriver* drive
 DialogSession::~DialogSession() {
   if (renderer_backend_) ImGui_ImplSDLRenderer_Shutdown();
   if (platform_backend_) ImGui_ImplSDL2_Shutdown();
-  clickthrough_.reset();
   ImGui::DestroyContext(context_);
   ImGui::SetCurrentContext(previous_context_);
   for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
@@ -222,11 +223,13 @@ bool DialogSession::open(const std::string& title, Size size, SDL_Window* owner,
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ == nullptr) return false;
-  // The backend lets clicks through to windows without focus, for as long as it runs.
-  clickthrough_ = std::make_unique<ScopedHint>(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   platform_backend_ = ImGui_ImplSDL2_InitForSDLRenderer(window_);
   renderer_backend_ = ImGui_ImplSDLRenderer_Init(renderer_);
   if (!platform_backend_ || !renderer_backend_) return false;
+  if (SDL_Surface* icon = surface_of(icon_)) {
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+  }
   SDL_ShowWindow(window_);
   // A dialog of the program in front takes the keyboard from its owner; it does not pull
   // the program in front of the one the user works in unless asked to.
@@ -251,6 +254,20 @@ SDL_Texture* DialogSession::picture_texture(const DialogPicture& picture) {
   SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
   textures_.push_back(texture);
   return texture;
+}
+
+// Not SDL_WaitEventTimeout: while it waits, SDL's X11 driver wakes itself with an event sent
+// to one of the program's windows over a second connection to the server, which can reach
+// the server after the window is gone (the dialog closing on the key just read); the error
+// that comes back ends the program (Xlib's default handling of an error). Looking at the
+// queue every few milliseconds sends no such event.
+bool DialogSession::wait_for_event(SDL_Event& e, Uint32 timeout_ms) {
+  const Uint64 until = SDL_GetTicks64() + timeout_ms;
+  for (;;) {
+    if (SDL_PollEvent(&e) != 0) return true;
+    if (SDL_GetTicks64() >= until) return false;
+    SDL_Delay(4);
+  }
 }
 
 std::optional<int> DialogSession::take_event(const SDL_Event& e, const DialogKeys& keys, bool& window_closed) {
@@ -289,7 +306,7 @@ int DialogSession::run(const std::function<std::optional<int>(DialogFrame&)>& dr
     bool window_closed = false;
     std::optional<int> answer;
     SDL_Event e;
-    bool have = driver_ != nullptr ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
+    bool have = driver_ != nullptr ? SDL_PollEvent(&e) != 0 : wait_for_event(e, 100);
     for (; have; have = SDL_PollEvent(&e) != 0) {
       const std::optional<int> pressed = take_event(e, keys, window_closed);
       if (!answer) answer = pressed;

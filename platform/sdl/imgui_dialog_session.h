@@ -33,8 +33,6 @@ void record(DialogFrame& frame, DialogItem kind, int id, std::string text, bool 
 // The usable area of the desktop a window is on (the first display's without a window).
 PixelRect usable_area(SDL_Window* window);
 
-class ScopedHint;
-
 // What the keys do in a dialog.
 struct DialogKeys {
   std::optional<int> enter;   // the button Enter presses
@@ -68,6 +66,9 @@ class DialogSession {
   // Makes the window: centred on `owner` and modal for it, or centred on the desktop. A
   // dialog takes the keyboard when the program has it, or when `foreground` says so.
   bool open(const std::string& title, Size size, SDL_Window* owner, bool foreground = false);
+  // The icon the window is shown with, from its first moment (so: before open); without
+  // one, or with an empty picture, it has none.
+  void set_icon(const ProgramPicture& icon) { icon_ = icon; }
   // A picture as a texture; nullptr when it cannot be made.
   SDL_Texture* picture_texture(const DialogPicture& picture);
 
@@ -78,6 +79,8 @@ class DialogSession {
   ImFont* add_font(const FontFile& file, float size, ImFontGlyphRangesBuilder& builder);
   std::vector<char>& font_data(const std::string& path);
   void read_pixels(DialogFrame& frame);
+  // The next event, waiting up to `timeout_ms` for one; false when none came.
+  bool wait_for_event(SDL_Event& e, Uint32 timeout_ms);
   // Sorts one event out; the button it presses, if any.
   std::optional<int> take_event(const SDL_Event& e, const DialogKeys& keys, bool& window_closed);
   void push_key(SDL_Keycode key);
@@ -92,10 +95,10 @@ class DialogSession {
   Uint32 window_id_ = 0;
   Uint32 owner_id_ = 0;
   std::string title_;
+  ProgramPicture icon_;
   bool platform_backend_ = false;
   bool renderer_backend_ = false;
   int cursor_shown_before_ = -1;
-  std::unique_ptr<ScopedHint> clickthrough_;
   std::vector<SDL_Texture*> textures_;
   std::vector<SDL_Event> kept_;
   // Font bytes and glyph ranges the atlas points into for its whole life.

@@ -51,6 +51,27 @@ std::optional<int> highlight_after(SDL_Keycode key, int selected, int count) {
   }
 }
 
+// The radio button checked after an arrow key, as a Windows dialog moves the check through
+// its group: Down and Right to the next enabled button, Up and Left to the one before, round
+// from the last to the first; with none checked, to the first or the last. nullopt for other
+// keys and for a group without an enabled button.
+std::optional<int> radio_after(SDL_Keycode key, const std::vector<DialogControl>& radios, int checked) {
+  int step = 0;
+  if (key == SDLK_DOWN || key == SDLK_RIGHT) step = 1;
+  if (key == SDLK_UP || key == SDLK_LEFT) step = -1;
+  const int count = static_cast<int>(radios.size());
+  if (step == 0 || count == 0) return std::nullopt;
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (radios[static_cast<std::size_t>(i)].id == checked) at = i;
+  if (at < 0) at = step > 0 ? count - 1 : 0;  // the first step then lands on an end
+  for (int n = 1; n <= count; ++n) {
+    const DialogControl& radio = radios[static_cast<std::size_t>(((at + step * n) % count + count) % count)];
+    if (radio.enabled) return radio.id;
+  }
+  return std::nullopt;
+}
+
 // Scrolls the list just enough to show the item drawn last whole.
 void keep_in_view() {
   const float top = ImGui::GetWindowPos().y, bottom = top + ImGui::GetWindowHeight();
@@ -64,7 +85,8 @@ void keep_in_view() {
 }  // namespace
 
 std::optional<LauncherResult> ImguiDialogs::run_launcher(const LauncherModel& model, const DialogDriver* driver) {
-  DialogSession session(windows_, driver, true);
+  // The arrow keys move the check through the radio buttons, not a focus between controls.
+  DialogSession session(windows_, driver, false);
   const std::string caption = cp932_to_utf8(model.caption);
   const std::string group = cp932_to_utf8(model.display_group);
   const std::string start = cp932_to_utf8(model.start_button.text);
@@ -87,6 +109,7 @@ std::optional<LauncherResult> ImguiDialogs::run_launcher(const LauncherModel& mo
       kFontSize + radios * (frame_height + style.ItemSpacing.y) + 2 * style.WindowPadding.y;
   const float height = kPadding + static_cast<float>(model.picture.height) + style.ItemSpacing.y + group_height +
                        style.ItemSpacing.y + frame_height + kPadding;
+  session.set_icon(model.icon);
   if (!session.open(caption, {static_cast<int>(content_width + 2 * kPadding), static_cast<int>(height)}, nullptr))
     return std::nullopt;
   SDL_Texture* picture = session.picture_texture(model.picture);
@@ -96,6 +119,10 @@ std::optional<LauncherResult> ImguiDialogs::run_launcher(const LauncherModel& mo
   for (const DialogControl& radio : model.radios) {
     if (radio.checked && checked == 0) checked = radio.id;
   }
+  DialogKeys keys{model.start_button.id, model.end_button.id, [&](SDL_Keycode key, bool) -> std::optional<int> {
+                    if (const std::optional<int> next = radio_after(key, model.radios, checked)) checked = *next;
+                    return std::nullopt;
+                  }};
   const int button = session.run(
       [&](DialogFrame& frame) -> std::optional<int> {
         ImGui::PushFont(font);
@@ -122,7 +149,7 @@ std::optional<LauncherResult> ImguiDialogs::run_launcher(const LauncherModel& mo
         ImGui::PopFont();
         return pressed;
       },
-      {model.start_button.id, model.end_button.id, {}});
+      keys);
 
   LauncherResult result;
   result.button = button;

@@ -17,7 +17,8 @@ namespace kobu::platform::sdl {
 // highlighted face. A dialog runs its own event loop until a button is pressed or the
 // window is closed (imgui_dialog_session.h tells what becomes of other windows' events);
 // in the launcher and the font selection Enter presses the first button, Escape and
-// closing the second, and a quit request also closes them. The system cursor shows over
+// closing the second, and a quit request also closes them; the arrow keys move the
+// launcher's check through its radio buttons and the font selection's highlight. The system cursor shows over
 // a dialog.
 class ImguiDialogs {
  public:

@@ -15,8 +15,18 @@ std::int16_t SdlInput::key_state(int virtual_key) { return keys_.key_state(virtu
 
 void SdlInput::send_key_up(int virtual_key) { keys_.release(virtual_key); }
 
+// Over a window, the position is the one its own mouse events last told: SDL's global
+// state is read from the server only when SDL has seen a device move, which synthetic motion
+// (remote desktops, input sharing tools, xdotool) never shows it. Outside every window of
+// the program, the global state is all there is.
 Point SdlInput::cursor_position() {
   Point p;
+  if (SDL_Window* over = SDL_GetMouseFocus()) {
+    Point at;
+    SDL_GetMouseState(&at.x, &at.y);
+    SDL_GetWindowPosition(over, &p.x, &p.y);
+    return {p.x + at.x, p.y + at.y};
+  }
   SDL_GetGlobalMouseState(&p.x, &p.y);
   return p;
 }

@@ -15,7 +15,8 @@ namespace kobu::platform::sdl {
 class SdlWindowSystem;
 
 // Polled input: the key table and the input method's composition that the window system
-// keeps from SDL's events, SDL's mouse position and SDL's cursor. Main thread only.
+// keeps from SDL's events, the mouse position SDL keeps from them and SDL's cursor. Main
+// thread only.
 class SdlInput final : public Input {
  public:
   SdlInput(KeyStateTable& keys, SdlWindowSystem& windows) : keys_(keys), windows_(windows) {}

@@ -19,6 +19,11 @@ bool requested(const std::string& driver) {
 }  // namespace
 
 SdlVideoSession::SdlVideoSession() {
+  // A click that brings a window to the front is also a click in it, as on Windows. SDL's
+  // X11 driver otherwise drops a click that comes within 10 ms of the window getting the
+  // keyboard, which on a busy machine is any click that activates the window: the program
+  // sees both at once.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     std::string reason = SDL_GetError();
     SDL_Quit();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sdl/black_window_background.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/text/text_encoding.h"
 #include "platform/virtual_keys.h"
@@ -28,12 +29,32 @@ bool SdlWindowSystem::register_class(const WindowClass& window_class) {
   return true;
 }
 
+namespace {
+
+// The game's window (the framed one) is drawn by presenters whose renderers and contexts
+// need a window made for OpenGL: SDL would otherwise make the window again in place the
+// first time one is created for it, unmapping the window the user sees and mapping a new one
+// (which also takes the keyboard again). Without OpenGL (a driver without it) the window is
+// made as it can be.
+SDL_Window* make_sdl_window(const std::string& title_utf8, const WindowParams& params, Uint32 flags, bool opengl) {
+  const int width = std::max(1, params.width), height = std::max(1, params.height);
+  if (opengl) {
+    if (SDL_Window* window = SDL_CreateWindow(title_utf8.c_str(), params.x, params.y, width, height,
+                                              flags | SDL_WINDOW_OPENGL))
+      return window;
+  }
+  return SDL_CreateWindow(title_utf8.c_str(), params.x, params.y, width, height, flags);
+}
+
+}  // namespace
+
 WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
   const auto found = classes_.find(params.class_name);
   if (found == classes_.end()) return kNoWindow;
 
   const bool visible = (params.style & WS_VISIBLE) != 0;
-  Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  // Shown only once it stands where it stays, enlarged and painted black.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
   // A popup without a caption is how the games ask for a frameless (full-screen) window.
   if ((params.style & WS_POPUP) != 0 && (params.style & WS_CAPTION) == 0) {
     flags |= SDL_WINDOW_BORDERLESS;
@@ -43,20 +64,19 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
   const bool framed = (params.style & WS_CAPTION) == WS_CAPTION;
   if (framed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-  SDL_Window* sdl_window =
-      SDL_CreateWindow(cp932_to_utf8(params.title).c_str(), params.x, params.y,
-                       std::max(1, params.width), std::max(1, params.height), flags);
+  SDL_Window* sdl_window = make_sdl_window(cp932_to_utf8(params.title), params, flags, framed);
   if (sdl_window == nullptr) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return kNoWindow;
   }
+  give_black_background(sdl_window);
 
   const WindowHandle handle = next_handle_++;
   Window& window = windows_[handle];
   window.sdl = sdl_window;
   window.window_class = found->second;
   window.title = params.title;
-  window.state = visible ? ShowState::Normal : ShowState::Hidden;
+  window.state = ShowState::Hidden;
   window.scaled = framed;
   if (framed) place_client(handle, {params.x, params.y, params.width, params.height});
 
@@ -68,6 +88,12 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
       windows_.erase(it);
     }
     return kNoWindow;
+  }
+  if (visible) {
+    if (Window* made = find(handle)) {
+      SDL_ShowWindow(made->sdl);
+      made->state = ShowState::Normal;
+    }
   }
   return handle;
 }

@@ -127,7 +127,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   // Window scaling (sdl_window_view.cpp).
   Size game_client_size(const Window& window) const;
-  int factor_for(const Window& window, Size client) const;
+  int factor_for(const Window& window, Size client);
   PictureFit fit(const Window& window, Size area) const;
   Point window_to_client(const Window& window, Point window_point) const;
   Point client_to_window(const Window& window, Point client_point) const;
@@ -151,6 +151,8 @@ class SdlWindowSystem final : public WindowSystem {
   InputRecorder* recorder_ = nullptr;
   WindowHandle next_handle_ = 1;
   WindowScaling scaling_;
+  // The game screen size for which the factor asked for was last said to be too large.
+  std::optional<std::pair<int, int>> told_reduced_;
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus
   std::vector<int> kept_keys_;

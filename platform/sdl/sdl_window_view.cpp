@@ -5,6 +5,7 @@
 // back in its coordinates. A window in full screen is shown at its own size: there the
 // display enlarges the screen itself.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/sdl/sdl_window_system.h"
 
@@ -44,12 +45,20 @@ Size SdlWindowSystem::game_client_size(const Window& window) const {
   return window.client;
 }
 
-int SdlWindowSystem::factor_for(const Window& window, Size client) const {
-  if (scaling_.factor > 0) return scaling_.factor;
+int SdlWindowSystem::factor_for(const Window& window, Size client) {
   const SDL_Rect bounds = usable_bounds(window.sdl);
   const Borders b = borders_of(window.sdl);
   const Size area{bounds.w - b.left - b.right, bounds.h - b.top - b.bottom};
-  return whole_factor_fit(area, client).factor;
+  const WindowFactor chosen = window_factor(scaling_.factor, area, client);
+  // Said once for each size of the game's screen that does not fit as asked.
+  if (chosen.reduced && told_reduced_ != std::pair{client.width, client.height}) {
+    told_reduced_ = std::pair{client.width, client.height};
+    std::fprintf(stderr,
+                 "kobu: %d times the game screen (%d x %d) does not fit the desktop (%d x %d); the window is %d "
+                 "times it instead\n",
+                 scaling_.factor, client.width, client.height, area.width, area.height, chosen.factor);
+  }
+  return chosen.factor;
 }
 
 PictureFit SdlWindowSystem::fit(const Window& window, Size area) const {

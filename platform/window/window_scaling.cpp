@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text/text_encoding.h"
+#include "platform/window/picture_fit.h"
 
 namespace kobu::platform {
 namespace {
@@ -36,6 +37,14 @@ WindowScaling window_scaling(const std::optional<std::vector<SettingValue>>& sto
   if (command_line.factor > 0) scaling.factor = command_line.factor;
   if (command_line.smooth) scaling.smooth = true;
   return scaling;
+}
+
+WindowFactor window_factor(int requested, Size area, Size client) {
+  if (area.width <= 0 || area.height <= 0) return {requested > 0 ? requested : 1, false};
+  const int fits = whole_factor_fit(area, client).factor;
+  if (requested <= 0) return {fits, false};
+  if (requested <= fits) return {requested, false};
+  return {fits, true};
 }
 
 }  // namespace kobu::platform

@@ -80,6 +80,23 @@ TEST_F(KobuOnX11, KeysAndClicksReachTheScriptAndClosingAsksFirst) {
   EXPECT_NE(read_file(dir_ / "Game/save/kobu_error.log").find(sjis("ゲームを終了しました")), std::string::npos);
 }
 
+// The launcher, shown when no --backend chooses the display, carries the program's icon as
+// the game window does; Escape ends the program there.
+TEST_F(KobuOnX11, TheLauncherCarriesTheProgramsIcon) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
+  start_kobu(dir_ / "Game", "-w");
+  const std::optional<XWindow> launcher = wait_for_window("ゲーム設定");
+  ASSERT_TRUE(launcher) << "no launcher\n" << output();
+  const WindowIcon icon = x_.icon(*launcher);
+  const platform::ProgramPicture expected = host::program_icon(host::kWindowIcon);
+  EXPECT_EQ(icon.width, expected.width);
+  EXPECT_EQ(icon.height, expected.height);
+  EXPECT_EQ(icon.pixels, expected.pixels);
+  ASSERT_TRUE(shell("timeout 10 xdotool windowfocus --sync " + std::to_string(*launcher) + " key Escape"));
+  EXPECT_EQ(wait_for_exit(), (std::optional<int>{0})) << output();
+}
+
 // A player's run recorded with --record replays headless to the same picture: what the
 // game got (clicks at their points, typed characters, the close button) is in the record.
 TEST_F(KobuOnX11, ARecordedRunReplaysHeadlessToTheSamePicture) {

@@ -8,37 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/sdl/band_screen_picture.h"
-#include "tests/e2e/sdl/kobu_x11_fixture.h"
+#include "tests/e2e/sdl/band_game_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobu::testing {
 namespace {
-
-class BandGameOnX11 : public KobuOnX11 {
- protected:
-  XWindow start_band_game(const std::string& options) {
-    dir_.write("Game/save/.keep", "");
-    dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/band_clicks.o"));
-    start_kobu(dir_ / "Game", options + " -w --screenshot " + dir_ / "shot.png");
-    const std::optional<XWindow> window = wait_for_window("bands ready");
-    EXPECT_TRUE(window) << "the game window did not appear\n" << output();
-    return window.value_or(0);
-  }
-
-  // A left click at (x, y) of the window, and the title that tells where the game saw it.
-  bool click_seen(XWindow window, int x, int y, const std::string& title) {
-    return shell("timeout 10 xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                 std::to_string(y) + " click 1") &&
-           wait_for_title(window, title);
-  }
-
-  ::testing::AssertionResult shows(XWindow window, const ScreenPicture& expected) {
-    ScreenPicture shown;
-    if (wait_until([&] { return (shown = x_.grab(window)) == expected; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << first_difference(shown, expected);
-  }
-};
 
 class ScaledWindowOnX11 : public BandGameOnX11, public ::testing::WithParamInterface<const char*> {};
 
@@ -110,6 +84,21 @@ TEST_F(BandGameOnX11, TheWindowOpensAtTheLargestMultipleThatFits) {
   })) << x_.size(window).first
       << "x" << x_.size(window).second;
   EXPECT_TRUE(click_seen(window, 805, 609, "left 80 60")) << x_.title(window);
+}
+
+// Eight times the screen the game starts with (210 × 49) would be 1680 columns, more than the
+// desktop's 1600: the window is seven times it, and the program says so.
+TEST_F(KobuOnX11, AScaleTooLargeForTheDesktopGivesTheLargestThatFitsAndSaysSo) {
+  dir_.write("Game/save/.keep", "");
+  dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/echo_input.o"));
+  start_kobu(dir_ / "Game", "--backend gdi --scale 8 -w");
+  const std::optional<XWindow> window = wait_for_window("echo ready");
+  ASSERT_TRUE(window) << "the game window did not appear\n" << output();
+  EXPECT_EQ(x_.size(*window), (std::pair{1470, 343}));
+  EXPECT_EQ(output(),
+            "kobu: 8 times the game screen (210 x 49) does not fit the desktop (1600 x 1200); the window is 7 times it "
+            "instead\n");
+  close_normally(*window);
 }
 
 }  // namespace

@@ -49,18 +49,25 @@ X11Session::~X11Session() {
 
 std::optional<XWindow> X11Session::find_window(const std::string& title, XWindow except) {
   XSync(display_, False);
-  return find_below(DefaultRootWindow(display_), title, except);
+  return find_below(DefaultRootWindow(display_), title, except, false);
 }
 
-std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title, XWindow except) {
+std::optional<XWindow> X11Session::find_window_titled_from(const std::string& prefix) {
+  XSync(display_, False);
+  return find_below(DefaultRootWindow(display_), prefix, 0, true);
+}
+
+std::optional<XWindow> X11Session::find_below(XWindow parent, const std::string& title, XWindow except,
+                                              bool prefix) {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
   std::optional<XWindow> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
-    if (children[i] != except && viewable(children[i]) && this->title(children[i]) == title) found = children[i];
-    else found = find_below(children[i], title, except);
+    const std::string name = children[i] != except && viewable(children[i]) ? this->title(children[i]) : std::string();
+    if (!name.empty() && (prefix ? name.rfind(title, 0) == 0 : name == title)) found = children[i];
+    else found = find_below(children[i], title, except, prefix);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -126,6 +133,11 @@ XWindow X11Session::input_focus() {
   return focus;
 }
 
+void X11Session::set_input_focus(XWindow window) {
+  XSetInputFocus(display_, window != 0 ? window : None, RevertToNone, CurrentTime);
+  XSync(display_, False);
+}
+
 WindowIcon X11Session::icon(XWindow window) {
   const Property list = read_property(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL);
   WindowIcon icon;
@@ -136,6 +148,17 @@ WindowIcon X11Session::icon(XWindow window) {
   icon.height = static_cast<int>(height);
   for (unsigned long i = 0; i < width * height; ++i) icon.pixels.push_back(static_cast<std::uint32_t>(list.longs[2 + i]));
   return icon;
+}
+
+XWindow X11Session::cover(int x, int y, int width, int height, std::uint32_t colour) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = colour;
+  const Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
 }
 
 void X11Session::request_close(XWindow window) {

@@ -38,6 +38,8 @@ class X11Session {
   // A window on the screen other than `except` whose title is exactly `title` (UTF-8), if
   // one is there.
   std::optional<XWindow> find_window(const std::string& title, XWindow except = 0);
+  // The same for a title that starts with `prefix`.
+  std::optional<XWindow> find_window_titled_from(const std::string& prefix);
   bool exists(XWindow window);
   // The window's width and height; 0, 0 when it is gone.
   std::pair<int, int> size(XWindow window);
@@ -50,13 +52,19 @@ class X11Session {
   ScreenPicture grab(XWindow window);
   // The window that has the keyboard focus (0 for none).
   XWindow input_focus();
+  // Gives the keyboard to the window, or to no window at all for 0, as a window manager
+  // does when the user turns to another program.
+  void set_input_focus(XWindow window);
   // The first icon of the window's icon list.
   WindowIcon icon(XWindow window);
+  // A plain window of one colour (0xRRGGBB) over that part of the screen, for as long as the
+  // session lasts: what lies under the windows that come later.
+  XWindow cover(int x, int y, int width, int height, std::uint32_t colour);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
   void request_close(XWindow window);
 
  private:
-  std::optional<XWindow> find_below(XWindow parent, const std::string& title, XWindow except);
+  std::optional<XWindow> find_below(XWindow parent, const std::string& title, XWindow except, bool prefix);
   bool viewable(XWindow window);
 
   Display* display_ = nullptr;

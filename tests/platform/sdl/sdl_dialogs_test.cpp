@@ -307,6 +307,32 @@ TEST_F(SdlDialogsTest, LauncherEndsWithTheEndButtonClosingAndEscapeAndStartsWith
   }
 }
 
+// The arrow keys move the check through the group as in a Windows dialog: Down and Right to
+// the next button, Up and Left to the one before, round from the last to the first, past
+// the disabled one (1005).
+TEST_F(SdlDialogsTest, LauncherCheckFollowsTheArrowKeys) {
+  using sdl::DialogKey;
+  struct Step {
+    DialogKey key;
+    int checked;
+  };
+  const Step kSteps[] = {{DialogKey::Down, 1003}, {DialogKey::Down, 1004}, {DialogKey::Up, 1003},
+                         {DialogKey::Up, 1004},   {DialogKey::Right, 1003}, {DialogKey::Left, 1004},
+                         {DialogKey::Left, 1003}};
+  for (const Step& step : kSteps) script_.key(step.key);
+  script_.key(DialogKey::Enter);
+  const LauncherResult result = platform_->dialogs().run_launcher(launcher_model());
+  EXPECT_EQ(result.button, 1);
+  EXPECT_EQ(result.checked_radio, 1003);
+  for (std::size_t i = 0; i < std::size(kSteps); ++i) {
+    for (const int radio : {1003, 1004, 1005}) {
+      const DialogItemView* item = script_.after(i + 1).find(DialogItem::Radio, radio);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->checked, radio == kSteps[i].checked) << "after key " << i << ", radio " << radio;
+    }
+  }
+}
+
 TEST_F(SdlDialogsTest, LauncherDrawsThePicture) {
   script_.capture().click(DialogItem::Button, 2);
   platform_->dialogs().run_launcher(launcher_model());
