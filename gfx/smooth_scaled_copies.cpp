@@ -171,6 +171,21 @@ std::int64_t overlap(std::int64_t q, std::int64_t dn, std::int64_t j, std::int64
   return std::min((q + 1) * dn, (j + 1) * sn) - std::max(q * dn, j * sn);
 }
 
+// A reduced pixel from its weighted sums (blue, green and red of squares, alpha plain) over
+// `sh` rows: the channels' roots, or blue alone into an 8-bit frame.
+void store_average(const StartupTables& tables, const Frame& dest, std::uint8_t* d,
+                   const std::array<std::int64_t, 4>& sums, std::int64_t sh) {
+  const auto blue = static_cast<std::uint32_t>(isqrt(tables, sums[0] / sh));
+  if (dest.bits_per_pixel == 8) {
+    *d = static_cast<std::uint8_t>(blue);
+    return;
+  }
+  const auto green = static_cast<std::uint32_t>(isqrt(tables, sums[1] / sh));
+  const auto red = static_cast<std::uint32_t>(isqrt(tables, sums[2] / sh));
+  const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(sums[3] / sh, 255));
+  store32(d, (alpha << 24) | rgb(red, green, blue));
+}
+
 // hzcopy, the width shrinking or staying: each destination pixel the area average of the
 // source pixels it covers, colour channels through their squares. Here sw ≥ dw > 0; a
 // mirrored height takes the source rows from sy upward, and a zero source height covers
@@ -204,15 +219,7 @@ void reduce_by_pixel(const DrawContext& ctx, const Frame& source, Frame& dest, c
         }
         for (int k = 0; k < 4; ++k) sums[k] += static_cast<std::int64_t>(Wide{weight} * row[k] / 65536);
       }
-      const auto blue = static_cast<std::uint32_t>(isqrt(ctx.tables, sums[0] / sh));
-      if (dest.bits_per_pixel == 8) {
-        *d = static_cast<std::uint8_t>(blue);
-      } else {
-        const auto green = static_cast<std::uint32_t>(isqrt(ctx.tables, sums[1] / sh));
-        const auto red = static_cast<std::uint32_t>(isqrt(ctx.tables, sums[2] / sh));
-        const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(sums[3] / sh, 255));
-        store32(d, (alpha << 24) | rgb(red, green, blue));
-      }
+      store_average(ctx.tables, dest, d, sums, sh);
     }
   }
 }
@@ -279,16 +286,7 @@ void reduce_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, co
     }
     std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
     for (std::size_t k = 0; k < n; ++k, d += db) {
-      const std::array<std::int64_t, 4>& s = sums[k];
-      const auto blue = static_cast<std::uint32_t>(isqrt(ctx.tables, s[0] / sh));
-      if (dest.bits_per_pixel == 8) {
-        *d = static_cast<std::uint8_t>(blue);
-      } else {
-        const auto green = static_cast<std::uint32_t>(isqrt(ctx.tables, s[1] / sh));
-        const auto red = static_cast<std::uint32_t>(isqrt(ctx.tables, s[2] / sh));
-        const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(s[3] / sh, 255));
-        store32(d, (alpha << 24) | rgb(red, green, blue));
-      }
+      store_average(ctx.tables, dest, d, sums[k], sh);
     }
   }
 }

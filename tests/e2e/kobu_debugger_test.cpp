@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/dap_client.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 #include "tools/asm/disassembler.h"
 
@@ -389,19 +390,6 @@ TEST(KobuDebugger, AScriptErrorStopsBeforeItsBox) {
     if (m.value("event", "") == "output" && m["body"]["category"] == "stderr") errors.push_back(m["body"]["output"]);
   EXPECT_EQ(errors, std::vector<std::string>{"the script tarnwick stopped with an error at code position 4 (line 7) in "
                                              "ngetvar: 未使用変数(#1[hex])を使用しました\n"});
-}
-
-// A port no one listens on now.
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 // The same session over a TCP connection on 127.0.0.1.

@@ -1,9 +1,6 @@
 // The text hook's WebSocket server as a browser text-hooker page meets it: connected while
 // the demo plays, it receives the lines of the text log, in order.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -12,23 +9,11 @@
 #include <vector>
 
 #include "tests/e2e/demo_game.h"
+#include "tests/support/free_port.h"
 #include "tests/support/websocket_client.h"
 
 namespace kobu::testing {
 namespace {
-
-// A port no one listens on now.
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 TEST(KobuTextHook, ClientsOfTheSocketGetTheLinesOfTheLogInOrder) {
   TempDir dir;
