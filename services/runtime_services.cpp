@@ -2,6 +2,7 @@
 
 #include "data/save_folder.h"
 #include "engine/runtime.h"
+#include "services/backlog/backlog.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
 #include "services/text/text_log.h"
@@ -13,7 +14,9 @@ RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(optio
 
 RuntimeServices::~RuntimeServices() {
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
-  if (runtime_ && runtime_->kept_keys == pacing_.get()) runtime_->kept_keys = nullptr;
+  if (runtime_ && runtime_->kept_keys == &kept_keys_) runtime_->kept_keys = nullptr;
+  // Closed first, the backlog gives the clock and the input back.
+  backlog_.reset();
   // The readers go before the voice they speak with.
   sinks_.clear();
 }
@@ -44,14 +47,25 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
   pacing_ = std::make_unique<pacing::Pacing>(
       options_.pacing, runtime.platform.clock(), runtime.platform.trace(),
       pacing::fast_forward_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
-  runtime.platform.windows().set_kept_keys({pacing_->key()});
-  runtime.kept_keys = pacing_.get();
+  std::vector<int> kept = {pacing_->key()};
+  // The backlog too is always there, where the platform can show it.
+  if (platform::BacklogView* view = runtime.platform.backlog_view()) {
+    backlog_ = std::make_unique<backlog::Backlog>(
+        backlog::BacklogHost{*view, runtime.platform.windows(), *pacing_, runtime.platform.trace(),
+                             [&runtime] { return runtime.state.main_window; },
+                             [this, &runtime] { return runtime.diagnostics.clock_ms() - start_ms_; }},
+        backlog::backlog_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
+    kept.push_back(backlog_->key());
+  }
+  runtime.platform.windows().set_kept_keys(std::move(kept));
+  runtime.kept_keys = &kept_keys_;
 
-  if (!sinks.empty() || options_.pacing.skip_read) {
+  if (!sinks.empty() || options_.pacing.skip_read || backlog_) {
     sinks_ = std::move(sinks);
     stream_ = std::make_unique<text::TextStream>();
     for (const auto& sink : sinks_) stream_->add_sink(*sink);
     if (options_.pacing.skip_read) stream_->add_sink(*pacing_);
+    if (backlog_) stream_->add_sink(*backlog_);
     runtime.text_events = stream_.get();
   }
   runtime_ = &runtime;
@@ -59,6 +73,7 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 }
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
+  start_ms_ = start_ms;
   if (stream_) stream_->set_origin(start_ms);
   // The save folder is known once the game's settings are read.
   if (options_.pacing.skip_read && runtime_) {
@@ -76,6 +91,19 @@ void RuntimeServices::game_ended() {
   if (stream_) stream_->finish();
   if (pacing_ && !read_lines_path_.empty() && pacing_->read_lines().changed())
     pacing_->read_lines().save(runtime_->platform.files(), read_lines_path_);
+}
+
+void RuntimeServices::KeptKeys::kept_key(int virtual_key, bool down) {
+  if (services_.backlog_ && services_.backlog_->take_key(virtual_key, down, false)) return;
+  if (services_.pacing_) services_.pacing_->kept_key(virtual_key, down);
+}
+
+void RuntimeServices::KeptKeys::kept_key_repeated(int virtual_key) {
+  if (services_.backlog_) services_.backlog_->take_key(virtual_key, true, true);
+}
+
+void RuntimeServices::KeptKeys::kept_wheel(int delta) {
+  if (services_.backlog_) services_.backlog_->wheel(delta);
 }
 
 }  // namespace kobu::services
