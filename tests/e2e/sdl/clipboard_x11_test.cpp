@@ -25,7 +25,9 @@ TEST_F(KobuOnX11, TheClipboardHookPutsEachLineOnTheClipboard) {
   if (!shell("command -v xclip >/dev/null")) GTEST_SKIP() << "xclip is not installed";
   dir_.write("Game/save/.keep", "");
   dir_.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/text_scene.o"));
-  start_kobu(dir_ / "Game", "--backend gdi --scale 1 -w --text-hook clipboard --text-log " + dir_ / "text.log");
+  // The run ends by itself once its time is over: the quit question is not this test's.
+  start_kobu(dir_ / "Game",
+             "--backend gdi --scale 1 -w --run-for 4000 --text-hook clipboard --text-log " + dir_ / "text.log");
   const std::optional<XWindow> window = wait_for_window("tarnwick");
   ASSERT_TRUE(window) << "the game window did not appear\n" << output();
   // The scene's last line, the one finished last, is what the clipboard holds.
@@ -42,7 +44,9 @@ TEST_F(KobuOnX11, TheClipboardHookPutsEachLineOnTheClipboard) {
     at = end + 1;
   }
   EXPECT_EQ(texts, "横書きの文章 Text・１２\n一ビットの字 Bits\n縁取り Ab\n縦書き「ー」\n星の丘へ\n");
-  close_normally(*window);
+  const std::optional<int> exit_code = wait_for_exit();
+  ASSERT_TRUE(exit_code) << "kobu did not end when its time was over";
+  EXPECT_EQ(*exit_code, 0) << output();
 }
 
 }  // namespace
