@@ -7,6 +7,10 @@ class KeptKeyListener {
  public:
   virtual ~KeptKeyListener() = default;
   virtual void kept_key(int virtual_key, bool down) = 0;
+  // While the program keeps all input (an overlay has it): a key held down repeats, and
+  // the wheel turns (120 a notch, positive away from the user).
+  virtual void kept_key_repeated(int /*virtual_key*/) {}
+  virtual void kept_wheel(int /*delta*/) {}
 };
 
 }  // namespace kobu::engine

@@ -168,7 +168,12 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
       take_screenshot(runtime);
       return 0;
     case WM_APP_KEPT_KEY:
-      if (runtime.kept_keys) runtime.kept_keys->kept_key(static_cast<int>(m.wparam), m.lparam != 0);
+      if (!runtime.kept_keys) return 0;
+      if (m.lparam == 2) runtime.kept_keys->kept_key_repeated(static_cast<int>(m.wparam));
+      else runtime.kept_keys->kept_key(static_cast<int>(m.wparam), m.lparam != 0);
+      return 0;
+    case WM_APP_KEPT_WHEEL:
+      if (runtime.kept_keys) runtime.kept_keys->kept_wheel(static_cast<std::int16_t>(high_word(m.wparam)));
       return 0;
     case WM_APP_QUICK_SAVE:
       runtime.state.quick_state_request = 1;

@@ -60,11 +60,14 @@ inline constexpr std::uint32_t WM_APP = 0x8000;
 // instead of its key messages and never set its key state, so the game does not see it.
 inline constexpr std::uint32_t WM_APP_SCREENSHOT = WM_APP + 1;
 // A key the program keeps for itself (WindowSystem::set_kept_keys) went down (lparam 1) or
-// up (lparam 0); wparam is its virtual-key code. Key repeats are not sent.
+// up (lparam 0); wparam is its virtual-key code. Key repeats are sent (lparam 2) only while
+// the program keeps all input (WindowSystem::set_input_kept).
 inline constexpr std::uint32_t WM_APP_KEPT_KEY = WM_APP + 2;
 // The quick-save and quick-load keys were pressed, kept from the game the same way.
 inline constexpr std::uint32_t WM_APP_QUICK_SAVE = WM_APP + 3;
 inline constexpr std::uint32_t WM_APP_QUICK_LOAD = WM_APP + 4;
+// The wheel turned while the program keeps all input; wparam and lparam as WM_MOUSEWHEEL's.
+inline constexpr std::uint32_t WM_APP_KEPT_WHEEL = WM_APP + 5;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "services/dap/debug_session.h"
 #include "services/debug/debug_core.h"
+#include "services/backlog/backlog.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
 #include "services/text/text_log.h"
@@ -24,7 +25,9 @@ RuntimeServices::~RuntimeServices() {
   if (runtime_ && options_.debugger) runtime_->diagnostics.set_line_listener({});
   debug_core_.reset();
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
-  if (runtime_ && runtime_->kept_keys == pacing_.get()) runtime_->kept_keys = nullptr;
+  if (runtime_ && runtime_->kept_keys == &kept_keys_) runtime_->kept_keys = nullptr;
+  // Closed first, the backlog gives the clock and the input back.
+  backlog_.reset();
   // The readers go before the voice they speak with.
   sinks_.clear();
 }
@@ -55,14 +58,25 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
   pacing_ = std::make_unique<pacing::Pacing>(
       options_.pacing, runtime.platform.clock(), runtime.platform.trace(),
       pacing::fast_forward_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
-  runtime.platform.windows().set_kept_keys({pacing_->key()});
-  runtime.kept_keys = pacing_.get();
+  std::vector<int> kept = {pacing_->key()};
+  // The backlog too is always there, where the platform can show it.
+  if (platform::BacklogView* view = runtime.platform.backlog_view()) {
+    backlog_ = std::make_unique<backlog::Backlog>(
+        backlog::BacklogHost{*view, runtime.platform.windows(), *pacing_, runtime.platform.trace(),
+                             [&runtime] { return runtime.state.main_window; },
+                             [this, &runtime] { return runtime.diagnostics.clock_ms() - start_ms_; }},
+        backlog::backlog_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
+    kept.push_back(backlog_->key());
+  }
+  runtime.platform.windows().set_kept_keys(std::move(kept));
+  runtime.kept_keys = &kept_keys_;
 
-  if (!sinks.empty() || options_.pacing.skip_read) {
+  if (!sinks.empty() || options_.pacing.skip_read || backlog_) {
     sinks_ = std::move(sinks);
     stream_ = std::make_unique<text::TextStream>();
     for (const auto& sink : sinks_) stream_->add_sink(*sink);
     if (options_.pacing.skip_read) stream_->add_sink(*pacing_);
+    if (backlog_) stream_->add_sink(*backlog_);
     runtime.text_events = stream_.get();
   }
   if (options_.debugger) {
@@ -82,6 +96,7 @@ void RuntimeServices::game_started(std::int32_t start_ms) {
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
     else start_ms = runtime_->diagnostics.game_start_ms();
   }
+  start_ms_ = start_ms;
   if (stream_) stream_->set_origin(start_ms);
   // The save folder is known once the game's settings are read.
   if (options_.pacing.skip_read && runtime_) {
@@ -127,6 +142,19 @@ void RuntimeServices::game_ended() {
   // The tasks are released after the loop; the debugger looks at them no more.
   if (options_.debugger) options_.debugger->detach();
   debug_core_.reset();
+}
+
+void RuntimeServices::KeptKeys::kept_key(int virtual_key, bool down) {
+  if (services_.backlog_ && services_.backlog_->take_key(virtual_key, down, false)) return;
+  if (services_.pacing_) services_.pacing_->kept_key(virtual_key, down);
+}
+
+void RuntimeServices::KeptKeys::kept_key_repeated(int virtual_key) {
+  if (services_.backlog_) services_.backlog_->take_key(virtual_key, true, true);
+}
+
+void RuntimeServices::KeptKeys::kept_wheel(int delta) {
+  if (services_.backlog_) services_.backlog_->wheel(delta);
 }
 
 }  // namespace kobu::services

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kept_keys.h"
 #include "services/pacing/pacing.h"
 
 namespace kobu::engine {
@@ -28,6 +29,10 @@ class DebugCore;
 namespace dap {
 class DebugSession;
 }
+
+namespace backlog {
+class Backlog;
+}  // namespace backlog
 
 namespace text {
 class TextStream;
@@ -75,12 +80,30 @@ class RuntimeServices {
   // What the window title should say for a moment about a quick save or load (CP932), once;
   // empty when there is nothing to say.
   std::string take_title_note() { return std::move(title_note_); }
+  // The lines read, on their key; null before attach and where the platform cannot draw it.
+  backlog::Backlog* backlog() { return backlog_.get(); }
 
  private:
+  // The kept keys go to the backlog first (all of them while it is open), then to
+  // fast-forward.
+  class KeptKeys final : public engine::KeptKeyListener {
+   public:
+    explicit KeptKeys(RuntimeServices& services) : services_(services) {}
+    void kept_key(int virtual_key, bool down) override;
+    void kept_key_repeated(int virtual_key) override;
+    void kept_wheel(int delta) override;
+
+   private:
+    RuntimeServices& services_;
+  };
+
   ServiceOptions options_;
   engine::Runtime* runtime_ = nullptr;
   std::unique_ptr<text::TextStream> stream_;
   std::unique_ptr<pacing::Pacing> pacing_;
+  std::unique_ptr<backlog::Backlog> backlog_;
+  KeptKeys kept_keys_{*this};
+  std::int32_t start_ms_ = 0;
   std::string read_lines_path_;  // where --skip-read keeps the lines read
   std::vector<std::unique_ptr<text::TextLineSink>> sinks_;
   std::unique_ptr<platform::Speech> speech_;

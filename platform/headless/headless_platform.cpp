@@ -131,7 +131,9 @@ void HeadlessPlatform::key_event(int virtual_key, bool down) {
     if (down && windows_.active_window() != kNoWindow) windows_.post_message({windows_.active_window(), own, 0, 0});
     return;
   }
-  if (windows_.kept_key(virtual_key)) {
+  if (windows_.kept_key(virtual_key) || windows_.input_kept()) {
+    // A key held for the game before all input was kept comes up for it still.
+    if (!down && windows_.input_kept() && input_.key_state(virtual_key) < 0) input_.set_key(virtual_key, false);
     if (windows_.active_window() != kNoWindow)
       windows_.post_message({windows_.active_window(), WM_APP_KEPT_KEY, static_cast<std::uintptr_t>(virtual_key),
                              down ? 1 : 0});
@@ -152,7 +154,8 @@ void HeadlessPlatform::key_event(int virtual_key, bool down) {
 }
 
 void HeadlessPlatform::type_text(std::string_view cp932) {
-  if (windows_.active_window() == kNoWindow) return;  // typing reaches the focused window only
+  // Typing reaches the focused window only, and not while the program keeps all input.
+  if (windows_.active_window() == kNoWindow || windows_.input_kept()) return;
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     const auto b = static_cast<unsigned char>(cp932[i]);
     if (is_cp932_lead_byte(b) && i + 1 < cp932.size()) {
@@ -184,6 +187,11 @@ void HeadlessPlatform::mouse_move(Point client) {
 }
 
 void HeadlessPlatform::mouse_button(int virtual_button, bool down) {
+  if (windows_.input_kept()) {
+    // Only a button held before comes up.
+    if (!down) input_.set_key(virtual_button, false);
+    return;
+  }
   input_.set_key(virtual_button, down);
   std::uint32_t message = 0;
   switch (virtual_button) {
@@ -201,7 +209,8 @@ void HeadlessPlatform::wheel(int delta) {
   const WindowHandle target = input_target();
   const Point screen = input_.cursor_position();
   const auto wparam = static_cast<std::uintptr_t>((static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | (mouse_flags() & 0xFFFF));
-  windows_.post_message({target, WM_MOUSEWHEEL, wparam, make_lparam(screen.x, screen.y)});
+  windows_.post_message(
+      {target, windows_.input_kept() ? WM_APP_KEPT_WHEEL : WM_MOUSEWHEEL, wparam, make_lparam(screen.x, screen.y)});
 }
 
 }  // namespace kobu::platform

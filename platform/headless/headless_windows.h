@@ -45,6 +45,8 @@ class HeadlessWindows final : public WindowSystem {
   bool kept_key(int virtual_key) const {
     return std::find(kept_keys_.begin(), kept_keys_.end(), virtual_key) != kept_keys_.end();
   }
+  void set_input_kept(bool kept) override { input_kept_ = kept; }
+  bool input_kept() const { return input_kept_; }
   void set_clipboard_text(std::string_view text_cp932) override { clipboard_ = text_cp932; }
   const std::string& clipboard_text() const { return clipboard_; }
   void set_icon(WindowHandle window, const ProgramPicture& icon) override;
@@ -91,6 +93,7 @@ class HeadlessWindows final : public WindowSystem {
   Size last_size_;
   std::string clipboard_;
   std::vector<int> kept_keys_;
+  bool input_kept_ = false;
 };
 
 }  // namespace kobu::platform

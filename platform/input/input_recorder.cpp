@@ -54,7 +54,9 @@ std::optional<InputEvent> input_event_of(const Message& m, std::uint32_t time_ms
     case WM_KEYUP:
     case WM_SYSKEYUP: e = key(code, false); break;
     // A key the program keeps (fast-forward): replayed, it is kept again.
-    case WM_APP_KEPT_KEY: e = key(code, m.lparam != 0); break;
+    case WM_APP_KEPT_KEY:
+      if (m.lparam != 2) e = key(code, m.lparam != 0);  // a repeat comes again from the key held
+      break;
     case WM_CHAR:
       // Control characters come from their keys.
       if (code >= 0x20) e = typed(std::string(1, static_cast<char>(code)));
@@ -76,6 +78,7 @@ std::optional<InputEvent> input_event_of(const Message& m, std::uint32_t time_ms
     case WM_MBUTTONDOWN: e = button(VK_MBUTTON, true); break;
     case WM_MBUTTONUP: e = button(VK_MBUTTON, false); break;
     case WM_MOUSEWHEEL:
+    case WM_APP_KEPT_WHEEL:
       e.emplace();
       e->kind = InputEvent::Kind::Wheel;
       e->code = static_cast<std::int16_t>(high_word(m.wparam));

@@ -5,6 +5,7 @@
 namespace kobu::platform {
 
 void VideoAreas::remove(MoviePlayer& player) { std::erase(players_, &player); }
+void VideoAreas::remove(OverlayPicture& overlay) { std::erase(overlays_, &overlay); }
 
 void VideoAreas::draw_over(std::vector<std::uint32_t>& picture, Size size) {
   if (picture.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) return;
@@ -15,6 +16,8 @@ std::vector<WindowHandle> VideoAreas::visible_owners() const {
   std::vector<WindowHandle> owners;
   for (const MoviePlayer* p : players_)
     if (p->visible() && std::find(owners.begin(), owners.end(), p->owner()) == owners.end()) owners.push_back(p->owner());
+  for (const OverlayPicture* o : overlays_)
+    if (o->visible() && std::find(owners.begin(), owners.end(), o->owner()) == owners.end()) owners.push_back(o->owner());
   return owners;
 }
 
@@ -22,6 +25,8 @@ void VideoAreas::for_each_visible(const std::function<void(const PixelRect& area
   MovieFrame frame;
   for (MoviePlayer* p : players_)
     if (p->visible() && p->current_frame(frame)) draw(p->window_position(), frame);
+  for (OverlayPicture* o : overlays_)
+    if (o->visible() && o->current_frame(frame)) draw(o->area(), frame);
 }
 
 void draw_scaled(const MovieFrame& frame, const PixelRect& area, std::uint32_t* picture, Size size) {

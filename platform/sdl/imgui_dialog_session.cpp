@@ -92,8 +92,8 @@ std::uint32_t read_u32_be(const std::vector<char>& data, std::size_t at) {
   return v;
 }
 
-// Whether the bytes start like a TrueType/OpenType font or a collection holding face
-// `index`: the atlas builder trusts what it is given.
+}  // namespace
+
 bool looks_like_font(const std::vector<char>& data, int index) {
   if (data.size() < 12) return false;
   const std::uint32_t tag = read_u32_be(data, 0);
@@ -101,7 +101,7 @@ bool looks_like_font(const std::vector<char>& data, int index) {
   return index == 0 && (tag == 0x00010000 || tag == 0x74727565 || tag == 0x4F54544F);  // 1.0, "true", "OTTO"
 }
 
-std::vector<char> read_file(const std::string& path) {
+std::vector<char> read_file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return {};
   const std::streamoff size = in.tellg();
@@ -111,8 +111,6 @@ std::vector<char> read_file(const std::string& path) {
   if (!in.read(data.data(), size)) return {};
   return data;
 }
-
-}  // namespace
 
 ImVec2 text_size(ImFont* font, const std::string& text) {
   return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
@@ -377,7 +375,7 @@ ImFont* DialogSession::add_font(const FontFile& file, float size, ImFontGlyphRan
 // A font file's bytes, read once however many fonts use it.
 std::vector<char>& DialogSession::font_data(const std::string& path) {
   std::unique_ptr<std::vector<char>>& data = fonts_data_[path];
-  if (!data) data = std::make_unique<std::vector<char>>(read_file(path));
+  if (!data) data = std::make_unique<std::vector<char>>(read_file_bytes(path));
   return *data;
 }
 

@@ -24,6 +24,11 @@ inline constexpr float kDialogFontSize = 16.0f;
 inline constexpr float kDialogPadding = 12.0f;  // around the dialog's contents
 
 ImVec2 text_size(ImFont* font, const std::string& text);
+// Whether the bytes start like a TrueType/OpenType font or a collection holding face
+// `index`: the atlas builder trusts what it is given.
+bool looks_like_font(const std::vector<char>& data, int index);
+// A file's bytes; empty when it cannot be read.
+std::vector<char> read_file_bytes(const std::string& path);
 // ImGui labels with the control number after "##", so equal texts stay distinct controls.
 std::string imgui_label(const std::string& text_utf8, int id);
 // Tells the driver where the last item went.

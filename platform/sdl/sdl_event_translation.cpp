@@ -27,6 +27,7 @@ void SdlWindowSystem::translate_event(const SDL_Event& event) {
       translate_key_event(event.key);
       break;
     case SDL_TEXTINPUT:
+      if (input_kept_) break;
       if (const WindowHandle handle = input_window(event.text.windowID)) {
         // The input method hands its composed text over as typed text.
         if (Window* window = find(handle)) window->composing = false;
@@ -129,6 +130,13 @@ void SdlWindowSystem::translate_key_event(const SDL_KeyboardEvent& event) {
       queue_.push_back({handle, own, 0, 0});
     return;
   }
+  if (input_kept_) {
+    // A key held for the game before all input was kept comes up for it still.
+    if (!down && keys_.held(vk)) keys_.release(vk);
+    if (const WindowHandle handle = input_window(event.windowID))
+      queue_.push_back({handle, WM_APP_KEPT_KEY, static_cast<std::uintptr_t>(vk), down ? (repeat ? 2 : 1) : 0});
+    return;
+  }
   if (kept_key(vk)) {
     if (const WindowHandle handle = input_window(event.windowID); handle && !repeat)
       queue_.push_back({handle, WM_APP_KEPT_KEY, static_cast<std::uintptr_t>(vk), down ? 1 : 0});
@@ -161,6 +169,11 @@ void SdlWindowSystem::translate_mouse_button(const SDL_MouseButtonEvent& event) 
       return;
   }
   const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  if (input_kept_) {
+    // Only a button held before comes up.
+    if (!down) keys_.release(vk);
+    return;
+  }
   if (down) {
     keys_.press(vk);
   } else {
@@ -186,7 +199,7 @@ void SdlWindowSystem::translate_mouse_wheel(const SDL_MouseWheelEvent& event) {
   // Unlike the other mouse messages, the wheel's position is in screen coordinates.
   int x = 0, y = 0;
   SDL_GetWindowPosition(window->sdl, &x, &y);
-  queue_.push_back({handle, WM_MOUSEWHEEL,
+  queue_.push_back({handle, input_kept_ ? WM_APP_KEPT_WHEEL : WM_MOUSEWHEEL,
                     (static_cast<std::uintptr_t>(high) << 16) | mouse_key_flags(keys_),
                     make_lparam(x + event.mouseX, y + event.mouseY)});
 }

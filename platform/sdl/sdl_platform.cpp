@@ -18,6 +18,7 @@
 #include "platform/speech/software_speech.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
+#include "platform/sdl/imgui_backlog_view.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -79,6 +80,7 @@ class SdlPlatform final : public Platform {
   Sound& sound() override { return sound_; }
   Mci* mci() override { return &mci_; }
   Trace& trace() override { return trace_; }
+  BacklogView* backlog_view() override { return &backlog_view_; }
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
     return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
@@ -141,6 +143,8 @@ class SdlPlatform final : public Platform {
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;
+  // Shown as the video areas are: made after them and gone before them.
+  ImGuiBacklogView backlog_view_{windows_, fonts_, video_areas_};
   std::unique_ptr<InputRecorder> recorder_;
 };
 

@@ -49,6 +49,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   void set_title(WindowHandle window, std::string_view title_cp932) override;
   void set_kept_keys(std::vector<int> virtual_keys) override { kept_keys_ = std::move(virtual_keys); }
+  void set_input_kept(bool kept) override { input_kept_ = kept; }
   bool kept_key(int virtual_key) const {
     return std::find(kept_keys_.begin(), kept_keys_.end(), virtual_key) != kept_keys_.end();
   }
@@ -156,6 +157,7 @@ class SdlWindowSystem final : public WindowSystem {
   WindowHandle focus_ = kNoWindow;  // the last window given focus with set_focus
   bool sdl_reports_focus_ = false;  // SDL has told of a window gaining focus
   std::vector<int> kept_keys_;
+  bool input_kept_ = false;
 };
 
 }  // namespace kobu::platform::sdl

@@ -6,16 +6,21 @@
 
 namespace kobu::services::pacing {
 
-int fast_forward_key(const std::optional<std::vector<platform::SettingValue>>& stored) {
+int stored_key(const std::optional<std::vector<platform::SettingValue>>& stored, std::string_view name, int fallback) {
   if (stored) {
+    const std::string folded = platform::cp932_fold_case(name);
     for (const platform::SettingValue& v : *stored) {
-      if (platform::cp932_fold_case(v.name) != "fastforward" || v.data.empty()) continue;
+      if (platform::cp932_fold_case(v.name) != folded || v.data.empty()) continue;
       char* end = nullptr;
       const long key = std::strtol(v.data.c_str(), &end, 0);
       if (*end == '\0' && key >= 0x08 && key <= 0xFE) return static_cast<int>(key);
     }
   }
-  return kDefaultFastForwardKey;
+  return fallback;
+}
+
+int fast_forward_key(const std::optional<std::vector<platform::SettingValue>>& stored) {
+  return stored_key(stored, "FastForward", kDefaultFastForwardKey);
 }
 
 Pacing::Pacing(const PacingOptions& options, platform::Clock& clock, platform::Trace& trace, int key)

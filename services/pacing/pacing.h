@@ -33,8 +33,10 @@ struct PacingOptions {
   bool operator==(const PacingOptions&) const = default;
 };
 
-// The fast-forward key the store names (a key from 0x08 to 0xFE in decimal or 0x hex), or
-// the default.
+// The key the store's value `name` (any case) names, a key from 0x08 to 0xFE in decimal or
+// 0x hex; `fallback` without one.
+int stored_key(const std::optional<std::vector<platform::SettingValue>>& stored, std::string_view name, int fallback);
+// The fast-forward key the store names (the value FastForward), or the default.
 int fast_forward_key(const std::optional<std::vector<platform::SettingValue>>& stored);
 
 class Pacing : public engine::KeptKeyListener, public text::TextLineSink {

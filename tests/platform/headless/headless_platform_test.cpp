@@ -262,6 +262,40 @@ TEST(HeadlessInput, TheScreenshotKeyNeverReachesTheGame) {
   EXPECT_EQ(w.pump(), std::vector<std::uint32_t>{});
 }
 
+// While the program keeps all input (an overlay has it), keys come as kept keys, the
+// wheel as the kept wheel, and the game gets neither typed text nor presses; a key and a
+// button held before still come up in its key states.
+TEST(HeadlessPlatform, WhileAllInputIsKeptTheGameGetsNoneOfIt) {
+  RecordingWindow w;
+  w.platform.windows().show_window(w.window, SW_SHOWNORMAL);
+  w.pump();
+  w.platform.key_event(VK_SHIFT, true);
+  w.platform.mouse_button(VK_RBUTTON, true);
+  w.pump();
+  w.platform.windows().set_input_kept(true);
+  w.platform.key_event(VK_RETURN, true);
+  w.platform.type_text("a");
+  w.platform.mouse_button(VK_LBUTTON, true);
+  w.platform.mouse_button(VK_LBUTTON, false);
+  w.platform.mouse_button(VK_RBUTTON, false);
+  w.platform.wheel(240);
+  w.platform.key_event(VK_SHIFT, false);
+  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_APP_KEPT_KEY, WM_APP_KEPT_WHEEL, WM_APP_KEPT_KEY}));
+  EXPECT_EQ(w.seen[w.seen.size() - 3].wparam, static_cast<std::uintptr_t>(VK_RETURN));
+  EXPECT_EQ(w.seen[w.seen.size() - 3].lparam, 1);
+  EXPECT_EQ(static_cast<std::int16_t>(high_word(w.seen[w.seen.size() - 2].wparam)), 240);
+  EXPECT_EQ(w.seen.back().lparam, 0);
+  Input& input = w.platform.input();
+  EXPECT_EQ(input.key_state(VK_RETURN), 0);
+  EXPECT_EQ(input.key_state(VK_LBUTTON), 0);
+  EXPECT_EQ(input.key_state(VK_RBUTTON), 0);
+  EXPECT_EQ(input.key_state(VK_SHIFT), 0);
+  // Given back, input reaches the game again.
+  w.platform.windows().set_input_kept(false);
+  w.platform.wheel(120);
+  EXPECT_EQ(w.pump(), std::vector<std::uint32_t>{WM_MOUSEWHEEL});
+}
+
 TEST(HeadlessPlatform, ScreenshotOfTheWindowPictureOutlivesTheWindow) {
   kobu::testing::TempDir dir;
   RecordingWindow w;

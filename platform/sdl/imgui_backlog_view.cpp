@@ -1,0 +1,164 @@
+#include "platform/sdl/imgui_backlog_view.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "platform/sdl/imgui_dialog_session.h"
+#include "platform/text/text_encoding.h"
+
+namespace kobu::platform::sdl {
+namespace {
+
+// The game's window stays as it was around the panel.
+const ImVec4 kPanelColour{((kBacklogPanelColour >> 16) & 0xFF) / 255.0f, ((kBacklogPanelColour >> 8) & 0xFF) / 255.0f,
+                          (kBacklogPanelColour & 0xFF) / 255.0f, 1.0f};
+const ImVec4 kTextColour{0.94f, 0.94f, 0.94f, 1.0f};
+const ImVec4 kPlaceColour{0.62f, 0.66f, 0.78f, 1.0f};
+
+}  // namespace
+
+ImGuiBacklogView::ImGuiBacklogView(SdlWindowSystem& windows, Fonts& fonts, VideoAreas& areas)
+    : windows_(windows), fonts_(fonts), areas_(areas) {
+  areas_.add(static_cast<OverlayPicture&>(*this));
+}
+
+ImGuiBacklogView::~ImGuiBacklogView() { areas_.remove(static_cast<OverlayPicture&>(*this)); }
+
+PixelRect ImGuiBacklogView::panel(Size client) {
+  return {kBacklogInset, kBacklogInset, std::max(1, client.width - 2 * kBacklogInset),
+          std::max(1, client.height - 2 * kBacklogInset)};
+}
+
+std::size_t ImGuiBacklogView::page_lines() {
+  // A window not there yet: the page of a 640 x 480 one.
+  Size client = owner_ != kNoWindow ? windows_.client_size(owner_) : Size{};
+  if (client.width <= 0 || client.height <= 0) client = {640, 480};
+  const float text = static_cast<float>(panel(client).height) - 2 * kBacklogPadding - kBacklogLineHeight;
+  return static_cast<std::size_t>(std::max(1.0f, text / kBacklogLineHeight));
+}
+
+void ImGuiBacklogView::show(WindowHandle window, const BacklogPage& page) {
+  owner_ = window;
+  const Size client = windows_.client_size(window);
+  area_ = panel(client.width > 0 && client.height > 0 ? client : Size{640, 480});
+  shown_ = draw(page);
+  windows_.invalidate(window);
+}
+
+void ImGuiBacklogView::hide() {
+  if (!shown_) return;
+  shown_ = false;
+  // What the panel covered is the game's picture again.
+  if (windows_.is_window(owner_)) windows_.invalidate(owner_);
+}
+
+bool ImGuiBacklogView::current_frame(MovieFrame& frame) {
+  if (picture_.pixels.empty()) return false;
+  frame = picture_;
+  return true;
+}
+
+const std::vector<char>& ImGuiBacklogView::font_data() {
+  if (!font_looked_up_) {
+    font_looked_up_ = true;
+    if (std::optional<FontFile> file = fonts_.font_file_for_face(sjis("ＭＳ ゴシック"))) {
+      font_index_ = file->index & 0xFFFF;  // the face in a collection
+      font_data_ = read_file_bytes(file->path);
+      if (!looks_like_font(font_data_, font_index_)) font_data_.clear();
+    }
+  }
+  return font_data_;
+}
+
+bool ImGuiBacklogView::draw(const BacklogPage& page) {
+  const int width = area_.width, height = area_.height;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (renderer == nullptr) {
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  io.DeltaTime = 1.0f / 60.0f;
+
+  // The atlas holds the characters of this page only.
+  const std::string place = std::to_string(page.lines_utf8.empty() ? 0 : page.first + 1) + "-" +
+                            std::to_string(page.first + page.lines_utf8.size()) + " / " + std::to_string(page.total);
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  for (const std::string& line : page.lines_utf8) builder.AddText(line.c_str(), line.c_str() + line.size());
+  ImVector<ImWchar> ranges;
+  builder.BuildRanges(&ranges);
+  const std::vector<char>& bytes = font_data();
+  ImFontConfig config;
+  config.SizePixels = kBacklogFontSize;
+  if (!bytes.empty()) {
+    config.FontDataOwnedByAtlas = false;
+    config.FontNo = font_index_;
+    config.OversampleH = config.OversampleV = 1;
+    config.PixelSnapH = true;
+    io.Fonts->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), kBacklogFontSize,
+                                   &config, ranges.Data);
+  } else {
+    io.Fonts->AddFontDefault(&config);
+  }
+  ImGui_ImplSDLRenderer_Init(renderer);
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, kPanelColour);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::Begin("backlog", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollWithMouse);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  ImFont* font = ImGui::GetFont();
+  const float wrap = static_cast<float>(width) - 2 * kBacklogPadding;
+  // Where the page stands among the lines kept, at the top right.
+  const ImVec2 place_size = text_size(font, place);
+  draw->AddText(ImVec2(static_cast<float>(width) - kBacklogPadding - place_size.x, kBacklogPadding),
+                ImGui::GetColorU32(kPlaceColour), place.c_str());
+  // Newest at the bottom, older ones above as far as they fit; a wrapped line takes more rows.
+  const float top = kBacklogPadding + kBacklogLineHeight;
+  float bottom = static_cast<float>(height) - kBacklogPadding;
+  const float spacing = kBacklogLineHeight - kBacklogFontSize;
+  for (auto line = page.lines_utf8.rbegin(); line != page.lines_utf8.rend(); ++line) {
+    const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, line->c_str(), line->c_str() + line->size());
+    const float y = bottom - size.y;
+    if (y < top) break;
+    draw->AddText(font, font->FontSize, ImVec2(kBacklogPadding, y), ImGui::GetColorU32(kTextColour), line->c_str(),
+                  line->c_str() + line->size(), wrap);
+    bottom = y - spacing;
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  ImGui::Render();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderFlush(renderer);
+  picture_.width = width;
+  picture_.height = height;
+  picture_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                    picture_.pixels.data(), width * 4);
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+}  // namespace kobu::platform::sdl
