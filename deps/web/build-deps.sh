@@ -60,6 +60,10 @@ build_one() {  # source package, then its cmake options
     local dsc
     dsc="$(ls "$src/${package}_"*.dsc | head -1)"
     dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
+    # The web build's own changes to a package, with the reason at the top of the patch.
+    if [ -f "$top/deps/web/patches/$package.patch" ]; then
+      patch -d "$dir" -p1 --quiet <"$top/deps/web/patches/$package.patch"
+    fi
   fi
   echo "web: building $package"
   case "$package" in
