@@ -55,8 +55,11 @@ build_one() {  # source package, then its cmake options
   if [ ! -d "$dir" ]; then
     local version
     version="$(awk -v p="$package" '$1 == p {print $2}' "$top/deps/web/packages.txt")"
-    (cd "$src" && rm -rf "$package"-* && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
-      { echo "web: cannot fetch $package=$version (run: ./dev web --update)" >&2; return 1; }
+    # Once with the lists as they are, and once more with fresh ones.
+    (cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
+      (apt-get "${apt_options[@]}" update >/dev/null &&
+       cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
+      { echo "web: cannot fetch the source package $package=$version (see deps/web/sources.list)" >&2; return 1; }
     local dsc
     dsc="$(ls "$src/${package}_"*.dsc | head -1)"
     dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
