@@ -91,10 +91,16 @@ inline typename L::U select(typename L::I mask, typename L::U yes, typename L::U
 // Whether every lane of v is zero: one test of the whole register in each instruction set.
 template <class L>
 inline bool none_set(typename L::I v) {
+  // The wide forms exist only in the units built for their instruction sets (the web
+  // build has neither).
   if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
     return _mm512_test_epi32_mask((__m512i)v, (__m512i)v) == 0;
+#endif
   } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
     return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+#endif
   } else {
     return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
   }

@@ -28,8 +28,10 @@ constexpr std::array<Layer, 10> kLayers = {{{"platform", 0},
 // The two platforms inside platform/; every other subfolder is a shared room.
 constexpr std::array<std::string_view, 2> kPlatforms = {"headless", "sdl"};
 
-constexpr std::array<std::string_view, 6> kOutsideTheLayers = {"tools",    "tests",     "bench",
-                                                               "examples", "packaging", "build"};
+// deps/ holds what builds the libraries and the web build's helpers (a table maker run at
+// build time, a header for the web's C++ library).
+constexpr std::array<std::string_view, 7> kOutsideTheLayers = {"tools",     "tests", "bench", "examples",
+                                                               "packaging", "build", "deps"};
 
 bool is_source(const std::filesystem::path& p) {
   const std::string ext = p.extension().string();

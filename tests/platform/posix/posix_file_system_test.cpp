@@ -209,7 +209,7 @@ TEST(PosixFileSystem, SyncsFilesAndFolders) {
   ASSERT_TRUE(files.set_current_directory(files.engine_path(dir.path()).value()));
   std::FILE* f = files.open_file("a.dat", "wb");
   ASSERT_NE(f, nullptr);
-  ASSERT_EQ(std::fputs("buffered", f), 1);
+  ASSERT_NE(std::fputs("buffered", f), EOF);
   EXPECT_TRUE(files.sync_file(f));
   // What the stream held is in the file before it is closed.
   EXPECT_EQ(kobu::testing::read_file(dir / "a.dat"), "buffered");
@@ -251,7 +251,7 @@ TEST(PosixFileSystem, OnlyRegularFilesOpen) {
   for (const char* mode : {"ab", "wb", "r+b"}) EXPECT_EQ(files.open_file("link.dat", mode), nullptr) << mode;
   f = files.open_file("plain.dat", "ab");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(std::fputs(" more", f), 1);
+  EXPECT_NE(std::fputs(" more", f), EOF);
   std::fclose(f);
   EXPECT_EQ(kobu::testing::read_file(dir / "game/plain.dat"), "plain more");
   f = files.open_file("new.dat", "wb");
@@ -295,7 +295,7 @@ TEST(PosixFileSystem, UniqueFilesAreNewFilesBesideTheirPrefix) {
   std::FILE* b = files.create_unique_file("saves\\slot.dat.new-", second);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(std::fputs("first", a), 1);
+  EXPECT_NE(std::fputs("first", a), EOF);
   std::fclose(a);
   std::fclose(b);
   EXPECT_NE(first, second);
