@@ -423,11 +423,16 @@ void fill(std::uint8_t* dst, std::size_t n, std::uint32_t colour) {
 
 template <class L>
 inline typename L::F square_root(typename L::F v) {
+  // As in none_set: the wide forms only in the units built for their instruction sets.
   if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
     // The zero-masked form: the plain one's undefined fill draws a false warning from g++ 12.
     return (typename L::F)_mm512_maskz_sqrt_ps(0xFFFF, (__m512)v);
+#endif
   } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
     return (typename L::F)_mm256_sqrt_ps((__m256)v);
+#endif
   } else {
     return (typename L::F)_mm_sqrt_ps((__m128)v);
   }

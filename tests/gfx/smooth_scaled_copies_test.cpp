@@ -180,7 +180,7 @@ TEST(SmoothScaledCopies, HostileArgumentsStayInsideTheFrames) {
 
 // The row loops against the pixel by pixel walk: random pictures (random alpha, a fifth
 // of them flat so that the equal-neighbour shortcut occurs), random sizes either way,
-// mirrored and clipped, into 32-bit and 8-bit destinations, every byte the same.
+// mirrored and clipped, into 32-bit and 8-bit destinations, every pixel the same.
 TEST(Hzcopy, RowLoopsGiveThePixelByPixelBytes) {
   std::mt19937 rng(30);
   const auto random_size = [&](std::int32_t limit) { return static_cast<std::int32_t>(rng() % limit) + 1; };
@@ -200,7 +200,9 @@ TEST(Hzcopy, RowLoopsGiveThePixelByPixelBytes) {
     Drawing a, b;
     hzcopy(a.ctx, *src, sx, sy, sw, sh, *fast, dx, dy, dw, dh);
     hzcopy_by_pixel(b.ctx, *src, sx, sy, sw, sh, *slow, dx, dy, dw, dh);
-    ASSERT_EQ(testing::storage(*fast), testing::storage(*slow))
+    // Pixel by pixel, not the storage blocks: where the pixels start in their block
+    // follows the allocator's alignment, which is not the same everywhere (the web build).
+    ASSERT_EQ(testing::pixels(*fast), testing::pixels(*slow))
         << "round " << round << " source " << sx << "," << sy << " " << sw << "x" << sh << " dest " << dx << ","
         << dy << " " << dw << "x" << dh << " bits " << bits;
     EXPECT_EQ(a.marks(), b.marks());
