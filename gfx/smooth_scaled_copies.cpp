@@ -301,40 +301,36 @@ void reduce(const DrawContext& ctx, const Frame& source, Frame& dest, const Scal
     reduce_by_pixel(ctx, source, dest, r, cols, rows);
 }
 
+using Walk = void (*)(const DrawContext&, const Frame&, Frame&, const ScaledRects&, const OffsetRange&,
+                      const OffsetRange&);
+
+// A negative size is turned into a mirrored read as in `zcopy`. The enlarging mix then
+// takes the floor of the (negative) source position with a fraction of 0..255, which is a
+// mirrored bilinear copy; the reducing average reads a mirrored height from sy upward.
+void scaled_copy(const DrawContext& ctx, Frame& source, Frame& dest, const ScaledRects& asked, Walk enlarging,
+                 Walk reducing) {
+  frame_prepare(source);
+  frame_prepare(dest);
+  const ScaledRects r = mirror_negative_sizes(asked);
+  const OffsetRange cols = visible_offsets(r.dx, r.dw, dest.width);
+  const OffsetRange rows = visible_offsets(r.dy, r.dh, dest.height);
+  if (!cols.empty() && !rows.empty() && drawable(dest))
+    (r.sw < r.dw ? enlarging : reducing)(ctx, source, dest, r, cols, rows);
+  ctx.mark(dest, r.dx, r.dy);
+  ctx.mark(dest, r.dx + r.dw, r.dy + r.dh);
+}
+
 }  // namespace
 
 void hzcopy_by_pixel(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
                      std::int32_t sh, Frame& dest, std::int32_t dx, std::int32_t dy, std::int32_t dw,
                      std::int32_t dh) {
-  frame_prepare(source);
-  frame_prepare(dest);
-  const ScaledRects r = mirror_negative_sizes({sx, sy, sw, sh, dx, dy, dw, dh});
-  const OffsetRange cols = visible_offsets(r.dx, r.dw, dest.width);
-  const OffsetRange rows = visible_offsets(r.dy, r.dh, dest.height);
-  if (!cols.empty() && !rows.empty() && drawable(dest)) {
-    if (r.sw < r.dw) enlarge_by_pixel(ctx, source, dest, r, cols, rows);
-    else reduce_by_pixel(ctx, source, dest, r, cols, rows);
-  }
-  ctx.mark(dest, r.dx, r.dy);
-  ctx.mark(dest, r.dx + r.dw, r.dy + r.dh);
+  scaled_copy(ctx, source, dest, {sx, sy, sw, sh, dx, dy, dw, dh}, enlarge_by_pixel, reduce_by_pixel);
 }
 
-// A negative size is turned into a mirrored read as in `zcopy`. The enlarging mix then
-// takes the floor of the (negative) source position with a fraction of 0..255, which is a
-// mirrored bilinear copy; the reducing average reads a mirrored height from sy upward.
 void hzcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
             std::int32_t sh, Frame& dest, std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh) {
-  frame_prepare(source);
-  frame_prepare(dest);
-  const ScaledRects r = mirror_negative_sizes({sx, sy, sw, sh, dx, dy, dw, dh});
-  const OffsetRange cols = visible_offsets(r.dx, r.dw, dest.width);
-  const OffsetRange rows = visible_offsets(r.dy, r.dh, dest.height);
-  if (!cols.empty() && !rows.empty() && drawable(dest)) {
-    if (r.sw < r.dw) enlarge(ctx, source, dest, r, cols, rows);
-    else reduce(ctx, source, dest, r, cols, rows);
-  }
-  ctx.mark(dest, r.dx, r.dy);
-  ctx.mark(dest, r.dx + r.dw, r.dy + r.dh);
+  scaled_copy(ctx, source, dest, {sx, sy, sw, sh, dx, dy, dw, dh}, enlarge, reduce);
 }
 
 namespace {
