@@ -72,60 +72,64 @@ int main(int argc, char** argv) {
 
   host::use_game_disc_folder(command_line);
 
-  if (const std::string& shot = command_line.platform.screenshot_path; !shot.empty()) {
-    // Found out now rather than after the whole run.
-    if (const std::string why = platform::why_not_writable(shot); !why.empty()) {
-      std::fprintf(stderr, "kobu: cannot write the screenshot %s: %s\n", shot.c_str(), why.c_str());
-      return ended(2);
+  // A debugger's restart makes the run again from the start, with the same options and
+  // input file, in the same session.
+  for (;;) {
+    if (const std::string& shot = command_line.platform.screenshot_path; !shot.empty()) {
+      // Found out now rather than after the whole run.
+      if (const std::string why = platform::why_not_writable(shot); !why.empty()) {
+        std::fprintf(stderr, "kobu: cannot write the screenshot %s: %s\n", shot.c_str(), why.c_str());
+        return ended(2);
+      }
     }
-  }
-  if (const std::string& record = command_line.platform.record_path; !record.empty()) {
-    if (const std::string why = platform::why_not_writable(record); !why.empty()) {
-      std::fprintf(stderr, "kobu: cannot write the input record %s: %s\n", record.c_str(), why.c_str());
-      return ended(2);
+    if (const std::string& record = command_line.platform.record_path; !record.empty()) {
+      if (const std::string why = platform::why_not_writable(record); !why.empty()) {
+        std::fprintf(stderr, "kobu: cannot write the input record %s: %s\n", record.c_str(), why.c_str());
+        return ended(2);
+      }
     }
-  }
 
-  std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<platform::Platform> platform;
 #ifdef KOBU_WITH_SDL
-  if (!command_line.headless) {
-    platform = platform::make_sdl_platform(command_line.platform);
-    if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
-  }
-#endif
-  if (!platform) {
-    auto headless = std::make_unique<platform::HeadlessPlatform>(command_line.platform);
-    if (!command_line.input_file.empty()) {
-      std::ifstream in(command_line.input_file, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "kobu: cannot read the input file %s\n", command_line.input_file.c_str());
-        return ended(2);
-      }
-      std::ostringstream text;
-      text << in.rdbuf();
-      platform::InputScript script = platform::parse_input_script(text.str());
-      if (!script.error.empty()) {
-        std::fprintf(stderr, "kobu: %s:%d: %s\n", command_line.input_file.c_str(), script.error_line,
-                     script.error.c_str());
-        return ended(2);
-      }
-      headless->set_input_script(std::move(script));
+    if (!command_line.headless) {
+      platform = platform::make_sdl_platform(command_line.platform);
+      if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
     }
-    platform = std::move(headless);
-  } else if (!command_line.input_file.empty()) {
-    std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
-  }
-  // A headless run's input is its --input file already.
-  if (!command_line.platform.record_path.empty() && platform->name() == "headless")
-    std::fputs("kobu: --record is for desktop runs; ignored\n", stderr);
-  // The headless window's picture stays the game screen's own, pixel for pixel.
-  if (platform->name() != "sdl" && command_line.platform.window_scaling != platform::WindowScaling{})
-    std::fputs("kobu: --scale and --smooth are for the desktop; ignored\n", stderr);
+#endif
+    if (!platform) {
+      auto headless = std::make_unique<platform::HeadlessPlatform>(command_line.platform);
+      if (!command_line.input_file.empty()) {
+        std::ifstream in(command_line.input_file, std::ios::binary);
+        if (!in) {
+          std::fprintf(stderr, "kobu: cannot read the input file %s\n", command_line.input_file.c_str());
+          return ended(2);
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        platform::InputScript script = platform::parse_input_script(text.str());
+        if (!script.error.empty()) {
+          std::fprintf(stderr, "kobu: %s:%d: %s\n", command_line.input_file.c_str(), script.error_line,
+                       script.error.c_str());
+          return ended(2);
+        }
+        headless->set_input_script(std::move(script));
+      }
+      platform = std::move(headless);
+    } else if (!command_line.input_file.empty()) {
+      std::fputs("kobu: --input is for headless runs; ignored\n", stderr);
+    }
+    // A headless run's input is its --input file already.
+    if (!command_line.platform.record_path.empty() && platform->name() == "headless")
+      std::fputs("kobu: --record is for desktop runs; ignored\n", stderr);
+    // The headless window's picture stays the game screen's own, pixel for pixel.
+    if (platform->name() != "sdl" && command_line.platform.window_scaling != platform::WindowScaling{})
+      std::fputs("kobu: --scale and --smooth are for the desktop; ignored\n", stderr);
 
-  int exit_code = 0;
-  {
-    engine::Runtime runtime(*platform);
-    exit_code = host::run_program(runtime, command_line);
+    int exit_code = 0;
+    {
+      engine::Runtime runtime(*platform);
+      exit_code = host::run_program(runtime, command_line);
+    }
+    if (!debugger || !debugger->take_restart()) return ended(exit_code);
   }
-  return ended(exit_code);
 }

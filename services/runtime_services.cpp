@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/save_folder.h"
+#include "base/message_pump.h"
 #include "engine/runtime.h"
 #include "platform/text/text_encoding.h"
 #include "services/states/save_states.h"
@@ -10,6 +11,7 @@
 #include "engine/runtime.h"
 #include "services/dap/debug_session.h"
 #include "services/debug/debug_core.h"
+#include "services/debug/scene_view.h"
 #include "services/backlog/backlog.h"
 #include "services/text/text_hooks.h"
 #include "services/text/speech_reader.h"
@@ -28,6 +30,7 @@ RuntimeServices::~RuntimeServices() {
   if (runtime_ && runtime_->kept_keys == &kept_keys_) runtime_->kept_keys = nullptr;
   // Closed first, the backlog gives the clock and the input back.
   backlog_.reset();
+  hold_.reset();
   // The readers go before the voice they speak with.
   sinks_.clear();
 }
@@ -58,11 +61,12 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
   pacing_ = std::make_unique<pacing::Pacing>(
       options_.pacing, runtime.platform.clock(), runtime.platform.trace(),
       pacing::fast_forward_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
+  hold_ = std::make_unique<pacing::GameHold>(*pacing_, runtime.platform.windows());
   std::vector<int> kept = {pacing_->key()};
   // The backlog too is always there, where the platform can show it.
   if (platform::BacklogView* view = runtime.platform.backlog_view()) {
     backlog_ = std::make_unique<backlog::Backlog>(
-        backlog::BacklogHost{*view, runtime.platform.windows(), *pacing_, runtime.platform.trace(),
+        backlog::BacklogHost{*view, *hold_, runtime.platform.trace(),
                              [&runtime] { return runtime.state.main_window; },
                              [this, &runtime] { return runtime.diagnostics.clock_ms() - start_ms_; }},
         backlog::backlog_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
@@ -81,9 +85,18 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
   }
   if (options_.debugger) {
     debug_core_ = std::make_unique<debug::DebugCore>(runtime.machine);
-    options_.debugger->attach(*debug_core_, runtime.state);
+    // A stop stands the game still the way the backlog does: its time and its input.
+    debug_core_->set_hold([this](bool on) { hold_->hold(pacing::Holder::Debugger, on); });
+    scene_view_ = std::make_unique<debug::SceneView>(runtime);
+    // A headless run is the same every time from the same input: it can be made again.
+    options_.debugger->attach(*debug_core_, runtime.state, scene_view_.get(), runtime.platform.name() == "headless");
     dap::DebugSession* session = options_.debugger;
     runtime.diagnostics.set_line_listener([session](std::string_view line) { session->output(std::string(line) + "\n"); });
+    // On the desktop the window keeps answering while the game is stopped: it repaints, and
+    // the input it gets is kept from the game. A headless run has no one to repaint for, and
+    // its messages wait for the game's time to move.
+    if (runtime.platform.name() != "headless")
+      session->set_stopped_pump([&runtime] { base::pump_messages(runtime.platform.windows()); });
   }
   runtime_ = &runtime;
   return {};

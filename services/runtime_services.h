@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kept_keys.h"
+#include "services/pacing/game_hold.h"
 #include "services/pacing/pacing.h"
 
 namespace kobu::engine {
@@ -25,6 +26,7 @@ class Pacing;
 }  // namespace pacing
 namespace debug {
 class DebugCore;
+class SceneView;
 }
 namespace dap {
 class DebugSession;
@@ -101,6 +103,8 @@ class RuntimeServices {
   engine::Runtime* runtime_ = nullptr;
   std::unique_ptr<text::TextStream> stream_;
   std::unique_ptr<pacing::Pacing> pacing_;
+  // Made after the pacing and gone before it.
+  std::unique_ptr<pacing::GameHold> hold_;
   std::unique_ptr<backlog::Backlog> backlog_;
   KeptKeys kept_keys_{*this};
   std::int32_t start_ms_ = 0;
@@ -110,6 +114,7 @@ class RuntimeServices {
   std::unique_ptr<platform::KanaReadings> readings_;
   std::vector<std::string> notes_;
   std::unique_ptr<debug::DebugCore> debug_core_;
+  std::unique_ptr<debug::SceneView> scene_view_;
   std::string failure_;
   std::string title_note_;
   void quick_state(std::int32_t request);

@@ -65,8 +65,7 @@ platform::BacklogPage Backlog::page() const {
 void Backlog::open() {
   open_ = true;
   from_bottom_ = 0;
-  host_.pacing.pause(true);
-  host_.windows.set_input_kept(true);
+  host_.hold.hold(pacing::Holder::Backlog, true);
   host_.trace.write("backlog", "open at " + std::to_string(host_.game_ms()) + " ms of the game's time");
   show();
 }
@@ -74,8 +73,7 @@ void Backlog::open() {
 void Backlog::close() {
   open_ = false;
   host_.view.hide();
-  host_.windows.set_input_kept(false);
-  host_.pacing.pause(false);
+  host_.hold.hold(pacing::Holder::Backlog, false);
   host_.trace.write("backlog", "closed at " + std::to_string(host_.game_ms()) + " ms of the game's time");
 }
 

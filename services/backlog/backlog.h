@@ -17,6 +17,7 @@
 #include "platform/system_services.h"
 #include "platform/trace.h"
 #include "platform/window_system.h"
+#include "services/pacing/game_hold.h"
 #include "services/pacing/pacing.h"
 #include "services/text/text_stream.h"
 
@@ -33,8 +34,7 @@ int backlog_key(const std::optional<std::vector<platform::SettingValue>>& stored
 // What the backlog reaches of the program while it is open.
 struct BacklogHost {
   platform::BacklogView& view;
-  platform::WindowSystem& windows;  // keeps all input while open
-  pacing::Pacing& pacing;           // stands the game's clock still
+  pacing::GameHold& hold;  // stands the game's clock still and keeps all input while open
   platform::Trace& trace;
   std::function<platform::WindowHandle()> window;  // the game's window
   std::function<std::int32_t()> game_ms;           // the game's time, for the trace

@@ -1,6 +1,7 @@
 #include "services/dap/debug_session.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/host_state.h"
+#include "platform/net/base64.h"
 #include "platform/net/loopback_stream.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/text/text_encoding.h"
@@ -23,6 +25,8 @@ using nlohmann::json;
 // Thread ids are task slots + 1 (the protocol keeps 0 for none); a frame id holds the
 // slot and the frame's depth.
 constexpr std::int64_t kFramesPerTask = 1 << 16;
+// How often the window is served while the game is stopped: about a display's refresh.
+constexpr int kPumpMs = 15;
 
 enum ContainerKind { kLocals, kGlobals, kStack, kArray, kRow };
 
@@ -75,6 +79,7 @@ json capabilities() {
           {"supportsDataBreakpoints", true},
           {"supportsLoadedSourcesRequest", true},
           {"supportsDisassembleRequest", true},
+          {"supportsRestartRequest", true},
           {"exceptionBreakpointFilters",
            {{{"filter", "errors"}, {"label", "Script errors"}, {"description", "Stop before the box of a script error"}},
             {{"filter", "warnings"},
@@ -156,6 +161,15 @@ std::optional<json> DebugSession::take(bool wait) {
   return r;
 }
 
+std::optional<json> DebugSession::take_within(int ms, bool& ended) {
+  {
+    std::unique_lock lock(queue_mutex_);
+    queue_cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !queue_.empty() || ended_; });
+    ended = queue_.empty() && ended_;
+  }
+  return take(false);
+}
+
 void DebugSession::send(json message) {
   std::lock_guard lock(write_mutex_);
   if (disconnected_) return;
@@ -164,6 +178,7 @@ void DebugSession::send(json message) {
 }
 
 void DebugSession::respond(const json& request, json body) {
+  if (replaying_) return;
   json r = {{"type", "response"}, {"request_seq", integer(request, "seq", 0, INT64_MAX).value_or(0)}, {"success", true},
             {"command", string_of(request, "command")}};
   if (!body.is_null()) r["body"] = std::move(body);
@@ -171,6 +186,7 @@ void DebugSession::respond(const json& request, json body) {
 }
 
 void DebugSession::fail(const json& request, const std::string& message) {
+  if (replaying_) return;
   send({{"type", "response"}, {"request_seq", integer(request, "seq", 0, INT64_MAX).value_or(0)}, {"success", false},
         {"command", string_of(request, "command")}, {"message", message}});
 }
@@ -219,9 +235,12 @@ void DebugSession::answer_launch(const std::string& error) {
   launch_request_.reset();
 }
 
-void DebugSession::attach(debug::DebugCore& core, base::HostState& state) {
+void DebugSession::attach(debug::DebugCore& core, base::HostState& state, const debug::SceneView* scene,
+                          bool replayable) {
   core_ = &core;
   state_ = &state;
+  scene_ = scene;
+  replayable_ = replayable;
   announced_.assign(vm::kMaxTasks, false);
   core.set_listener({[this](debug::StopReason reason, std::int32_t slot) { stopped(reason, slot); },
                      [this] {
@@ -233,15 +252,47 @@ void DebugSession::detach() {
   if (core_) core_->set_listener({});
   core_ = nullptr;
   state_ = nullptr;
+  scene_ = nullptr;
+}
+
+bool DebugSession::take_restart() {
+  if (!restart_) return false;
+  restart_ = false;
+  restarted_ = true;
+  // The tasks of the run that ended are gone; the new run's are announced as they start.
+  for (std::size_t s = 0; s < announced_.size(); ++s)
+    if (announced_[s]) event("thread", {{"reason", "exited"}, {"threadId", s + 1}});
+  announced_.assign(announced_.size(), false);
+  return true;
+}
+
+void DebugSession::keep_configuration(const std::string& command, const json& request) {
+  if (replaying_) return;
+  std::string key = command;
+  if (command == "setBreakpoints") {
+    const json& a = arguments_of(request);
+    const json& source = a.contains("source") ? a["source"] : json::object();
+    key += "\n" + string_of(source, "path") + "\n" +
+           std::to_string(integer(source, "sourceReference", 1, INT64_MAX).value_or(0));
+  }
+  configuration_[key] = request;
 }
 
 void DebugSession::game_started() {
-  event("initialized", nullptr);
-  // Breakpoints come before the first instruction runs.
-  while (!configured_) {
-    std::optional<json> r = take(true);
-    if (!r) break;
-    handle(*r);
+  if (restarted_) {
+    // The run made again: the client's breakpoints as they stood, without answers.
+    restarted_ = false;
+    replaying_ = true;
+    for (const auto& [key, request] : configuration_) handle(request);
+    replaying_ = false;
+  } else {
+    event("initialized", nullptr);
+    // Breakpoints come before the first instruction runs.
+    while (!configured_) {
+      std::optional<json> r = take(true);
+      if (!r) break;
+      handle(*r);
+    }
   }
   if (stop_on_entry_ && core_) core_->pause(debug::StopReason::Entry);
   announce_tasks();
@@ -289,7 +340,12 @@ void DebugSession::stopped(debug::StopReason reason, std::int32_t slot) {
   event("stopped", std::move(body));
   go_on_ = false;
   while (!go_on_) {
-    std::optional<json> r = take(true);
+    bool ended = false;
+    std::optional<json> r = stopped_pump_ ? take_within(kPumpMs, ended) : take(true);
+    if (!r && stopped_pump_ && !ended) {
+      stopped_pump_();
+      continue;
+    }
     if (!r) {
       // The client went away without a word: the game goes on to its end.
       core_->resume();
@@ -486,6 +542,7 @@ void DebugSession::handle(const json& request) {
     configured_ = true;
     respond(request, nullptr);
   } else if (command == "setBreakpoints") {
+    keep_configuration(command, request);
     const json& source = a.contains("source") ? a["source"] : json::object();
     const std::string path = string_of(source, "path");
     const std::optional<std::int64_t> reference = integer(source, "sourceReference", 1, INT64_MAX);
@@ -507,6 +564,7 @@ void DebugSession::handle(const json& request) {
     }
     respond(request, {{"breakpoints", list}});
   } else if (command == "setFunctionBreakpoints") {
+    keep_configuration(command, request);
     std::vector<std::string> labels;
     json list = json::array();
     if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
@@ -517,6 +575,7 @@ void DebugSession::handle(const json& request) {
     core_->set_label_breakpoints(labels);
     respond(request, {{"breakpoints", list}});
   } else if (command == "setInstructionBreakpoints") {
+    keep_configuration(command, request);
     std::map<std::string, std::set<std::int32_t>> by_object;
     json list = json::array();
     if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
@@ -530,6 +589,7 @@ void DebugSession::handle(const json& request) {
     for (const auto& [object, offsets] : by_object) core_->set_offset_breakpoints(object, offsets);
     respond(request, {{"breakpoints", list}});
   } else if (command == "setExceptionBreakpoints") {
+    keep_configuration(command, request);
     bool errors = false, warnings = false;
     json list = json::array();
     if (const auto it = a.find("filters"); it != a.end() && it->is_array())
@@ -629,6 +689,7 @@ void DebugSession::handle(const json& request) {
                       {"accessTypes", {"write"}},
                       {"canPersist", false}});
   } else if (command == "setDataBreakpoints") {
+    keep_configuration(command, request);
     std::vector<debug::DebugCore::ElementName> watches;
     json list = json::array();
     if (const auto it = a.find("breakpoints"); it != a.end() && it->is_array())
@@ -699,6 +760,73 @@ void DebugSession::handle(const json& request) {
   } else if (command == "pause") {
     if (!stopped) core_->pause();
     respond(request, nullptr);
+  } else if (command == "restart") {
+    if (!replayable_) return fail(request, "restart makes headless runs again; this one is on the desktop");
+    // The game ends the way terminate ends it, and the program starts it again.
+    restart_ = true;
+    if (state_->quit_flag == 0) state_->quit_flag = 1;
+    core_->resume();
+    go_on_ = true;
+    respond(request, nullptr);
+  } else if (command.starts_with("kobu/")) {
+    handle_scene(command, request, a);
+  } else {
+    fail(request, "the request " + command + " is not known");
+  }
+}
+
+void DebugSession::handle_scene(const std::string& command, const json& request, const json& a) {
+  if (!scene_) return fail(request, "the scene cannot be shown in this run");
+  if (command == "kobu/frames") {
+    if (!a.contains("frame")) {
+      json list = json::array();
+      for (const debug::FrameSummary& f : scene_->frames())
+        list.push_back({{"frame", f.number}, {"width", f.width}, {"height", f.height}, {"bits", f.bits}, {"alpha", f.alpha}});
+      return respond(request, {{"frames", list}});
+    }
+    const auto number = integer(a, "frame", 0, INT32_MAX);
+    const std::optional<std::vector<std::uint8_t>> png =
+        number ? scene_->frame_png(static_cast<std::int32_t>(*number)) : std::nullopt;
+    if (!png) return fail(request, "no such frame: " + a["frame"].dump());
+    for (const debug::FrameSummary& f : scene_->frames())
+      if (f.number == *number)
+        return respond(request, {{"frame", f.number},
+                                 {"width", f.width},
+                                 {"height", f.height},
+                                 {"bits", f.bits},
+                                 {"alpha", f.alpha},
+                                 {"mimeType", "image/png"},
+                                 {"data", platform::base64_encode(*png)}});
+    fail(request, "no such frame");
+  } else if (command == "kobu/sprites") {
+    json list = json::array();
+    for (const debug::SpriteSummary& s : scene_->sprites())
+      list.push_back({{"sprite", s.number},
+                      {"frame", s.frame},
+                      {"x", s.x},
+                      {"y", s.y},
+                      {"width", s.width},
+                      {"height", s.height},
+                      {"source", {{"x", s.src_x}, {"y", s.src_y}, {"width", s.src_width}, {"height", s.src_height}}},
+                      {"screenX", s.screen_x},
+                      {"screenY", s.screen_y},
+                      {"layer", s.layer},
+                      {"priority", s.priority},
+                      {"alpha", s.alpha},
+                      {"blendMode", s.blend_mode},
+                      {"blendModeName", debug::blend_mode_name(s.blend_mode)},
+                      {"angle", s.angle},
+                      {"visible", s.visible}});
+    respond(request, {{"sprites", list}});
+  } else if (command == "kobu/screen") {
+    const std::vector<std::uint8_t> png = scene_->screen_png();
+    // The size from the PNG's header (IHDR: width and height, big-endian, from byte 16).
+    if (png.size() < 24) return fail(request, "the window shows no picture yet");
+    auto be32 = [&](std::size_t at) {
+      return static_cast<std::int64_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    };
+    respond(request, {{"width", be32(16)}, {"height", be32(20)}, {"mimeType", "image/png"},
+                      {"data", platform::base64_encode(png)}});
   } else {
     fail(request, "the request " + command + " is not known");
   }

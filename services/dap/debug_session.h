@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "services/debug/debug_core.h"
+#include "services/debug/scene_view.h"
 
 namespace kobu::base {
 struct HostState;
@@ -49,11 +51,16 @@ class DebugSession {
   // The answer to the launch request: success, or the reason the game cannot start.
   void answer_launch(const std::string& error);
 
-  // The game's runtime is made: the core to answer with, and the state whose quit_flag
-  // ends the game when the client disconnects. Both outlive the session's use of them
-  // (detach before they go).
-  void attach(debug::DebugCore& core, base::HostState& state);
+  // The game's runtime is made: the core to answer with, the state whose quit_flag ends
+  // the game when the client disconnects, and the scene the kobu/ requests show (may be
+  // null). All outlive the session's use of them (detach before they go). `replayable`:
+  // the run can be made again to the same state (headless), so restart is offered.
+  void attach(debug::DebugCore& core, base::HostState& state, const debug::SceneView* scene = nullptr,
+              bool replayable = false);
   void detach();
+  // Run every few milliseconds while a task is stopped (the desktop's message pump, so the
+  // window repaints); none by default.
+  void set_stopped_pump(std::function<void()> pump) { stopped_pump_ = std::move(pump); }
   // The main loop's boundaries: the game starts (configuration is taken until the client
   // says it is done), a pass ended.
   void game_started();
@@ -61,6 +68,10 @@ class DebugSession {
   // The program ends with `exit_code`: the client is told, and the session lasts until it
   // disconnects.
   void finish(int exit_code, const std::string& last_words);
+  // The client asked for the run again (restart): the game that ends now is not the
+  // session's end, and the next game_started keeps the breakpoints and sends no
+  // `initialized`. Asking clears it.
+  bool take_restart();
   // A line for the client's console.
   void output(const std::string& text_utf8, const std::string& category = "console");
 
@@ -69,6 +80,9 @@ class DebugSession {
   void read_loop();
   // Waits for the next request; nothing once the channel has ended.
   std::optional<nlohmann::json> take(bool wait);
+  // Waits at most `ms` for the next request; `ended` tells when there are no more.
+  std::optional<nlohmann::json> take_within(int ms, bool& ended);
+  std::function<void()> stopped_pump_;
   void handle(const nlohmann::json& request);
   void handle_pending();
   void stopped(debug::StopReason reason, std::int32_t slot);
@@ -93,6 +107,17 @@ class DebugSession {
   bool ended_ = false;                // the channel ended; no more requests
   std::atomic<bool> pending_{false};
   std::thread reader_;
+
+  // The kobu/ requests: the frames, the sprites and the screen.
+  void handle_scene(const std::string& command, const nlohmann::json& request, const nlohmann::json& arguments);
+  // The breakpoint requests in force, by command (and source), made again after a restart.
+  void keep_configuration(const std::string& command, const nlohmann::json& request);
+  std::map<std::string, nlohmann::json> configuration_;
+  bool replaying_ = false;  // answers are not sent while the configuration is made again
+  bool restart_ = false;    // the client asked for the run again
+  bool restarted_ = false;  // the game now starting is a restart's
+  bool replayable_ = false;
+  const debug::SceneView* scene_ = nullptr;
 
   debug::DebugCore* core_ = nullptr;
   base::HostState* state_ = nullptr;

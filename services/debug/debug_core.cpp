@@ -119,9 +119,14 @@ void DebugCore::rebuild_breakpoints(const std::string& /*name*/, ObjectInfo& inf
   info.breakpoints.insert(info.line_breakpoints.begin(), info.line_breakpoints.end());
   info.breakpoints.insert(info.label_breakpoints.begin(), info.label_breakpoints.end());
   info.breakpoints.insert(info.disassembly_breakpoints.begin(), info.disassembly_breakpoints.end());
-  any_breakpoints_ = false;
+  update_any_breakpoints();
+}
+
+void DebugCore::update_any_breakpoints() {
+  // Breakpoints on labels and source lines may land in an object not looked at yet: while
+  // any are asked for, each object is looked at as its code runs.
+  any_breakpoints_ = !label_requests_.empty() || !line_requests_.empty();
   for (const auto& [n, o] : objects_) any_breakpoints_ = any_breakpoints_ || !o.breakpoints.empty();
-  any_breakpoints_ = any_breakpoints_ || !info.breakpoints.empty();
 }
 
 void DebugCore::set_offset_breakpoints(const std::string& name, const std::set<std::int32_t>& offsets) {
@@ -135,6 +140,7 @@ std::vector<std::optional<int>> DebugCore::set_line_breakpoints(const std::strin
   if (lines.empty()) line_requests_.erase(path);
   else line_requests_[path] = lines;
   for (auto& [name, info] : objects_) rebuild_breakpoints(name, info);
+  update_any_breakpoints();
   std::vector<std::optional<int>> landed;
   for (const int line : lines) {
     std::optional<int> at;
@@ -213,6 +219,7 @@ std::vector<std::string> DebugCore::objects() const {
 void DebugCore::set_label_breakpoints(const std::vector<std::string>& labels) {
   label_requests_ = labels;
   for (auto& [name, info] : objects_) rebuild_breakpoints(name, info);
+  update_any_breakpoints();
 }
 
 void DebugCore::resume() { step_.reset(); }
@@ -282,13 +289,15 @@ void DebugCore::before_instruction(vm::ScriptContext& ctx, std::int32_t offset) 
 void DebugCore::stop(vm::ScriptContext& ctx, std::int32_t offset, StopReason reason) {
   step_.reset();
   if (!listener_.stopped) return;
-  // The game's clock stands still while a person looks.
-  machine_.diagnostics().hold_clock();
+  // The game stands still while a person looks.
+  if (hold_) hold_(true);
+  else machine_.diagnostics().hold_clock();
   stopped_ctx_ = &ctx;
   stopped_offset_ = offset;
   listener_.stopped(reason, ctx.slot);
   stopped_ctx_ = nullptr;
-  machine_.diagnostics().release_clock();
+  if (hold_) hold_(false);
+  else machine_.diagnostics().release_clock();
 }
 
 std::vector<std::pair<std::int32_t, std::string>> DebugCore::tasks() const {

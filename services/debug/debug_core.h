@@ -68,6 +68,10 @@ class DebugCore final : public vm::InstructionHook {
     std::function<void()> idle;
   };
   void set_listener(Listener listener) { listener_ = std::move(listener); }
+  // What stands the game still while a task is stopped (its time and its input), told
+  // true at a stop and false as it goes on. Without one, a stop holds the game's clock
+  // through the diagnostics alone.
+  void set_hold(std::function<void(bool)> hold) { hold_ = std::move(hold); }
 
   // Breakpoints of one object file (CP932 name), by offset; replaces the earlier ones.
   void set_offset_breakpoints(const std::string& object, const std::set<std::int32_t>& offsets);
@@ -173,6 +177,8 @@ class DebugCore final : public vm::InstructionHook {
 
   vm::Machine& machine_;
   Listener listener_;
+  void update_any_breakpoints();
+  std::function<void(bool)> hold_;
   std::map<std::string, ObjectInfo> objects_;
   std::map<std::string, std::vector<int>> line_requests_;  // source -> lines
   std::vector<std::string> label_requests_;

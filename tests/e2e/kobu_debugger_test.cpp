@@ -9,8 +9,10 @@
 
 #include "tests/support/dap_client.h"
 #include "tests/support/free_port.h"
+#include "platform/net/base64.h"
 #include "tests/support/temp_dir.h"
 #include "tools/asm/disassembler.h"
+#include "tools/img/png_files.h"
 
 namespace kobu::testing {
 namespace {
@@ -196,6 +198,24 @@ TEST(KobuDebugger, LabelAndInstructionBreakpointsAndTerminate) {
   ASSERT_TRUE(exited);
   EXPECT_EQ((*exited)["body"]["exitCode"], 0);
   ASSERT_TRUE(client.event("terminated"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+}
+
+// A breakpoint on a label alone, before any script is loaded, stops there when the label's
+// script runs (no other breakpoint makes the debugger look at that script first).
+TEST(KobuDebugger, ALabelBreakpointAloneStopsAtTheLabel) {
+  DebugGame game;
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  client.request("launch", game.launch_arguments());
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("setFunctionBreakpoints", {{"breakpoints", {{{"name", "add_five"}}}}});
+  client.call("configurationDone");
+  const std::optional<json> stop = client.event("stopped");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ((*stop)["body"]["reason"], "breakpoint");
+  EXPECT_EQ(lines_of(client.call("stackTrace", {{"threadId", 1}}))[0].first, 26);
   client.response(client.request("disconnect"));
   EXPECT_EQ(client.wait_exit(), 0);
 }
@@ -453,6 +473,134 @@ TEST(VsCodeExtension, ManifestDeclaresTheDebuggerAndTheLanguage) {
   const json syntax = json::parse(read_file(folder + grammar["path"].get<std::string>()), nullptr, false);
   ASSERT_TRUE(syntax.is_object());
   EXPECT_EQ(syntax["scopeName"], grammar["scopeName"]);
+}
+
+// A picture sent as base 64 in a response's body, read back.
+std::optional<tools::Picture> picture_in(const json& body) {
+  const std::optional<std::vector<std::uint8_t>> png = platform::base64_decode(body.value("data", ""));
+  if (!png) return std::nullopt;
+  return tools::read_png(*png);
+}
+
+// While stopped, the frames, the sprites and the screen are there to look at: a frame's
+// picture holds its pixels exactly, the sprites their attributes, and the screen is the
+// picture the screenshot keeps.
+TEST(KobuDebugger, TheFramesTheSpritesAndTheScreenWhileStopped) {
+  DebugGame game;
+  game.dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_scene.o"));
+  game.dir.write("Game/obj/tarnwick.o.map", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_scene.o.map"));
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  client.call("initialize");
+  json launch = game.launch_arguments();
+  launch["args"].push_back("--screenshot");
+  launch["args"].push_back(game.dir / "end.png");
+  client.request("launch", launch);
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("setFunctionBreakpoints", {{"breakpoints", {{{"name", "look"}}}}});
+  client.call("configurationDone");
+  ASSERT_TRUE(client.event("stopped"));
+
+  EXPECT_EQ(client.call("kobu/frames")["frames"], json::parse(R"([
+    {"frame":0,"width":160,"height":120,"bits":32,"alpha":false},
+    {"frame":1,"width":5,"height":3,"bits":32,"alpha":false}])"));
+  const json box = client.call("kobu/frames", {{"frame", 1}});
+  EXPECT_EQ(box["mimeType"], "image/png");
+  EXPECT_EQ(box["width"], 5);
+  const std::optional<tools::Picture> pixels = picture_in(box);
+  ASSERT_TRUE(pixels);
+  const std::uint32_t o = 0xFF112233, Y = 0xFFFFFF00;
+  EXPECT_EQ(pixels->width, 5);
+  EXPECT_EQ(pixels->height, 3);
+  EXPECT_EQ(pixels->pixels, (std::vector<std::uint32_t>{o, o, o, o, o,  //
+                                                        o, o, o, o, o,  //
+                                                        o, Y, Y, Y, o}));
+  for (const json& absurd : {json(2), json(-1), json(1e12), json("1")}) {
+    const std::optional<json> r = client.response(client.request("kobu/frames", {{"frame", absurd}}));
+    EXPECT_EQ(r.value_or(json())["success"], false) << absurd;
+  }
+
+  EXPECT_EQ(client.call("kobu/sprites")["sprites"], json::parse(R"([
+    {"sprite":0,"frame":0,"x":0,"y":0,"width":160,"height":120,"source":{"x":0,"y":0,"width":160,"height":120},
+     "screenX":0,"screenY":0,"layer":0,"priority":0,"alpha":255,"blendMode":0,"blendModeName":"normal","angle":0.0,
+     "visible":true},
+    {"sprite":1,"frame":1,"x":100,"y":70,"width":5,"height":3,"source":{"x":0,"y":0,"width":5,"height":3},
+     "screenX":110,"screenY":75,"layer":1,"priority":4,"alpha":128,"blendMode":1,"blendModeName":"additive",
+     "angle":0.0,"visible":true}])"));
+
+  const json screen = client.call("kobu/screen");
+  EXPECT_EQ(screen["width"], 160);
+  EXPECT_EQ(screen["height"], 120);
+  const std::optional<tools::Picture> shown = picture_in(screen);
+  ASSERT_TRUE(shown);
+  client.call("continue", {{"threadId", 1}});
+  ASSERT_TRUE(client.event("exited"));
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+  const std::string end = read_file(game.dir / "end.png");
+  const std::optional<tools::Picture> screenshot = tools::read_png(std::vector<std::uint8_t>(end.begin(), end.end()));
+  ASSERT_TRUE(screenshot);
+  EXPECT_EQ(*shown, *screenshot);
+  // The additive sprite brightened the band under it: the screen is the composed scene.
+  EXPECT_NE(shown->at(111, 76), shown->at(111, 80));
+}
+
+// A headless run made again from the start with the same input file comes to the same
+// breakpoint with the same stack and values, whatever the debugger changed meanwhile.
+TEST(KobuDebugger, RestartReplaysTheRunToTheSameState) {
+  DebugGame game;
+  game.dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_replay.o"));
+  game.dir.write("Game/obj/tarnwick.o.map", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/debug_replay.o.map"));
+  game.dir.write("input.txt", "2500 key down A\n2600 key up A\n");
+  DapClient client(KOBU_BINARY, {"--dap"}, game.dir / "stderr.txt");
+  EXPECT_EQ(client.call("initialize")["supportsRestartRequest"], true);
+  json launch = game.launch_arguments();
+  launch["args"].push_back("--input");
+  launch["args"].push_back(game.dir / "input.txt");
+  client.request("launch", launch);
+  ASSERT_TRUE(client.event("initialized"));
+  client.call("setFunctionBreakpoints", {{"breakpoints", {{{"name", "noted"}}}}});
+  client.call("configurationDone");
+
+  // Everything the views show at the stop.
+  const auto state = [&client] {
+    json seen = {{"threads", client.call("threads")}, {"stack", client.call("stackTrace", {{"threadId", 1}})}};
+    const json scopes = client.call("scopes", {{"frameId", 1}});
+    for (const json& scope : scopes["scopes"])
+      seen[scope["name"].get<std::string>()] = client.call("variables", {{"variablesReference", scope["variablesReference"]}});
+    return seen;
+  };
+  const std::optional<json> first_stop = client.event("stopped");
+  ASSERT_TRUE(first_stop);
+  const json first = state();
+  // The passes counted before the key came, the same in every run.
+  const std::map<std::string, std::string> locals = values_of(first["Locals"]);
+  ASSERT_TRUE(locals.contains("$passes (0)") && locals.contains("$when (1)")) << first.dump();
+  EXPECT_GT(std::stoi(locals.at("$passes (0)")), 1);
+  EXPECT_EQ(first["stack"]["stackFrames"][0]["line"], 26);  // the label's first instruction
+  client.call("setVariable", {{"variablesReference", client.call("scopes", {{"frameId", 1}})["scopes"][0]["variablesReference"]},
+                              {"name", "$passes (0)"}, {"value", "999"}});
+
+  const std::optional<json> restarted = client.response(client.request("restart"));
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ((*restarted)["success"], true);
+  const std::optional<json> second_stop = client.event("stopped");
+  ASSERT_TRUE(second_stop);
+  EXPECT_EQ((*second_stop)["body"], (*first_stop)["body"]);
+  EXPECT_EQ(state(), first);
+  // The game that ended on the restart told of no exit; the second one does.
+  client.call("continue", {{"threadId", 1}});
+  const std::optional<json> exited = client.event("exited");
+  ASSERT_TRUE(exited);
+  EXPECT_EQ((*exited)["body"]["exitCode"], 0);
+  client.response(client.request("disconnect"));
+  EXPECT_EQ(client.wait_exit(), 0);
+  int exits = 0, initialized = 0;
+  for (const json& m : client.transcript()) {
+    exits += m.value("event", "") == "exited";
+    initialized += m.value("event", "") == "initialized";
+  }
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(initialized, 1);
 }
 
 TEST(KobuDebugger, MalformedMessagesGetErrorResponsesAndTheSessionGoesOn) {

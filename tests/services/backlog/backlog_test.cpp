@@ -36,7 +36,7 @@ class BacklogTest : public ::testing::Test {
   BacklogTest() : pacing_({}, platform_.clock(), platform_.trace(), 0x77) {}
 
   std::unique_ptr<Backlog> make(platform::BacklogView& view) {
-    return std::make_unique<Backlog>(BacklogHost{view, platform_.windows(), pacing_, platform_.trace(),
+    return std::make_unique<Backlog>(BacklogHost{view, hold_, platform_.trace(),
                                                  [] { return platform::WindowHandle{7}; }, [] { return 1234; }},
                                      kDefaultBacklogKey);
   }
@@ -47,6 +47,7 @@ class BacklogTest : public ::testing::Test {
 
   platform::HeadlessPlatform platform_;
   pacing::Pacing pacing_;
+  pacing::GameHold hold_{pacing_, platform_.windows()};
 };
 
 // Open, the game's clock stands and all input is kept; closed, both come back. Only its
