@@ -353,6 +353,9 @@ void DebugSession::stopped(debug::StopReason reason, std::int32_t slot) {
     }
     handle(*r);
   }
+  // What came to the window up to the moment the game goes on is still the stop's: kept
+  // from the game.
+  if (stopped_pump_) stopped_pump_();
   containers_.clear();
 }
 
