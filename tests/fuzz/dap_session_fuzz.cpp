@@ -1,9 +1,16 @@
 // The debugger's framing and request parsing: whatever bytes a client sends, every answer
-// is a well-framed JSON message, and the session ends at the end of its input.
+// is a well-framed JSON message, and the session ends at the end of its input. Once the
+// client launches, the requests reach a debug core and a scene over a headless runtime
+// (with no game loaded), so that every request's arguments are read as a live session
+// reads them.
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime.h"
+#include "platform/headless/headless_platform.h"
 #include "services/dap/debug_session.h"
 #include "services/dap/message_framing.h"
+#include "services/debug/debug_core.h"
+#include "services/debug/scene_view.h"
 #include "tests/fuzz/fuzz_entry.h"
 
 namespace kobu::fuzz {
@@ -25,7 +32,25 @@ int fuzz_dap_session(const std::uint8_t* data, std::size_t size) {
           return true;
         });
     if (session.wait_for_launch()) {
-      session.answer_launch("no game in a fuzz run");
+      // Half the launches are refused, as a launch with bad options is; the others get a
+      // runtime (a desktop's or a headless one's answer to restart, by the input's size).
+      if (size % 2 == 0) {
+        session.answer_launch("no game in a fuzz run");
+      } else {
+        session.answer_launch({});
+        platform::HeadlessPlatform platform;
+        platform.dialogs().set_transcript(nullptr);
+        engine::Runtime runtime(platform);
+        runtime.machine.set_resource_loader([](std::string_view, std::vector<std::uint8_t>&) { return -1; });
+        services::debug::DebugCore core(runtime.machine);
+        const services::debug::SceneView scene(runtime);
+        session.attach(core, runtime.state, &scene, size % 4 == 1);
+        // Requests are answered until configurationDone, then between passes.
+        session.game_started();
+        for (int pass = 0; pass < 4 && runtime.state.quit_flag == 0; ++pass) session.pass_ended();
+        session.detach();
+        session.take_restart();
+      }
       session.finish(2, {});
     }
   }
