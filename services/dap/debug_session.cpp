@@ -253,6 +253,8 @@ void DebugSession::detach() {
   core_ = nullptr;
   state_ = nullptr;
   scene_ = nullptr;
+  // It served the runtime that goes.
+  stopped_pump_ = nullptr;
 }
 
 bool DebugSession::take_restart() {
