@@ -3,7 +3,9 @@
 //   sum:  s = s + i * i % 7;  i += 1;  until i >= 10000       (17 instructions a round)
 //   call: f();  i += 1;  until i >= 10000, f being x = x + 1  (14 instructions a round)
 // The machine runs them as a main task through the scheduling pass, as the program does;
-// Lua runs each as one precompiled chunk. Counters: loop rounds and instructions per second.
+// Lua runs each as one precompiled chunk, once on globals and once on locals (in the call
+// loop x is then an upvalue of f, i a local of the chunk). Counters: loop rounds and
+// instructions per second (the machine's instruction count for Lua too, so the rates compare).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -132,8 +134,17 @@ void lua54_sum(benchmark::State& state) {
 void lua54_call(benchmark::State& state) {
   lua(state, "function f() x = x + 1 end; x = 0; i = 0; repeat f(); i = i + 1 until i >= 10000", 14);
 }
+// The same loops on locals, as Lua programmers write them: Lua keeps these in registers.
+void lua54_locals_sum(benchmark::State& state) {
+  lua(state, "local s, i = 0, 0; repeat s = s + i * i % 7; i = i + 1 until i >= 10000", 17);
+}
+void lua54_locals_call(benchmark::State& state) {
+  lua(state, "local x, i = 0, 0; local function f() x = x + 1 end; repeat f(); i = i + 1 until i >= 10000", 14);
+}
 BENCHMARK(lua54_sum)->Unit(benchmark::kMicrosecond);
 BENCHMARK(lua54_call)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lua54_locals_sum)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lua54_locals_call)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

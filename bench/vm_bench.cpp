@@ -1,6 +1,7 @@
 // Interpreter throughput: one loop round is two assignments with arithmetic, a compound
 // assignment, a command call and the jump back: 18 instructions and two returns to the
-// caller, as the scheduler would see them.
+// caller, as the scheduler would see them. Beside it, the value pool's own share of a
+// round of machine_loops_bench's sum loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "vm/machine.h"
 #include "vm/pop_routines.h"
 #include "vm/tasks.h"
+#include "vm/value_pool.h"
 
 namespace {
 
@@ -62,5 +64,63 @@ void BM_interpreter_loop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_interpreter_loop);
+
+// The pool traffic alone of one round of machine_loops_bench's sum loop
+// (s = s + i * i % 7; i += 1; i >= 10000 and the jump): its 15 entries taken and 15
+// given back in the interpreter's order, with the values the round writes into them. It
+// is the floor the value pool's order sets under that round however the instructions
+// are decoded and dispatched.
+void BM_pool_traffic_of_a_sum_round(benchmark::State& state) {
+  vm::ValuePool pool(65536);
+  const auto take = [&](vm::Value v) {
+    const vm::ValueHandle h = pool.allocate();
+    pool[h] = v;
+    return h;
+  };
+  vm::ValueHandle s = take(vm::Value::of_integer(0)), i = take(vm::Value::of_integer(0));
+  for (auto _ : state) {
+    const std::int32_t sv = pool[s].integer(), iv = pool[i].integer();
+    // s = s + i * i % 7
+    const vm::ValueHandle target = take(vm::Value::of(vm::ValueType::VarRef, 0));
+    const vm::ValueHandle a = take(vm::Value::of(vm::ValueType::VarRef, 0));
+    const vm::ValueHandle b = take(vm::Value::of(vm::ValueType::VarRef, 1));
+    const vm::ValueHandle c = take(vm::Value::of(vm::ValueType::VarRef, 1));
+    pool[c] = pool[b] = vm::Value::of_integer(iv);
+    const vm::ValueHandle product = take(vm::Value::of_integer(iv * iv));
+    pool.release(b);
+    pool.release(c);
+    const vm::ValueHandle seven = take(vm::Value::of_integer(7));
+    const vm::ValueHandle rest = take(vm::Value::of_integer(iv * iv % 7));
+    pool.release(product);
+    pool.release(seven);
+    pool[a] = vm::Value::of_integer(sv);
+    const vm::ValueHandle sum = take(vm::Value::of_integer(sv + iv * iv % 7));
+    pool.release(a);
+    pool.release(rest);
+    pool.release(target);
+    pool.release(s);
+    s = sum;
+    // i += 1
+    const vm::ValueHandle ref = take(vm::Value::of(vm::ValueType::VarRef, 1));
+    const vm::ValueHandle one = take(vm::Value::of_integer(1));
+    pool.release(ref);
+    const vm::ValueHandle next = take(vm::Value::of_integer(iv + 1 == 10000 ? 0 : iv + 1));
+    pool.release(i);
+    i = next;
+    pool.release(one);
+    // label, i >= 10000, jump when false
+    const vm::ValueHandle label = take(vm::Value::of(vm::ValueType::Label, 8));
+    const vm::ValueHandle left = take(vm::Value::of_integer(pool[i].integer()));
+    const vm::ValueHandle limit = take(vm::Value::of_integer(10000));
+    const vm::ValueHandle test = take(vm::Value::of_integer(pool[i].integer() >= 10000));
+    pool.release(left);
+    pool.release(limit);
+    pool.release(test);
+    pool.release(label);
+  }
+  benchmark::DoNotOptimize(pool[s]);
+  state.counters["rounds"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_pool_traffic_of_a_sum_round);
 
 }  // namespace

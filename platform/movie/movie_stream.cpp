@@ -253,6 +253,22 @@ void MovieStream::push_audio(const std::int16_t* samples, std::size_t frames, st
   data_ready_.notify_all();
 }
 
+namespace {
+
+// Every pixel's alpha byte made 255. In blocks of a fixed count, which the compiler turns
+// into vector instructions (a loop over the whole count it leaves one pixel at a time).
+void set_opaque(std::vector<std::uint32_t>& pixels) {
+  constexpr std::size_t kBlock = 16;
+  std::uint32_t* p = pixels.data();
+  const std::size_t n = pixels.size();
+  std::size_t k = 0;
+  for (; k + kBlock <= n; k += kBlock)
+    for (std::size_t j = 0; j < kBlock; ++j) p[k + j] |= 0xFF000000u;
+  for (; k < n; ++k) p[k] |= 0xFF000000u;
+}
+
+}  // namespace
+
 void MovieStream::decode_loop() {
   MovieDecoders& d = *decoders_;
   std::vector<std::int16_t> converted;
@@ -278,7 +294,7 @@ void MovieStream::decode_loop() {
         const int strides[4] = {f->width * 4, 0, 0, 0};
         sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
       }
-      for (std::uint32_t& p : picture->pixels) p |= 0xFF000000u;
+      set_opaque(picture->pixels);
       push_picture(pts, pts + length, std::move(picture));
       av_frame_unref(d.frame);
     }

@@ -33,11 +33,36 @@ void draw_scaled(const MovieFrame& frame, const PixelRect& area, std::uint32_t* 
   if (area.width <= 0 || area.height <= 0 || frame.width <= 0 || frame.height <= 0) return;
   const int x0 = std::max(area.x, 0), x1 = std::min<std::int64_t>(std::int64_t{area.x} + area.width, size.width);
   const int y0 = std::max(area.y, 0), y1 = std::min<std::int64_t>(std::int64_t{area.y} + area.height, size.height);
+  if (x0 >= x1) return;
+  const auto count = static_cast<std::size_t>(x1 - x0);
+  // Column x shows source column (x - area.x) * frame.width / area.width. A movie drawn at
+  // its own width copies each row as it is; any other width steps through the columns
+  // with the quotient and remainder of that division instead of dividing at every pixel.
+  const bool same_width = frame.width == area.width;
+  std::vector<std::uint32_t> columns;
+  if (!same_width) {
+    columns.resize(count);
+    const std::int64_t step = frame.width / area.width, rest = frame.width % area.width;
+    const std::int64_t start = std::int64_t{x0 - area.x} * frame.width;
+    std::int64_t q = start / area.width, r = start % area.width;
+    for (std::size_t k = 0; k < count; ++k) {
+      columns[k] = static_cast<std::uint32_t>(q);
+      q += step;
+      r += rest;
+      if (r >= area.width) {
+        ++q;
+        r -= area.width;
+      }
+    }
+  }
   for (int y = y0; y < y1; ++y) {
     const auto sy = static_cast<std::size_t>(std::int64_t{y - area.y} * frame.height / area.height);
     const std::uint32_t* src = frame.pixels.data() + sy * static_cast<std::size_t>(frame.width);
-    std::uint32_t* dst = picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width);
-    for (int x = x0; x < x1; ++x) dst[x] = src[std::int64_t{x - area.x} * frame.width / area.width];
+    std::uint32_t* dst = picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + x0;
+    if (same_width)
+      std::copy_n(src + (x0 - area.x), count, dst);
+    else
+      for (std::size_t k = 0; k < count; ++k) dst[k] = src[columns[k]];
   }
 }
 

@@ -118,6 +118,28 @@ TEST(MovieWriter, WholePicturesComeBackPixelForPixel) {
   EXPECT_FALSE(write_test_movie(dir / "short.avi", m));
 }
 
+// A decoded picture is opaque in every pixel and keeps its colours, at a pixel count
+// (18 × 6 = 108) that is not a whole number of the alpha pass's blocks.
+TEST(MovieWriter, DecodedPicturesAreOpaqueInEveryPixel) {
+  testing::TempDir dir;
+  TestMovie m;
+  m.width = 18;
+  m.height = 6;
+  std::vector<std::uint32_t> picture;
+  for (std::uint32_t i = 0; i < 108; ++i) picture.push_back(i * 0x020301u);
+  m.pictures.push_back(picture);
+  ASSERT_TRUE(write_test_movie(dir / "opaque.avi", m));
+  HeadlessPlatform platform;
+  std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_EQ(player->render_file(platform.files().engine_path(dir / "opaque.avi").value()), kMovieOk);
+  ASSERT_EQ(player->run(), kMovieOk);
+  platform.clock().sleep(1);
+  MovieFrame f;
+  ASSERT_TRUE(player->current_frame(f));
+  ASSERT_EQ(f.pixels.size(), 108u);
+  for (std::size_t i = 0; i < 108; ++i) EXPECT_EQ(f.pixels[i], 0xFF000000u | picture[i]) << i;
+}
+
 TEST_F(MoviePlayerTest, CompletesAtItsEndAndNotBefore) {
   ASSERT_EQ(player->render_file(engine(path)), kMovieOk);
   ASSERT_EQ(player->run(), kMovieOk);
