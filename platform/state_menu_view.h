@@ -11,11 +11,14 @@
 
 namespace kobu::platform {
 
+// The menu shows its slots in columns of this many.
+inline constexpr std::size_t kStateMenuRows = 7;
+
 struct StateMenuSlot {
   std::string name_utf8;  // "1" ... "10", "クイック", "オート 1" ...
   bool filled = false;    // a state is there
   bool usable = false;    // and this program can restore it for this game
-  std::string time_utf8;  // when it was taken, "2027/01/05 02:38:15"; or why it cannot be used
+  std::string time_utf8;  // when it was taken, "2027/01/05 02:38"; or why it cannot be used
   std::string line_utf8;  // the last line read before it was taken
   bool savable = true;    // the player may save here (not in the automatic slots)
   int thumbnail_width = 0, thumbnail_height = 0;

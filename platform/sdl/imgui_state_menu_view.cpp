@@ -9,6 +9,7 @@
 
 #include "platform/sdl/imgui_dialog_session.h"
 #include "platform/text/text_encoding.h"
+#include "platform/window/picture_fit.h"
 
 namespace kobu::platform::sdl {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 ImU32 colour(std::uint32_t argb) {
   return IM_COL32((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
 }
+// A panel's picture is at most a large window's.
+constexpr std::int64_t kMaxPanelPixels = std::int64_t{1} << 26;
 const ImU32 kText = IM_COL32(240, 240, 240, 255);
 const ImU32 kDimText = IM_COL32(130, 134, 150, 255);
 const ImU32 kButton = IM_COL32(52, 60, 104, 255);
@@ -57,8 +60,22 @@ ImGuiStateMenuView::~ImGuiStateMenuView() { areas_.remove(static_cast<OverlayPic
 
 void ImGuiStateMenuView::show(WindowHandle window, const StateMenuPage& page) {
   owner_ = window;
-  const Size client = windows_.client_size(window);
-  layout_ = state_menu_layout(client.width > 0 && client.height > 0 ? client : Size{640, 480}, page.slots.size(), 7);
+  Size client = windows_.client_size(window);
+  if (client.width <= 0 || client.height <= 0) client = {640, 480};
+  // As large as the window shows the panel.
+  const PixelRect panel = state_menu_panel(client);
+  Size drawn{panel.width, panel.height};
+  if (SDL_Window* sdl_window = windows_.sdl_window(window)) {
+    Size pixels;
+    SDL_GL_GetDrawableSize(sdl_window, &pixels.width, &pixels.height);
+    if (pixels.width > 0 && pixels.height > 0) {
+      const WindowView view = windows_.view(sdl_window, pixels);
+      const PixelRect shown = picture_to_area(view.in_drawable, view.client, panel);
+      if (shown.width > 0 && shown.height > 0 && std::int64_t{shown.width} * shown.height <= kMaxPanelPixels)
+        drawn = {shown.width, shown.height};
+    }
+  }
+  layout_ = state_menu_layout(client, drawn, page.slots.size(), kStateMenuRows);
   shown_ = draw(page);
   windows_.invalidate(window);
 }
@@ -72,7 +89,7 @@ void ImGuiStateMenuView::hide() {
 
 StateMenuHit ImGuiStateMenuView::hit(Point client) {
   if (!shown_) return {};
-  return state_menu_hit(layout_, {client.x - layout_.panel.x, client.y - layout_.panel.y});
+  return state_menu_hit(layout_, client);
 }
 
 bool ImGuiStateMenuView::current_frame(MovieFrame& frame) {
@@ -94,7 +111,7 @@ const std::vector<char>& ImGuiStateMenuView::font_data() {
 }
 
 bool ImGuiStateMenuView::draw(const StateMenuPage& page) {
-  const int width = layout_.panel.width, height = layout_.panel.height;
+  const int width = layout_.drawn.width, height = layout_.drawn.height;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (renderer == nullptr) {

@@ -9,11 +9,16 @@ bool inside(const PixelRect& r, Point p) { return p.x >= r.x && p.x < r.x + r.wi
 
 }  // namespace
 
-StateMenuLayout state_menu_layout(Size client, std::size_t slots, std::size_t rows) {
+PixelRect state_menu_panel(Size client) {
+  return {kStateMenuInset, kStateMenuInset, std::max(1, client.width - 2 * kStateMenuInset),
+          std::max(1, client.height - 2 * kStateMenuInset)};
+}
+
+StateMenuLayout state_menu_layout(Size client, Size drawn, std::size_t slots, std::size_t rows) {
   StateMenuLayout layout;
-  layout.panel = {kStateMenuInset, kStateMenuInset, std::max(1, client.width - 2 * kStateMenuInset),
-                  std::max(1, client.height - 2 * kStateMenuInset)};
-  const int width = layout.panel.width, height = layout.panel.height;
+  layout.panel = state_menu_panel(client);
+  layout.drawn = {std::max(1, drawn.width), std::max(1, drawn.height)};
+  const int width = layout.drawn.width, height = layout.drawn.height;
   const int column_width = std::max(1, (width - 2 * kStateMenuPadding - (kStateMenuColumns - 1) * kStateMenuGap) / kStateMenuColumns);
   const int row_count = static_cast<int>(std::max<std::size_t>(1, rows));
   const int row_height =
@@ -25,10 +30,10 @@ StateMenuLayout state_menu_layout(Size client, std::size_t slots, std::size_t ro
     const int column = static_cast<int>(i / static_cast<std::size_t>(row_count));
     const int row = static_cast<int>(i % static_cast<std::size_t>(row_count));
     const PixelRect cell{kStateMenuPadding + column * (column_width + kStateMenuGap),
-                         kStateMenuPadding + kStateMenuHeader + row * row_height, column_width, row_height - 2};
+                         kStateMenuPadding + kStateMenuHeader + row * row_height, column_width, row_height - 1};
     layout.cells.push_back(cell);
     layout.thumbnail_boxes.push_back(
-        {cell.x + kStateMenuCellMargin, cell.y + kStateMenuCellMargin, box_width, std::max(1, box_height - 2)});
+        {cell.x + kStateMenuCellMargin, cell.y + kStateMenuCellMargin, box_width, box_height});
   }
   const int button_y = height - kStateMenuPadding - kStateMenuButtonHeight;
   const int step = kStateMenuButtonWidth + kStateMenuGap;
@@ -69,7 +74,12 @@ void draw_thumbnail(const std::vector<std::uint32_t>& source, int width, int hei
   }
 }
 
-StateMenuHit state_menu_hit(const StateMenuLayout& layout, Point in_panel) {
+StateMenuHit state_menu_hit(const StateMenuLayout& layout, Point client) {
+  if (!inside(layout.panel, client)) return {};
+  // The client point in the panel's picture.
+  const Point in_panel{
+      static_cast<int>(std::int64_t{client.x - layout.panel.x} * layout.drawn.width / layout.panel.width),
+      static_cast<int>(std::int64_t{client.y - layout.panel.y} * layout.drawn.height / layout.panel.height)};
   if (inside(layout.save, in_panel)) return {StateMenuHit::Kind::Save, 0};
   if (inside(layout.load, in_panel)) return {StateMenuHit::Kind::Load, 0};
   if (inside(layout.close, in_panel)) return {StateMenuHit::Kind::Close, 0};

@@ -1,8 +1,9 @@
 #pragma once
-// Where the menu of save-state slots puts its parts, in pixels of its own picture (the
-// panel, inset from the game's client area): a header line, the slots in a grid of two
-// columns, each a thumbnail with its name, time and last line beside it, and a row of
-// buttons at the bottom.
+// Where the menu of save-state slots puts its parts: the panel, inset from the game's
+// client area, and inside it, in pixels of the panel's own picture (which is drawn as large
+// as the window shows the panel, so that an enlarged window shows it sharp), a header
+// line, the slots in a grid of two columns, each a thumbnail with its name, time and last
+// line beside it, and a row of buttons at the bottom.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,14 +32,18 @@ inline constexpr std::uint32_t kStateMenuEmptyThumbnail = 0xFF2A2F4A;
 
 struct StateMenuLayout {
   PixelRect panel;                      // in the client area
-  std::vector<PixelRect> cells;         // in the panel, one per slot
+  Size drawn;                           // the panel's picture
+  std::vector<PixelRect> cells;         // in the panel's picture, one per slot
   std::vector<PixelRect> thumbnail_boxes;  // in the panel: where a slot's thumbnail fits
   PixelRect save, load, close;          // the buttons, in the panel
 };
 
-// The layout over a client area of that size, for `slots` slots (in columns of
-// `rows` each).
-StateMenuLayout state_menu_layout(Size client, std::size_t slots, std::size_t rows);
+// The panel over a client area of that size.
+PixelRect state_menu_panel(Size client);
+// The layout of a panel over a client area of that size whose picture is `drawn` pixels
+// (the panel's size, or larger in a window that enlarges the client area), for `slots`
+// slots in columns of `rows` each.
+StateMenuLayout state_menu_layout(Size client, Size drawn, std::size_t slots, std::size_t rows);
 
 // Where a picture of that size is drawn in its box: as large as fits, its shape kept,
 // centred.
@@ -49,7 +54,7 @@ PixelRect thumbnail_place(const PixelRect& box, int width, int height);
 void draw_thumbnail(const std::vector<std::uint32_t>& source, int width, int height, std::vector<std::uint32_t>& target,
                     int target_width, const PixelRect& place);
 
-// What a point of the panel is on.
-StateMenuHit state_menu_hit(const StateMenuLayout& layout, Point in_panel);
+// What a point of the client area is on.
+StateMenuHit state_menu_hit(const StateMenuLayout& layout, Point client);
 
 }  // namespace kobu::platform::sdl

@@ -24,7 +24,7 @@ namespace kobu::services::states {
 
 inline constexpr int kDefaultStateMenuKey = 0x76;  // VK_F7
 // Slots in a column of the menu's grid: Left and Right move by a column.
-inline constexpr std::size_t kMenuRows = 7;
+inline constexpr std::size_t kMenuRows = platform::kStateMenuRows;
 
 // The menu key the store names (the value StateMenu), or F7.
 int state_menu_key(const std::optional<std::vector<platform::SettingValue>>& stored);

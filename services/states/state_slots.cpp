@@ -60,7 +60,7 @@ std::size_t next_autosave_slot(std::span<const std::optional<platform::LocalTime
 
 std::string shown_time(const platform::LocalTime& t) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
   return text;
 }
 

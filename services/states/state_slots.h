@@ -40,7 +40,7 @@ std::vector<SlotName> menu_slot_names();
 // longest ago, the lowest number among equals.
 std::size_t next_autosave_slot(std::span<const std::optional<platform::LocalTime>> taken);
 
-// "2027/01/05 02:38:15".
+// "2027/01/05 02:38": to the minute, which is what tells one state from another in a menu.
 std::string shown_time(const platform::LocalTime& t);
 
 // What the menu shows of a slot whose file holds `bytes` (nullopt: there is no file). The

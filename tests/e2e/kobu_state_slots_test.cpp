@@ -82,8 +82,8 @@ TEST(KobuStateSlots, TheMenuSavesToASlotAndShowsItsTimeAndLastLineAfterwards) {
   EXPECT_EQ(loaded.exit_code, 0);
   EXPECT_EQ(without_empty_slots(loaded.output),
             "kobu: [states] menu open\n"
-            "kobu: [states]   3: 2000/01/01 12:00:02 夜の丘にて\n"
-            "kobu: [states] > 3: 2000/01/01 12:00:02 夜の丘にて\n"
+            "kobu: [states]   3: 2000/01/01 12:00 夜の丘にて\n"
+            "kobu: [states] > 3: 2000/01/01 12:00 夜の丘にて\n"
             "kobu: [states] load from slot03.state\n"
             "kobu: [states] menu closed\n"
             "kobu: [states] loaded slot03.state\n");

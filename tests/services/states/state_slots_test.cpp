@@ -66,9 +66,9 @@ TEST(StateSlots, TheNextAutomaticStateTakesTheFirstEmptySlotElseTheOldest) {
   for (const Case& c : cases) EXPECT_EQ(next_autosave_slot(c.taken), c.next);
 }
 
-TEST(StateSlots, TheTimeIsShownInFull) {
-  EXPECT_EQ(shown_time({2027, 1, 5, 2, 38, 15, 999}), "2027/01/05 02:38:15");
-  EXPECT_EQ(shown_time({1999, 12, 31, 23, 59, 59, 0}), "1999/12/31 23:59:59");
+TEST(StateSlots, TheTimeIsShownToTheMinute) {
+  EXPECT_EQ(shown_time({2027, 1, 5, 2, 38, 15, 999}), "2027/01/05 02:38");
+  EXPECT_EQ(shown_time({1999, 12, 31, 23, 59, 59, 0}), "1999/12/31 23:59");
 }
 
 // A state's bytes with a 4 x 2 thumbnail and the last line read.
@@ -92,7 +92,7 @@ TEST(StateSlots, AFilledSlotShowsItsThumbnailTimeAndLastLine) {
   platform::StateMenuSlot expected;
   expected.name_utf8 = "3";
   expected.filled = expected.usable = expected.savable = true;
-  expected.time_utf8 = "2027/01/05 02:38:15";
+  expected.time_utf8 = "2027/01/05 02:38";
   expected.line_utf8 = "夜の丘にて";
   expected.thumbnail_width = 4;
   expected.thumbnail_height = 2;
