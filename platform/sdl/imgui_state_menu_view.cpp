@@ -52,7 +52,7 @@ void button(ImDrawList* draw, ImFont* font, const PixelRect& r, const char* labe
 }  // namespace
 
 ImGuiStateMenuView::ImGuiStateMenuView(SdlWindowSystem& windows, Fonts& fonts, VideoAreas& areas)
-    : windows_(windows), fonts_(fonts), areas_(areas) {
+    : windows_(windows), areas_(areas), face_(fonts) {
   areas_.add(static_cast<OverlayPicture&>(*this));
 }
 
@@ -98,18 +98,6 @@ bool ImGuiStateMenuView::current_frame(MovieFrame& frame) {
   return true;
 }
 
-const std::vector<char>& ImGuiStateMenuView::font_data() {
-  if (!font_looked_up_) {
-    font_looked_up_ = true;
-    if (std::optional<FontFile> file = fonts_.font_file_for_face(sjis("ＭＳ ゴシック"))) {
-      font_index_ = file->index & 0xFFFF;  // the face in a collection
-      font_data_ = read_file_bytes(file->path);
-      if (!looks_like_font(font_data_, font_index_)) font_data_.clear();
-    }
-  }
-  return font_data_;
-}
-
 bool ImGuiStateMenuView::draw(const StateMenuPage& page) {
   const int width = layout_.drawn.width, height = layout_.drawn.height;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -135,19 +123,7 @@ bool ImGuiStateMenuView::draw(const StateMenuPage& page) {
     for (const std::string* s : {&slot.name_utf8, &slot.time_utf8, &slot.line_utf8}) builder.AddText(s->c_str(), s->c_str() + s->size());
   ImVector<ImWchar> ranges;
   builder.BuildRanges(&ranges);
-  const std::vector<char>& bytes = font_data();
-  ImFontConfig config;
-  config.SizePixels = kStateMenuFontSize;
-  if (!bytes.empty()) {
-    config.FontDataOwnedByAtlas = false;
-    config.FontNo = font_index_;
-    config.OversampleH = config.OversampleV = 1;
-    config.PixelSnapH = true;
-    io.Fonts->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), kStateMenuFontSize,
-                                   &config, ranges.Data);
-  } else {
-    io.Fonts->AddFontDefault(&config);
-  }
+  face_.add_to_atlas(kStateMenuFontSize, ranges.Data);
   ImGui_ImplSDLRenderer_Init(renderer);
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();

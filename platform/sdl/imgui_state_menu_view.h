@@ -10,6 +10,7 @@
 
 #include "platform/fonts.h"
 #include "platform/movie/video_areas.h"
+#include "platform/sdl/imgui_japanese_face.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/sdl/state_menu_layout.h"
 #include "platform/state_menu_view.h"
@@ -35,18 +36,14 @@ class ImGuiStateMenuView final : public StateMenuView, public OverlayPicture {
  private:
   // Draws the page into picture_; false when it cannot.
   bool draw(const StateMenuPage& page);
-  const std::vector<char>& font_data();
 
   SdlWindowSystem& windows_;
-  Fonts& fonts_;
   VideoAreas& areas_;
   bool shown_ = false;
   WindowHandle owner_ = kNoWindow;
   StateMenuLayout layout_;
   MovieFrame picture_;
-  bool font_looked_up_ = false;
-  std::vector<char> font_data_;
-  int font_index_ = 0;
+  ImGuiJapaneseFace face_;
 };
 
 }  // namespace kobu::platform::sdl
