@@ -41,9 +41,24 @@ TEST(KobuStateSlots, AutomaticStatesGoIntoTheirSlotsInTurn) {
   EXPECT_EQ(taken_at(folder + "auto3.state"), "12:3:1");
 }
 
+// A restored game counts its minutes from the state's moment: saved at 50 s, restored and
+// run to 105 s, it is not yet due (at 110 s), though more than a minute has passed since
+// the game's start.
+TEST(KobuStateSlots, ARestoredGameCountsTheMinutesFromTheStatesMoment) {
+  DemoRun demo;
+  const std::string state = demo.folder("moment.state");
+  demo.play("gdi", 50000, "", " --autosave-minutes 0 --save-state-at 50000 " + shell_quoted(state));
+  const KobuResult early = demo.run_with(105000, "", " --verbose --autosave-minutes 1 --load-state " + shell_quoted(state));
+  EXPECT_EQ(early.exit_code, 0);
+  EXPECT_EQ(early.output, "");
+  const KobuResult due = demo.run_with(115000, "", " --verbose --autosave-minutes 1 --load-state " + shell_quoted(state));
+  EXPECT_EQ(due.exit_code, 0);
+  EXPECT_EQ(due.output, "kobu: [states] saved auto1.state\n");
+}
+
 TEST(KobuStateSlots, NoAutomaticStateWithZeroMinutes) {
   DemoRun demo;
-  const KobuResult r = demo.run_with(130000, "", " --verbose --autosave-minutes 0");
+  const KobuResult r = demo.run_with(65000, "", " --verbose --autosave-minutes 0");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_FALSE(std::filesystem::exists(demo.save_folder() + "/states"));
@@ -87,6 +102,18 @@ TEST(KobuStateSlots, TheMenuSavesToASlotAndShowsItsTimeAndLastLineAfterwards) {
             "kobu: [states] load from slot03.state\n"
             "kobu: [states] menu closed\n"
             "kobu: [states] loaded slot03.state\n");
+}
+
+// F5 while the menu is open closes it first: what is saved is the game's own picture.
+TEST(KobuStateSlots, AQuickSaveClosesTheMenuFirst) {
+  DemoRun demo;
+  const KobuResult r = demo.run_with(3000, "2000 key down F7\n2010 key up F7\n2100 key down F5\n2110 key up F5\n",
+                                     " --verbose");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(without_empty_slots(r.output),
+            "kobu: [states] menu open\n"
+            "kobu: [states] menu closed\n"
+            "kobu: [states] saved quick.state\n");
 }
 
 }  // namespace
