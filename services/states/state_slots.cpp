@@ -89,14 +89,15 @@ platform::StateMenuSlot describe_slot(SlotName slot, const std::optional<std::ve
     shown.time_utf8 = "別の版のステートです (" + header.program_version + ")";
     return shown;
   }
-  StateFile whole;
-  if (!decode_state(*bytes, expected, whole).empty()) {
+  // Only the line is unpacked: the rest of a state is checked when it is loaded.
+  StateFile first;
+  if (!decode_state_first_section(*bytes, kMaxLastLine + 4, first).empty()) {
     shown.time_utf8 = "壊れたステートです";
     return shown;
   }
   shown.usable = true;
   shown.time_utf8 = shown_time(header.taken_at);
-  if (const StateSection* line = whole.find(kLastLineTag)) {
+  if (const StateSection* line = first.find(kLastLineTag)) {
     base::StateReader in(line->bytes);
     std::string text = in.text(kMaxLastLine);
     if (in.ok()) shown.line_utf8 = std::move(text);

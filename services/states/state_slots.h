@@ -45,7 +45,8 @@ std::string shown_time(const platform::LocalTime& t);
 
 // What the menu shows of a slot whose file holds `bytes` (nullopt: there is no file). The
 // thumbnail is decoded; a state this program cannot restore for this game says why, in
-// the time's place.
+// the time's place. Of the body only the last line is read: a state damaged further on is
+// refused when it is loaded.
 platform::StateMenuSlot describe_slot(SlotName slot, const std::optional<std::vector<std::uint8_t>>& bytes,
                                       const StateExpectation& expected);
 

@@ -131,6 +131,37 @@ TEST(StateSlots, WhatCannotBeLoadedSaysWhyAndAnAutomaticSlotTakesNoSave) {
   }
 }
 
+// The menu unpacks the line only: a state damaged after it shows as it is (its load is
+// refused), and the line of a state whose body cannot be unpacked is not shown.
+TEST(StateSlots, OnlyTheLineOfTheBodyIsRead) {
+  const StateExpectation ours{"1.0.0", 0x1234};
+  StateFile state;
+  state.program_version = ours.program_version;
+  state.game_identity = ours.game_identity;
+  base::StateWriter line;
+  line.text("夜の丘にて");
+  state.sections.push_back({kLastLineTag, line.take()});
+  std::vector<std::uint8_t> rest(100000);
+  for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  state.sections.push_back({section_tag("HOST"), rest});
+  std::vector<std::uint8_t> bytes = encode_state(state);
+  bytes.back() ^= 0x40;  // the compressed body's own check, at its very end
+  StateFile whole;
+  EXPECT_EQ(decode_state(bytes, ours, whole), "the save state is damaged (it is cut short or its contents were changed)");
+  const platform::StateMenuSlot shown = describe_slot({Kind::Menu, 1}, bytes, ours);
+  EXPECT_TRUE(shown.usable);
+  EXPECT_EQ(shown.line_utf8, "夜の丘にて");
+
+  std::vector<std::uint8_t> scrambled = encode_state(state);
+  // Past the header (8 + 4 + 4 + 5 + 8 + 28 + 4 bytes of an empty thumbnail + 8) and the
+  // block's length: the compressed stream's first bytes.
+  const std::size_t body = 8 + 4 + 4 + 5 + 8 + 28 + 4 + 8 + 4;
+  for (std::size_t i = body; i < body + 4; ++i) scrambled[i] ^= 0xFF;
+  const platform::StateMenuSlot broken = describe_slot({Kind::Menu, 1}, scrambled, ours);
+  EXPECT_FALSE(broken.usable);
+  EXPECT_EQ(broken.time_utf8, "壊れたステートです");
+}
+
 // The program's own save keeps the line it is given, and a load gives it back.
 TEST(StateSlots, ASavedStateKeepsTheLastLineForTheMenu) {
   kobu::testing::TempDir dir;
