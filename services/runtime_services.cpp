@@ -120,8 +120,7 @@ void RuntimeServices::game_started(std::int32_t start_ms) {
   }
   start_ms_ = start_ms;
   if (stream_) stream_->set_origin(start_ms);
-  if (runtime_) autosave_due_ms_ = runtime_->diagnostics.clock_ms() - runtime_->diagnostics.game_start_ms() +
-                                   std::int64_t{options_.autosave_minutes} * 60'000;
+  if (runtime_) restart_autosave_minutes();
   // The save folder is known once the game's settings are read.
   if (options_.pacing.skip_read && runtime_) {
     read_lines_path_ = data::save_folder(runtime_->settings, runtime_->platform.files()) + "\\" +
@@ -137,7 +136,7 @@ void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (runtime_ && !state_saved_ && options_.save_state_at_ms >= 0 &&
       std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms() >= options_.save_state_at_ms) {
     state_saved_ = true;
-    failure_ = states::save_state(*runtime_, options_.save_state_path);
+    failure_ = states::save_state(*runtime_, options_.save_state_path, last_line_.utf8);
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
   }
   if (!runtime_) return;
@@ -163,7 +162,7 @@ void RuntimeServices::quick_state(std::int32_t request) {
 
 std::vector<platform::StateMenuSlot> RuntimeServices::read_state_slots() {
   platform::FileSystem& files = runtime_->platform.files();
-  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states\\";
+  const std::string folder = states_folder() + "\\";
   const states::StateExpectation expected{states::program_version(), states::game_identity(*runtime_)};
   std::vector<platform::StateMenuSlot> slots;
   std::vector<std::uint8_t> bytes;
@@ -177,7 +176,7 @@ std::vector<platform::StateMenuSlot> RuntimeServices::read_state_slots() {
 
 std::string RuntimeServices::state_in_slot(bool save, const states::SlotName& slot) {
   platform::FileSystem& files = runtime_->platform.files();
-  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states";
+  const std::string folder = states_folder();
   data::create_folders_of(files, folder + "\\");
   const std::string path = files.native_path(folder + "\\" + states::slot_file_name(slot));
   const std::string why = save ? states::save_state(*runtime_, path, last_line_.utf8)
@@ -185,11 +184,17 @@ std::string RuntimeServices::state_in_slot(bool save, const states::SlotName& sl
   if (!why.empty()) std::fprintf(stderr, "kobu: %s\n", why.c_str());
   runtime_->platform.trace().write("states", std::string(save ? "saved " : "loaded ") + states::slot_file_name(slot) +
                                                  (why.empty() ? "" : ": " + why));
-  // The automatic states count their minutes from where the game now stands.
-  if (!save && why.empty())
-    autosave_due_ms_ = runtime_->diagnostics.clock_ms() - runtime_->diagnostics.game_start_ms() +
-                       std::int64_t{options_.autosave_minutes} * 60'000;
+  if (!save && why.empty()) restart_autosave_minutes();
   return why;
+}
+
+void RuntimeServices::restart_autosave_minutes() {
+  autosave_due_ms_ = runtime_->diagnostics.clock_ms() - runtime_->diagnostics.game_start_ms() +
+                     std::int64_t{options_.autosave_minutes} * 60'000;
+}
+
+std::string RuntimeServices::states_folder() {
+  return data::save_folder(runtime_->settings, runtime_->platform.files()) + "\\states";
 }
 
 void RuntimeServices::autosave(std::int32_t now_ms) {
@@ -203,7 +208,7 @@ void RuntimeServices::autosave(std::int32_t now_ms) {
   const std::int64_t period = std::int64_t{options_.autosave_minutes} * 60'000;
   autosave_due_ms_ = game_ms + period;
   platform::FileSystem& files = runtime_->platform.files();
-  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states\\";
+  const std::string folder = states_folder() + "\\";
   std::vector<std::optional<platform::LocalTime>> taken;
   std::vector<std::uint8_t> bytes;
   for (std::size_t n = 1; n <= states::kAutosaveSlots; ++n) {
@@ -228,7 +233,7 @@ void RuntimeServices::game_ended() {
 
 void RuntimeServices::KeptKeys::kept_key(int virtual_key, bool down) {
   // The menu takes every key pressed while open; it opens only over the running game, and
-  // on a key no other of the runtime's has (a key named in the store wins over its own).
+  // where two of the runtime's keys are the same, the backlog's or fast-forward's wins.
   states::StateMenu* menu = services_.state_menu_.get();
   const bool others = (services_.backlog_ && (services_.backlog_->is_open() || virtual_key == services_.backlog_->key())) ||
                       (services_.pacing_ && virtual_key == services_.pacing_->key());

@@ -136,6 +136,10 @@ class RuntimeServices {
   // empty.
   std::string state_in_slot(bool save, const states::SlotName& slot);
   void autosave(std::int32_t now_ms);
+  // The automatic states count their minutes from where the game now stands.
+  void restart_autosave_minutes();
+  // The save folder's "states" folder (an engine path).
+  std::string states_folder();
   // What the menu shows of each of its slots' files.
   std::vector<platform::StateMenuSlot> read_state_slots();
   // The game time the next automatic state is due at.
