@@ -144,7 +144,11 @@ bool ImGuiStateMenuView::draw(const StateMenuPage& page) {
     fill(draw, box, colour(kStateMenuEmptyThumbnail));
     const int x = box.x + box.width + kStateMenuPadding;
     const int room = cell.x + cell.width - x - kStateMenuCellMargin;
-    text(draw, font, x, cell.y + 4, room, kText, slot.name_utf8 + "   " + (slot.filled ? slot.time_utf8 : kEmpty));
+    // The times stand in a column of their own, after the longest name ("オート 1").
+    const int time_x = x + static_cast<int>(kStateMenuFontSize * 4.5f);
+    text(draw, font, x, cell.y + 4, time_x - x, kText, slot.name_utf8);
+    text(draw, font, time_x, cell.y + 4, cell.x + cell.width - time_x - kStateMenuCellMargin, kText,
+         slot.filled ? slot.time_utf8 : kEmpty);
     text(draw, font, x, cell.y + 8 + static_cast<int>(kStateMenuFontSize), room, slot.usable ? kText : kDimText,
          slot.line_utf8);
   }
