@@ -11,6 +11,8 @@ class KeptKeyListener {
   // the wheel turns (120 a notch, positive away from the user).
   virtual void kept_key_repeated(int /*virtual_key*/) {}
   virtual void kept_wheel(int /*delta*/) {}
+  // A left press at that point of the window's client area.
+  virtual void kept_click(int /*x*/, int /*y*/) {}
 };
 
 }  // namespace kobu::engine

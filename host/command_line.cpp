@@ -115,11 +115,14 @@ std::string kobu_usage() {
          "  --dap-port N         the same on 127.0.0.1:N (waits for the client to connect)\n"
          "  --save-state-at MS FILE  save the whole runtime to FILE once MS milliseconds of game time passed\n"
          "  --load-state FILE    start the game from the save state in FILE\n"
+         "  --autosave-minutes N  an automatic save state every N minutes of game time (default 5, 0 none)\n"
          "  --version            the program's version\n"
          "  --help               this text\n";
 }
 
 namespace {
+// The most minutes of game time the game's 31-bit millisecond clock holds.
+constexpr long kMaxAutosaveMinutes = 0x7FFFFFFF / 60'000;
 // A file named on the command line is where the user stood, not in the game's folder,
 // which the program enters before it runs the game.
 std::string from_start_folder(const std::string& path) {
@@ -212,6 +215,17 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
         else
           cl.services.save_state_at_ms = ms;
         if (value(cl.services.save_state_path)) cl.services.save_state_path = from_start_folder(cl.services.save_state_path);
+      }
+    } else if (a == "--autosave-minutes") {
+      if (value(v)) {
+        // The game's clock counts milliseconds in 31 bits.
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || errno == ERANGE || n < 0 || n > kMaxAutosaveMinutes)
+          fail("--autosave-minutes takes a whole number of minutes from 0 to " + std::to_string(kMaxAutosaveMinutes));
+        else
+          cl.services.autosave_minutes = static_cast<int>(n);
       }
     } else if (a == "--input") {
       value(cl.input_file);

@@ -175,6 +175,10 @@ std::intptr_t window_procedure(engine::Runtime& runtime, const Message& m) {
     case WM_APP_KEPT_WHEEL:
       if (runtime.kept_keys) runtime.kept_keys->kept_wheel(static_cast<std::int16_t>(high_word(m.wparam)));
       return 0;
+    case WM_APP_KEPT_CLICK:
+      if (runtime.kept_keys)
+        runtime.kept_keys->kept_click(x_of_lparam(m.lparam), y_of_lparam(m.lparam));
+      return 0;
     case WM_APP_QUICK_SAVE:
       runtime.state.quick_state_request = 1;
       return 0;

@@ -68,6 +68,8 @@ inline constexpr std::uint32_t WM_APP_QUICK_SAVE = WM_APP + 3;
 inline constexpr std::uint32_t WM_APP_QUICK_LOAD = WM_APP + 4;
 // The wheel turned while the program keeps all input; wparam and lparam as WM_MOUSEWHEEL's.
 inline constexpr std::uint32_t WM_APP_KEPT_WHEEL = WM_APP + 5;
+// A left press of the mouse while the program keeps all input; lparam is the client point.
+inline constexpr std::uint32_t WM_APP_KEPT_CLICK = WM_APP + 6;
 
 // WM_SIZE size types (wparam).
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;

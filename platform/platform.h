@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backlog_view.h"
+#include "platform/state_menu_view.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
@@ -52,6 +53,8 @@ class Platform {
   virtual std::unique_ptr<Speech> create_speech(std::string& error) = 0;
   // Draws the backlog over the game's window; null when the platform cannot.
   virtual BacklogView* backlog_view() { return nullptr; }
+  // Draws the menu of save-state slots over the game's window; null when the platform cannot.
+  virtual StateMenuView* state_menu_view() { return nullptr; }
   // Writes everything the sound output mixed as a 44100 Hz 16-bit stereo WAVE file (disk
   // path); false when the platform keeps no such record.
   virtual bool write_audio_output(const std::string& /*disk_path*/) { return false; }

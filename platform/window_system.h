@@ -71,8 +71,8 @@ class WindowSystem {
   virtual void set_kept_keys(std::vector<int> virtual_keys) = 0;
   // While set, all of the keyboard, the mouse's buttons and its wheel are the program's (an
   // overlay over the game has them): every key comes as WM_APP_KEPT_KEY (repeats too), the
-  // wheel as WM_APP_KEPT_WHEEL, presses of buttons and typed text are dropped, and key
-  // states do not change, but that keys and buttons held before still come up for the game.
+  // wheel as WM_APP_KEPT_WHEEL, a left press as WM_APP_KEPT_CLICK, other presses of buttons and typed text are dropped,
+  // and key states do not change, but that keys and buttons held before still come up for the game.
   virtual void set_input_kept(bool kept) = 0;
   // Puts text on the desktop's clipboard, where other programs paste it from.
   virtual void set_clipboard_text(std::string_view text_cp932) = 0;

@@ -7,6 +7,8 @@
 #include "engine/runtime.h"
 #include "platform/text/text_encoding.h"
 #include "services/states/save_states.h"
+#include "services/states/state_menu.h"
+#include "services/states/state_slots.h"
 
 #include "engine/runtime.h"
 #include "services/dap/debug_session.h"
@@ -19,6 +21,15 @@
 #include "services/text/text_stream.h"
 
 namespace kobu::services {
+namespace {
+
+// What the window title says for a moment after a save or load the player asked for (CP932).
+std::string state_note(bool save, bool done) {
+  return platform::sjis(save ? (done ? " - ステートを保存しました" : " - ステートを保存できませんでした")
+                             : (done ? " - ステートを読み込みました" : " - ステートを読み込めませんでした"));
+}
+
+}  // namespace
 
 RuntimeServices::RuntimeServices(const ServiceOptions& options) : options_(options) {}
 
@@ -28,8 +39,9 @@ RuntimeServices::~RuntimeServices() {
   debug_core_.reset();
   if (runtime_ && runtime_->text_events == stream_.get()) runtime_->text_events = nullptr;
   if (runtime_ && runtime_->kept_keys == &kept_keys_) runtime_->kept_keys = nullptr;
-  // Closed first, the backlog gives the clock and the input back.
+  // Closed first, the backlog and the menu give the clock and the input back.
   backlog_.reset();
+  state_menu_.reset();
   hold_.reset();
   // The readers go before the voice they speak with.
   sinks_.clear();
@@ -72,12 +84,22 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
         backlog::backlog_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
     kept.push_back(backlog_->key());
   }
+  if (platform::StateMenuView* view = runtime.platform.state_menu_view()) {
+    state_menu_ = std::make_unique<states::StateMenu>(
+        states::StateMenuHost{*view, *hold_, runtime.platform.trace(),
+                              [&runtime] { return runtime.state.main_window; },
+                              [this] { return read_state_slots(); }},
+        states::state_menu_key(runtime.platform.system().read_settings_key(pacing::kKeysSettingsKey)));
+    kept.push_back(state_menu_->key());
+  }
   runtime.platform.windows().set_kept_keys(std::move(kept));
   runtime.kept_keys = &kept_keys_;
 
-  if (!sinks.empty() || options_.pacing.skip_read || backlog_) {
+  {
+    // The stream is always there: every state keeps the last line read.
     sinks_ = std::move(sinks);
     stream_ = std::make_unique<text::TextStream>();
+    stream_->add_sink(last_line_);
     for (const auto& sink : sinks_) stream_->add_sink(*sink);
     if (options_.pacing.skip_read) stream_->add_sink(*pacing_);
     if (backlog_) stream_->add_sink(*backlog_);
@@ -104,13 +126,14 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
   if (runtime_ && !options_.load_state_path.empty()) {
-    failure_ = states::load_state(*runtime_, options_.load_state_path);
+    failure_ = states::load_state(*runtime_, options_.load_state_path, &last_line_.utf8);
     // A state that cannot be restored ends the run before the game plays a pass.
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
     else start_ms = runtime_->diagnostics.game_start_ms();
   }
   start_ms_ = start_ms;
   if (stream_) stream_->set_origin(start_ms);
+  if (runtime_) restart_autosave_minutes();
   // The save folder is known once the game's settings are read.
   if (options_.pacing.skip_read && runtime_) {
     read_lines_path_ = data::save_folder(runtime_->settings, runtime_->platform.files()) + "\\" +
@@ -126,26 +149,90 @@ void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (runtime_ && !state_saved_ && options_.save_state_at_ms >= 0 &&
       std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms() >= options_.save_state_at_ms) {
     state_saved_ = true;
-    failure_ = states::save_state(*runtime_, options_.save_state_path);
+    failure_ = states::save_state(*runtime_, options_.save_state_path, last_line_.utf8);
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
   }
-  if (runtime_ && runtime_->state.quick_state_request != 0) {
+  if (!runtime_) return;
+  if (runtime_->state.quick_state_request != 0) {
     const std::int32_t request = runtime_->state.quick_state_request;
     runtime_->state.quick_state_request = 0;
+    // What is saved is the game's own picture, without the menu over it.
+    if (state_menu_) state_menu_->close();
     quick_state(request);
   }
+  if (state_menu_) {
+    if (const std::optional<states::StateRequest> r = state_menu_->take_request()) {
+      title_note_ = state_note(r->save, state_in_slot(r->save, r->slot).empty());
+    }
+  }
+  autosave(now_ms);
 }
 
 void RuntimeServices::quick_state(std::int32_t request) {
-  platform::FileSystem& files = runtime_->platform.files();
-  const std::string folder = data::save_folder(runtime_->settings, files) + "\\states";
-  data::create_folders_of(files, folder + "\\");
-  const std::string path = files.native_path(folder + "\\quick.state");
   const bool save = request == 1;
-  const std::string why = save ? states::save_state(*runtime_, path) : states::load_state(*runtime_, path);
+  title_note_ = state_note(save, state_in_slot(save, {states::SlotName::Kind::Quick, 1}).empty());
+}
+
+std::vector<platform::StateMenuSlot> RuntimeServices::read_state_slots() {
+  platform::FileSystem& files = runtime_->platform.files();
+  const std::string folder = states_folder() + "\\";
+  const states::StateExpectation expected{states::program_version(), states::game_identity(*runtime_)};
+  std::vector<platform::StateMenuSlot> slots;
+  std::vector<std::uint8_t> bytes;
+  for (const states::SlotName& name : states::menu_slot_names()) {
+    std::optional<std::vector<std::uint8_t>> file;
+    if (states::read_whole(files, folder + states::slot_file_name(name), bytes)) file = bytes;
+    slots.push_back(states::describe_slot(name, file, expected));
+  }
+  return slots;
+}
+
+std::string RuntimeServices::state_in_slot(bool save, const states::SlotName& slot) {
+  platform::FileSystem& files = runtime_->platform.files();
+  const std::string folder = states_folder();
+  data::create_folders_of(files, folder + "\\");
+  const std::string path = files.native_path(folder + "\\" + states::slot_file_name(slot));
+  const std::string why = save ? states::save_state(*runtime_, path, last_line_.utf8)
+                               : states::load_state(*runtime_, path, &last_line_.utf8);
   if (!why.empty()) std::fprintf(stderr, "kobu: %s\n", why.c_str());
-  title_note_ = platform::sjis(save ? (why.empty() ? " - ステートを保存しました" : " - ステートを保存できませんでした")
-                                    : (why.empty() ? " - ステートを読み込みました" : " - ステートを読み込めませんでした"));
+  runtime_->platform.trace().write("states", std::string(save ? "saved " : "loaded ") + states::slot_file_name(slot) +
+                                                 (why.empty() ? "" : ": " + why));
+  if (!save && why.empty()) restart_autosave_minutes();
+  return why;
+}
+
+void RuntimeServices::restart_autosave_minutes() {
+  autosave_due_ms_ = runtime_->diagnostics.clock_ms() - runtime_->diagnostics.game_start_ms() +
+                     std::int64_t{options_.autosave_minutes} * 60'000;
+}
+
+std::string RuntimeServices::states_folder() {
+  return data::save_folder(runtime_->settings, runtime_->platform.files()) + "\\states";
+}
+
+void RuntimeServices::autosave(std::int32_t now_ms) {
+  if (options_.autosave_minutes <= 0 || runtime_->state.quit_flag > 0) return;
+  // Not while the game stands or an overlay covers its picture.
+  if (runtime_->platform.clock().rate() == 0 || (state_menu_ && state_menu_->is_open()) ||
+      (backlog_ && backlog_->is_open()))
+    return;
+  const std::int64_t game_ms = std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms();
+  if (game_ms < autosave_due_ms_) return;
+  const std::int64_t period = std::int64_t{options_.autosave_minutes} * 60'000;
+  autosave_due_ms_ = game_ms + period;
+  platform::FileSystem& files = runtime_->platform.files();
+  const std::string folder = states_folder() + "\\";
+  std::vector<std::optional<platform::LocalTime>> taken;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t n = 1; n <= states::kAutosaveSlots; ++n) {
+    states::StateFile header;
+    if (states::read_whole(files, folder + states::slot_file_name({states::SlotName::Kind::Auto, n}), bytes) &&
+        states::decode_state_header(bytes, header).empty())
+      taken.push_back(header.taken_at);
+    else
+      taken.push_back(std::nullopt);
+  }
+  state_in_slot(true, {states::SlotName::Kind::Auto, states::next_autosave_slot(taken)});
 }
 
 void RuntimeServices::game_ended() {
@@ -158,12 +245,23 @@ void RuntimeServices::game_ended() {
 }
 
 void RuntimeServices::KeptKeys::kept_key(int virtual_key, bool down) {
+  // The menu takes every key pressed while open; it opens only over the running game, and
+  // where two of the runtime's keys are the same, the backlog's or fast-forward's wins.
+  states::StateMenu* menu = services_.state_menu_.get();
+  const bool others = (services_.backlog_ && (services_.backlog_->is_open() || virtual_key == services_.backlog_->key())) ||
+                      (services_.pacing_ && virtual_key == services_.pacing_->key());
+  if (menu && (menu->is_open() || !others) && menu->take_key(virtual_key, down, false)) return;
   if (services_.backlog_ && services_.backlog_->take_key(virtual_key, down, false)) return;
   if (services_.pacing_) services_.pacing_->kept_key(virtual_key, down);
 }
 
 void RuntimeServices::KeptKeys::kept_key_repeated(int virtual_key) {
-  if (services_.backlog_) services_.backlog_->take_key(virtual_key, true, true);
+  if (services_.state_menu_ && services_.state_menu_->is_open()) services_.state_menu_->take_key(virtual_key, true, true);
+  else if (services_.backlog_) services_.backlog_->take_key(virtual_key, true, true);
+}
+
+void RuntimeServices::KeptKeys::kept_click(int x, int y) {
+  if (services_.state_menu_) services_.state_menu_->click({x, y});
 }
 
 void RuntimeServices::KeptKeys::kept_wheel(int delta) {

@@ -8,7 +8,9 @@
 
 #include "engine/kept_keys.h"
 #include "services/pacing/game_hold.h"
+#include "platform/state_menu_view.h"
 #include "services/pacing/pacing.h"
+#include "services/text/text_stream.h"
 
 namespace kobu::engine {
 class Runtime;
@@ -35,6 +37,10 @@ class DebugSession;
 namespace backlog {
 class Backlog;
 }  // namespace backlog
+namespace states {
+class StateMenu;
+struct SlotName;
+}  // namespace states
 
 namespace text {
 class TextStream;
@@ -54,6 +60,7 @@ struct ServiceOptions {
   std::string load_state_path;  // --load-state FILE: disk path, UTF-8
   std::string save_state_path;  // --save-state-at MS FILE
   std::int64_t save_state_at_ms = -1;
+  int autosave_minutes = 5;  // --autosave-minutes N: an automatic state every N minutes of game time; 0 none
   bool operator==(const ServiceOptions&) const = default;
 };
 
@@ -84,6 +91,9 @@ class RuntimeServices {
   std::string take_title_note() { return std::move(title_note_); }
   // The lines read, on their key; null before attach and where the platform cannot draw it.
   backlog::Backlog* backlog() { return backlog_.get(); }
+  // The menu of save-state slots, on its key; null before attach and where the platform
+  // cannot draw it.
+  states::StateMenu* state_menu() { return state_menu_.get(); }
 
  private:
   // The kept keys go to the backlog first (all of them while it is open), then to
@@ -94,6 +104,7 @@ class RuntimeServices {
     void kept_key(int virtual_key, bool down) override;
     void kept_key_repeated(int virtual_key) override;
     void kept_wheel(int delta) override;
+    void kept_click(int x, int y) override;
 
    private:
     RuntimeServices& services_;
@@ -106,6 +117,14 @@ class RuntimeServices {
   // Made after the pacing and gone before it.
   std::unique_ptr<pacing::GameHold> hold_;
   std::unique_ptr<backlog::Backlog> backlog_;
+  std::unique_ptr<states::StateMenu> state_menu_;
+  // The last line read, which a state keeps for the menu of slots.
+  class LastLine final : public text::TextLineSink {
+   public:
+    void line_read(const text::TextLine& line) override { utf8 = line.utf8; }
+    std::string utf8;
+  };
+  LastLine last_line_;
   KeptKeys kept_keys_{*this};
   std::int32_t start_ms_ = 0;
   std::string read_lines_path_;  // where --skip-read keeps the lines read
@@ -118,6 +137,18 @@ class RuntimeServices {
   std::string failure_;
   std::string title_note_;
   void quick_state(std::int32_t request);
+  // Saves to or loads from a slot of the save folder's states folder; what went wrong, or
+  // empty.
+  std::string state_in_slot(bool save, const states::SlotName& slot);
+  void autosave(std::int32_t now_ms);
+  // The automatic states count their minutes from where the game now stands.
+  void restart_autosave_minutes();
+  // The save folder's "states" folder (an engine path).
+  std::string states_folder();
+  // What the menu shows of each of its slots' files.
+  std::vector<platform::StateMenuSlot> read_state_slots();
+  // The game time the next automatic state is due at.
+  std::int64_t autosave_due_ms_ = 0;
   bool state_saved_ = false;
 };
 

@@ -205,8 +205,13 @@ void HeadlessPlatform::mouse_move(Point client) {
 
 void HeadlessPlatform::mouse_button(int virtual_button, bool down) {
   if (windows_.input_kept()) {
-    // Only a button held before comes up.
+    // Only a button held before comes up; a left press is the overlay's.
     if (!down) input_.set_key(virtual_button, false);
+    if (down && virtual_button == VK_LBUTTON) {
+      const WindowHandle target = input_target();
+      const Point client = windows_.screen_to_client(target, input_.cursor_position());
+      windows_.post_message({target, WM_APP_KEPT_CLICK, 0, make_lparam(client.x, client.y)});
+    }
     return;
   }
   input_.set_key(virtual_button, down);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backlog_view.h"
+#include "platform/headless/headless_state_menu_view.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_display.h"
 #include "platform/text/freetype_glyphs.h"
@@ -84,6 +85,7 @@ class HeadlessPlatform final : public Platform {
   SoftwareMci* mci() override { return &mci_; }
   TraceLog& trace() override { return trace_; }
   HeadlessBacklogView* backlog_view() override { return &backlog_view_; }
+  HeadlessStateMenuView* state_menu_view() override { return &state_menu_view_; }
   bool write_audio_output(const std::string& disk_path) override { return sound_.write_recording(disk_path); }
   // A desktop of 1920 x 1080 (whatever the machine has) until a mode change.
   Size desktop_size() override { return {display_.current_mode().width, display_.current_mode().height}; }
@@ -141,6 +143,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessSystemServices system_;
   HeadlessFonts fonts_{trace_};
   HeadlessBacklogView backlog_view_{trace_};
+  HeadlessStateMenuView state_menu_view_{trace_};
   // Every face is drawn from the one file, so pictures are the same on every machine; a
   // face that is not listed has its stand-in told in the trace.
   FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.text_font_file(face); }};

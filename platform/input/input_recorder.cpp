@@ -72,6 +72,8 @@ std::optional<InputEvent> input_event_of(const Message& m, std::uint32_t time_ms
       e->point = {x_of_lparam(m.lparam), y_of_lparam(m.lparam)};
       break;
     case WM_LBUTTONDOWN: e = button(VK_LBUTTON, true); break;
+    // A press an overlay took: replayed, it is the overlay's again.
+    case WM_APP_KEPT_CLICK: e = button(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: e = button(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: e = button(VK_RBUTTON, true); break;
     case WM_RBUTTONUP: e = button(VK_RBUTTON, false); break;

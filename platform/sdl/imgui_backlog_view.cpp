@@ -22,7 +22,7 @@ const ImVec4 kPlaceColour{0.62f, 0.66f, 0.78f, 1.0f};
 }  // namespace
 
 ImGuiBacklogView::ImGuiBacklogView(SdlWindowSystem& windows, Fonts& fonts, VideoAreas& areas)
-    : windows_(windows), fonts_(fonts), areas_(areas) {
+    : windows_(windows), areas_(areas), face_(fonts) {
   areas_.add(static_cast<OverlayPicture&>(*this));
 }
 
@@ -62,18 +62,6 @@ bool ImGuiBacklogView::current_frame(MovieFrame& frame) {
   return true;
 }
 
-const std::vector<char>& ImGuiBacklogView::font_data() {
-  if (!font_looked_up_) {
-    font_looked_up_ = true;
-    if (std::optional<FontFile> file = fonts_.font_file_for_face(sjis("ＭＳ ゴシック"))) {
-      font_index_ = file->index & 0xFFFF;  // the face in a collection
-      font_data_ = read_file_bytes(file->path);
-      if (!looks_like_font(font_data_, font_index_)) font_data_.clear();
-    }
-  }
-  return font_data_;
-}
-
 bool ImGuiBacklogView::draw(const BacklogPage& page) {
   const int width = area_.width, height = area_.height;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -99,19 +87,7 @@ bool ImGuiBacklogView::draw(const BacklogPage& page) {
   for (const std::string& line : page.lines_utf8) builder.AddText(line.c_str(), line.c_str() + line.size());
   ImVector<ImWchar> ranges;
   builder.BuildRanges(&ranges);
-  const std::vector<char>& bytes = font_data();
-  ImFontConfig config;
-  config.SizePixels = kBacklogFontSize;
-  if (!bytes.empty()) {
-    config.FontDataOwnedByAtlas = false;
-    config.FontNo = font_index_;
-    config.OversampleH = config.OversampleV = 1;
-    config.PixelSnapH = true;
-    io.Fonts->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), kBacklogFontSize,
-                                   &config, ranges.Data);
-  } else {
-    io.Fonts->AddFontDefault(&config);
-  }
+  face_.add_to_atlas(kBacklogFontSize, ranges.Data);
   ImGui_ImplSDLRenderer_Init(renderer);
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();

@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/movie/video_areas.h"
 #include "platform/sdl/backlog_panel.h"
+#include "platform/sdl/imgui_japanese_face.h"
 #include "platform/sdl/sdl_window_system.h"
 
 namespace kobu::platform::sdl {
@@ -35,18 +36,14 @@ class ImGuiBacklogView final : public BacklogView, public OverlayPicture {
   static PixelRect panel(Size client);
   // Draws the page into picture_; false when it cannot.
   bool draw(const BacklogPage& page);
-  const std::vector<char>& font_data();
 
   SdlWindowSystem& windows_;
-  Fonts& fonts_;
   VideoAreas& areas_;
   bool shown_ = false;
   WindowHandle owner_ = kNoWindow;
   PixelRect area_;
   MovieFrame picture_;
-  bool font_looked_up_ = false;
-  std::vector<char> font_data_;
-  int font_index_ = 0;
+  ImGuiJapaneseFace face_;
 };
 
 }  // namespace kobu::platform::sdl

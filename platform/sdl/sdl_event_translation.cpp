@@ -170,8 +170,12 @@ void SdlWindowSystem::translate_mouse_button(const SDL_MouseButtonEvent& event) 
   }
   const bool down = event.type == SDL_MOUSEBUTTONDOWN;
   if (input_kept_) {
-    // Only a button held before comes up.
+    // Only a button held before comes up; a left press is the overlay's.
     if (!down) keys_.release(vk);
+    if (const WindowHandle handle = handle_of(event.windowID); handle && down && vk == VK_LBUTTON) {
+      const Point p = window_to_client(*find(handle), {event.x, event.y});
+      queue_.push_back({handle, WM_APP_KEPT_CLICK, 0, make_lparam(p.x, p.y)});
+    }
     return;
   }
   if (down) {

@@ -19,6 +19,7 @@
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
 #include "platform/sdl/imgui_backlog_view.h"
+#include "platform/sdl/imgui_state_menu_view.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -81,6 +82,7 @@ class SdlPlatform final : public Platform {
   Mci* mci() override { return &mci_; }
   Trace& trace() override { return trace_; }
   BacklogView* backlog_view() override { return &backlog_view_; }
+  StateMenuView* state_menu_view() override { return &state_menu_view_; }
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
     return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
@@ -145,6 +147,7 @@ class SdlPlatform final : public Platform {
   VideoAreas video_areas_;
   // Shown as the video areas are: made after them and gone before them.
   ImGuiBacklogView backlog_view_{windows_, fonts_, video_areas_};
+  ImGuiStateMenuView state_menu_view_{windows_, fonts_, video_areas_};
   std::unique_ptr<InputRecorder> recorder_;
 };
 

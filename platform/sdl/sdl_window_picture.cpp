@@ -12,10 +12,18 @@ void for_each_video_part(VideoAreas* areas, const WindowView& view, const std::f
     // no more than the window.
     const PixelRect visible = intersection(area, client);
     VideoPart part;
-    part.pixels = visible_part(frame, area, visible);
-    if (part.pixels.empty()) return;
-    part.size = {visible.width, visible.height};
     part.to = to_sdl(picture_to_area(view.in_drawable, view.client, visible));
+    // A picture made as large as the window shows it (an overlay drawn for an enlarged
+    // window) is shown as it is.
+    if (visible == area && frame.width == part.to.w && frame.height == part.to.h &&
+        frame.pixels.size() == static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
+      part.pixels = frame.pixels;
+      part.size = {frame.width, frame.height};
+    } else {
+      part.pixels = visible_part(frame, area, visible);
+      part.size = {visible.width, visible.height};
+    }
+    if (part.pixels.empty()) return;
     draw(part);
   });
 }

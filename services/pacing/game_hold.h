@@ -10,7 +10,7 @@
 
 namespace kobu::services::pacing {
 
-enum class Holder : std::uint32_t { Backlog = 1, Debugger = 2 };
+enum class Holder : std::uint32_t { Backlog = 1, Debugger = 2, StateMenu = 4 };
 
 class GameHold {
  public:

@@ -7,6 +7,7 @@
 #include "data/file_saving.h"
 #include "engine/runtime.h"
 #include "services/states/state_file.h"
+#include "services/states/state_slots.h"
 
 namespace kobu::services::states {
 namespace {
@@ -15,6 +16,8 @@ constexpr std::uint32_t kHost = section_tag("HOST");
 constexpr std::uint32_t kMachine = section_tag("MACH");
 constexpr std::uint32_t kFrames = section_tag("FRAM");
 constexpr std::uint32_t kScene = section_tag("SCEN");
+
+}  // namespace
 
 std::string program_version() { return KOBU_VERSION; }
 
@@ -28,6 +31,8 @@ bool read_whole(platform::FileSystem& files, const std::string& engine_path, std
   std::fclose(f);
   return ok;
 }
+
+namespace {
 
 std::uint64_t hash_named(std::uint64_t hash, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   hash = identity_hash(hash, {reinterpret_cast<const std::uint8_t*>(name.data()), name.size() + 1});
@@ -101,7 +106,7 @@ std::uint64_t game_identity(engine::Runtime& runtime) {
   return hash;
 }
 
-std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
+std::string save_state(engine::Runtime& runtime, const std::string& disk_path, const std::string& last_line_utf8) {
   StateFile state;
   state.program_version = program_version();
   state.game_identity = game_identity(runtime);
@@ -114,6 +119,8 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
     write(out);
     state.sections.push_back({tag, out.take()});
   };
+  // The last line read, which the menu of slots shows.
+  section(kLastLineTag, [&](base::StateWriter& out) { out.text(last_line_utf8); });
   section(kHost, [&](base::StateWriter& out) { save_host(runtime, out); });
   // The frames first: saving them waits for the picture loads still running.
   section(kFrames, [&](base::StateWriter& out) { runtime.frames.save_state(out); });
@@ -130,7 +137,7 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   return {};
 }
 
-std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
+std::string load_state(engine::Runtime& runtime, const std::string& disk_path, std::string* last_line_utf8) {
   platform::FileSystem& files = runtime.platform.files();
   const std::optional<std::string> path = files.engine_path(disk_path);
   std::vector<std::uint8_t> bytes;
@@ -182,6 +189,10 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
                                      runtime.diagnostics.run_time_ms());
   // Everything on the screen may differ from what it showed.
   runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
+  if (const StateSection* line = state.find(kLastLineTag); line && last_line_utf8) {
+    base::StateReader in(line->bytes);
+    *last_line_utf8 = in.text(4096);
+  }
   return {};
 }
 

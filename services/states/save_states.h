@@ -4,6 +4,9 @@
 // main loop.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace kobu::engine {
 class Runtime;
@@ -15,9 +18,16 @@ namespace kobu::services::states {
 // gamestr.txt, read from the current folder (the install folder).
 std::uint64_t game_identity(engine::Runtime& runtime);
 
-// Writes the state to `disk_path` (UTF-8) with the safe save; what went wrong, or empty.
-std::string save_state(engine::Runtime& runtime, const std::string& disk_path);
-// Restores the state at `disk_path`; what went wrong (and nothing changed), or empty.
-std::string load_state(engine::Runtime& runtime, const std::string& disk_path);
+// This program's version, as a state records it.
+std::string program_version();
+// The whole file at an engine path; false when it cannot be read.
+bool read_whole(platform::FileSystem& files, const std::string& engine_path, std::vector<std::uint8_t>& bytes);
+
+// Writes the state to `disk_path` (UTF-8) with the safe save, with the last line read
+// before (UTF-8, for the menu of slots); what went wrong, or empty.
+std::string save_state(engine::Runtime& runtime, const std::string& disk_path, const std::string& last_line_utf8 = {});
+// Restores the state at `disk_path`; what went wrong (and nothing changed), or empty. The
+// last line read before it was taken goes to `last_line_utf8` when given.
+std::string load_state(engine::Runtime& runtime, const std::string& disk_path, std::string* last_line_utf8 = nullptr);
 
 }  // namespace kobu::services::states

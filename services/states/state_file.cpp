@@ -90,6 +90,39 @@ std::string decode_state_header(std::span<const std::uint8_t> bytes, StateFile& 
   return error;
 }
 
+std::string decode_state_first_section(std::span<const std::uint8_t> bytes, std::size_t max_section, StateFile& out) {
+  base::StateReader in(bytes);
+  StateFile read;
+  if (std::string error = read_header(in, read); !error.empty()) return error;
+  const std::uint32_t plain_size = in.u32();
+  in.u32();  // the checksum of the whole body
+  const std::span<const std::uint8_t> packed = in.block(kMaxBody);
+  if (!in.ok() || plain_size < 8) return kDamaged;
+  // The section's tag and length, then as many of its bytes as it may have.
+  const std::size_t want = std::min<std::size_t>(plain_size, 8 + max_section);
+  std::vector<std::uint8_t> plain(want);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return kDamaged;
+  z.next_in = const_cast<Bytef*>(packed.data());
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = plain.data();
+  z.avail_out = static_cast<uInt>(plain.size());
+  int result = Z_OK;
+  while (z.avail_out > 0 && result == Z_OK) result = inflate(&z, Z_NO_FLUSH);
+  inflateEnd(&z);
+  if (result != Z_OK && result != Z_STREAM_END) return kDamaged;
+  plain.resize(plain.size() - z.avail_out);
+  base::StateReader body(plain);
+  StateSection s;
+  s.tag = body.u32();
+  const std::span<const std::uint8_t> b = body.block(max_section);
+  if (!body.ok()) return kDamaged;
+  s.bytes.assign(b.begin(), b.end());
+  read.sections.push_back(std::move(s));
+  out = std::move(read);
+  return {};
+}
+
 std::string decode_state(std::span<const std::uint8_t> bytes, const StateExpectation& expected, StateFile& out) {
   base::StateReader in(bytes);
   StateFile read;

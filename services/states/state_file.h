@@ -66,6 +66,13 @@ std::string decode_state(std::span<const std::uint8_t> bytes, const StateExpecta
 // body); the same messages.
 std::string decode_state_header(std::span<const std::uint8_t> bytes, StateFile& out);
 
+// Reads the header and only the first section of the body, unpacking no more of it than
+// that section (a menu shows the line it keeps without the rest); `out` gets the header
+// and that one section. The same messages as decode_state_header, and a damaged state
+// when the body or its first section cannot be read; the body's checksum, which needs all
+// of it, is not checked.
+std::string decode_state_first_section(std::span<const std::uint8_t> bytes, std::size_t max_section, StateFile& out);
+
 // The 64-bit FNV-1a hash the game identity is made of, continued from `hash`.
 inline constexpr std::uint64_t kIdentitySeed = 0xCBF29CE484222325ull;
 std::uint64_t identity_hash(std::uint64_t hash, std::span<const std::uint8_t> bytes);

@@ -75,6 +75,18 @@ TEST(CommandLine, DapOnStandardStreamsOrALoopbackPort) {
   EXPECT_NE(kobu_usage().find("  --dap-port N "), std::string::npos);
 }
 
+// --autosave-minutes: 5 unless given, 0 for none, at most what the game's clock counts.
+TEST(CommandLine, AutosaveMinutesTakeAWholeNumberFromZero) {
+  EXPECT_EQ(parse_kobu_arguments({"Game"}).services.autosave_minutes, 5);
+  EXPECT_EQ(parse_kobu_arguments({"--autosave-minutes", "0"}).services.autosave_minutes, 0);
+  EXPECT_EQ(parse_kobu_arguments({"--autosave-minutes", "35791"}).services.autosave_minutes, 35791);
+  for (const char* bad : {"35792", "-1", "2.5", "x", ""})
+    EXPECT_EQ(parse_kobu_arguments({"--autosave-minutes", bad}).error,
+              "--autosave-minutes takes a whole number of minutes from 0 to 35791")
+        << bad;
+  EXPECT_NE(kobu_usage().find("  --autosave-minutes N "), std::string::npos);
+}
+
 TEST(CommandLine, MemoryLimitTakesBytesOrWholeUnits) {
   struct Case {
     const char* text;

@@ -275,14 +275,18 @@ TEST(HeadlessPlatform, WhileAllInputIsKeptTheGameGetsNoneOfIt) {
   w.platform.windows().set_input_kept(true);
   w.platform.key_event(VK_RETURN, true);
   w.platform.type_text("a");
+  w.platform.mouse_move({30, 40});
   w.platform.mouse_button(VK_LBUTTON, true);
   w.platform.mouse_button(VK_LBUTTON, false);
   w.platform.mouse_button(VK_RBUTTON, false);
   w.platform.wheel(240);
   w.platform.key_event(VK_SHIFT, false);
-  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_APP_KEPT_KEY, WM_APP_KEPT_WHEEL, WM_APP_KEPT_KEY}));
-  EXPECT_EQ(w.seen[w.seen.size() - 3].wparam, static_cast<std::uintptr_t>(VK_RETURN));
-  EXPECT_EQ(w.seen[w.seen.size() - 3].lparam, 1);
+  // A left press is the overlay's, at its point of the client area.
+  EXPECT_EQ(w.pump(), (std::vector<std::uint32_t>{WM_APP_KEPT_KEY, WM_MOUSEMOVE, WM_APP_KEPT_CLICK, WM_APP_KEPT_WHEEL,
+                                                  WM_APP_KEPT_KEY}));
+  EXPECT_EQ(w.seen[w.seen.size() - 3].lparam, make_lparam(30, 40));
+  EXPECT_EQ(w.seen[w.seen.size() - 5].wparam, static_cast<std::uintptr_t>(VK_RETURN));
+  EXPECT_EQ(w.seen[w.seen.size() - 5].lparam, 1);
   EXPECT_EQ(static_cast<std::int16_t>(high_word(w.seen[w.seen.size() - 2].wparam)), 240);
   EXPECT_EQ(w.seen.back().lparam, 0);
   Input& input = w.platform.input();
