@@ -15,6 +15,10 @@ constexpr std::uint32_t kHost = section_tag("HOST");
 constexpr std::uint32_t kMachine = section_tag("MACH");
 constexpr std::uint32_t kFrames = section_tag("FRAM");
 constexpr std::uint32_t kScene = section_tag("SCEN");
+constexpr std::uint32_t kSound = section_tag("SOUN");
+constexpr std::uint32_t kMedia = section_tag("MDIA");
+constexpr std::uint32_t kFiles = section_tag("FILE");
+constexpr std::uint32_t kCursor = section_tag("CURS");
 
 std::string program_version() { return KOBU_VERSION; }
 
@@ -119,6 +123,15 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   section(kFrames, [&](base::StateWriter& out) { runtime.frames.save_state(out); });
   section(kScene, [&](base::StateWriter& out) { runtime.scene.save_state(out, runtime.frames); });
   section(kMachine, [&](base::StateWriter& out) { runtime.machine.save_state(out); });
+  section(kSound, [&](base::StateWriter& out) { runtime.sound.save_state(out); });
+  section(kMedia, [&](base::StateWriter& out) { runtime.media.save_state(out); });
+  section(kFiles, [&](base::StateWriter& out) { runtime.script_files.save_state(out); });
+  // The platform's cursor, in screen points: what the mouse records are made from.
+  section(kCursor, [&](base::StateWriter& out) {
+    const platform::Point p = runtime.platform.input().cursor_position();
+    out.i32(p.x);
+    out.i32(p.y);
+  });
   const std::vector<std::uint8_t> bytes = encode_state(state);
   if (bytes.empty()) return "the save state could not be compressed";
 
@@ -142,10 +155,31 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   const StateSection* frames = state.find(kFrames);
   const StateSection* scene = state.find(kScene);
   const StateSection* machine = state.find(kMachine);
+  const StateSection* sound = state.find(kSound);
+  const StateSection* media = state.find(kMedia);
+  const StateSection* open_files = state.find(kFiles);
+  const StateSection* cursor = state.find(kCursor);
   const std::string damaged = disk_path + ": the save state is damaged (a part of it is missing or cannot be read)";
   HostPart host;
-  if (!host_section || !frames || !scene || !machine) return damaged;
+  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !cursor)
+    return damaged;
   if (base::StateReader in(host_section->bytes); !read_host(in, host)) return damaged;
+  audio::SoundSnapshot sound_part;
+  if (base::StateReader in(sound->bytes); !audio::SoundSystem::read_state(in, sound_part) || !in.at_end())
+    return damaged;
+  audio::MediaSnapshot media_part;
+  if (base::StateReader in(media->bytes); !audio::MediaPlayback::read_state(in, media_part) || !in.at_end())
+    return damaged;
+  data::OpenFiles files_part;
+  if (base::StateReader in(open_files->bytes); !data::ScriptFiles::read_state(in, files_part) || !in.at_end())
+    return damaged;
+  platform::Point cursor_at;
+  {
+    base::StateReader in(cursor->bytes);
+    cursor_at.x = in.i32();
+    cursor_at.y = in.i32();
+    if (!in.ok() || !in.at_end()) return damaged;
+  }
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
 
   // Each part reads whole before it changes anything, but the parts depend on each other:
@@ -175,13 +209,20 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   runtime.input = host.input;
   continue_clock(runtime, host.clock_ms);
   runtime.diagnostics.set_game_start_ms(host.game_start_ms);
+  runtime.script_files.restore_state(files_part);
+  runtime.platform.input().set_cursor_position(cursor_at);
+  // The sound only once the clock stands at the state's time: moving it there mixes what
+  // plays, and the restored sound goes on from that very sample.
+  runtime.sound.restore_state(sound_part);
+  runtime.media.restore_state(media_part);
   // --run-for counts from the original game's start: the game time it had run counts as
   // time that passed.
   const std::int64_t passed_ms = runtime.diagnostics.clock_ms() - host.game_start_ms;
   runtime.diagnostics.limit_run_time(runtime.diagnostics.lived_ns() - passed_ms * 1'000'000,
                                      runtime.diagnostics.run_time_ms());
   // Everything on the screen may differ from what it showed.
-  runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
+  if (runtime.display.screen_exists())
+    runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
   return {};
 }
 
