@@ -18,7 +18,7 @@ constexpr std::uint32_t kScene = section_tag("SCEN");
 constexpr std::uint32_t kSound = section_tag("SOUN");
 constexpr std::uint32_t kMedia = section_tag("MDIA");
 constexpr std::uint32_t kFiles = section_tag("FILE");
-constexpr std::uint32_t kCursor = section_tag("CURS");
+constexpr std::uint32_t kPlatform = section_tag("PLAT");
 
 std::string program_version() { return KOBU_VERSION; }
 
@@ -106,6 +106,8 @@ std::uint64_t game_identity(engine::Runtime& runtime) {
 }
 
 std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
+  // Before the save reads the clock itself: a run that never saved has made no more.
+  const std::uint32_t clock_readings = runtime.platform.clock().readings_since_move();
   StateFile state;
   state.program_version = program_version();
   state.game_identity = game_identity(runtime);
@@ -126,11 +128,13 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   section(kSound, [&](base::StateWriter& out) { runtime.sound.save_state(out); });
   section(kMedia, [&](base::StateWriter& out) { runtime.media.save_state(out); });
   section(kFiles, [&](base::StateWriter& out) { runtime.script_files.save_state(out); });
-  // The platform's cursor, in screen points: what the mouse records are made from.
-  section(kCursor, [&](base::StateWriter& out) {
+  // The platform's cursor, in screen points (what the mouse records are made from), and
+  // the clock's readings since time last moved.
+  section(kPlatform, [&](base::StateWriter& out) {
     const platform::Point p = runtime.platform.input().cursor_position();
     out.i32(p.x);
     out.i32(p.y);
+    out.u32(clock_readings);
   });
   const std::vector<std::uint8_t> bytes = encode_state(state);
   if (bytes.empty()) return "the save state could not be compressed";
@@ -158,10 +162,10 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   const StateSection* sound = state.find(kSound);
   const StateSection* media = state.find(kMedia);
   const StateSection* open_files = state.find(kFiles);
-  const StateSection* cursor = state.find(kCursor);
+  const StateSection* platform_section = state.find(kPlatform);
   const std::string damaged = disk_path + ": the save state is damaged (a part of it is missing or cannot be read)";
   HostPart host;
-  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !cursor)
+  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !platform_section)
     return damaged;
   if (base::StateReader in(host_section->bytes); !read_host(in, host)) return damaged;
   audio::SoundSnapshot sound_part;
@@ -174,10 +178,12 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   if (base::StateReader in(open_files->bytes); !data::ScriptFiles::read_state(in, files_part) || !in.at_end())
     return damaged;
   platform::Point cursor_at;
+  std::uint32_t clock_readings = 0;
   {
-    base::StateReader in(cursor->bytes);
+    base::StateReader in(platform_section->bytes);
     cursor_at.x = in.i32();
     cursor_at.y = in.i32();
+    clock_readings = in.u32();
     if (!in.ok() || !in.at_end()) return damaged;
   }
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
@@ -223,6 +229,8 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   // Everything on the screen may differ from what it showed.
   if (runtime.display.screen_exists())
     runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
+  // Last, once nothing here reads the clock any more.
+  runtime.platform.clock().set_readings_since_move(clock_readings);
   return {};
 }
 

@@ -89,13 +89,16 @@ struct Oracle {
 
 const char* const kDemoToEnding = kobu::testing::kDemoKeys;
 
-// The demo on the title (disc track 1), while the question is typed, with the answers
-// shown (MIDI, the tick), and from the typing through the choice, the movie, the second
-// disc track and the ending; the busy scene early on and while its file is written.
+// The demo on the title (disc track 1), while the question is typed, from the answers
+// shown (MIDI) through the tick of Down, and from the typing through the choice, the
+// movie, the second disc track and the ending; the busy scene early on and while its file
+// is written. Input is timed from the program's start, about a second before the game's:
+// no T1 here has input in the second after it, so the restored run is given the same
+// events by either count.
 const Oracle kOracles[] = {
     {"DemoTitle", Game::Demo, 1200, 2400, kDemoToEnding},
     {"DemoTyping", Game::Demo, 3300, 4300, kDemoToEnding},
-    {"DemoAnswers", Game::Demo, 4300, 5200, kDemoToEnding},
+    {"DemoAnswers", Game::Demo, 3800, 4400, kDemoToEnding},
     {"DemoTypingToEnding", Game::Demo, 3300, 9000, kDemoToEnding},
     {"BusySceneEarly", Game::Busy, 1500, 3500, ""},
     {"BusySceneWhileWriting", Game::Busy, 3100, 6500, ""},
