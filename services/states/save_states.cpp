@@ -19,6 +19,7 @@ constexpr std::uint32_t kSound = section_tag("SOUN");
 constexpr std::uint32_t kMedia = section_tag("MDIA");
 constexpr std::uint32_t kFiles = section_tag("FILE");
 constexpr std::uint32_t kPlatform = section_tag("PLAT");
+constexpr std::uint32_t kMovie = section_tag("MOVI");
 
 std::string program_version() { return KOBU_VERSION; }
 
@@ -128,6 +129,7 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   section(kSound, [&](base::StateWriter& out) { runtime.sound.save_state(out); });
   section(kMedia, [&](base::StateWriter& out) { runtime.media.save_state(out); });
   section(kFiles, [&](base::StateWriter& out) { runtime.script_files.save_state(out); });
+  section(kMovie, [&](base::StateWriter& out) { runtime.movie.save_state(out); });
   // The platform's cursor, in screen points (what the mouse records are made from), and
   // the clock's readings since time last moved.
   section(kPlatform, [&](base::StateWriter& out) {
@@ -163,9 +165,10 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   const StateSection* media = state.find(kMedia);
   const StateSection* open_files = state.find(kFiles);
   const StateSection* platform_section = state.find(kPlatform);
+  const StateSection* movie = state.find(kMovie);
   const std::string damaged = disk_path + ": the save state is damaged (a part of it is missing or cannot be read)";
   HostPart host;
-  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !platform_section)
+  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !platform_section || !movie)
     return damaged;
   if (base::StateReader in(host_section->bytes); !read_host(in, host)) return damaged;
   audio::SoundSnapshot sound_part;
@@ -176,6 +179,9 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
     return damaged;
   data::OpenFiles files_part;
   if (base::StateReader in(open_files->bytes); !data::ScriptFiles::read_state(in, files_part) || !in.at_end())
+    return damaged;
+  screen::MovieSnapshot movie_part;
+  if (base::StateReader in(movie->bytes); !screen::MoviePlayback::read_state(in, movie_part) || !in.at_end())
     return damaged;
   platform::Point cursor_at;
   std::uint32_t clock_readings = 0;
@@ -221,6 +227,7 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   // plays, and the restored sound goes on from that very sample.
   runtime.sound.restore_state(sound_part);
   runtime.media.restore_state(media_part);
+  runtime.movie.restore_state(movie_part);
   // --run-for counts from the original game's start: the game time it had run counts as
   // time that passed.
   const std::int64_t passed_ms = runtime.diagnostics.clock_ms() - host.game_start_ms;

@@ -90,15 +90,18 @@ struct Oracle {
 const char* const kDemoToEnding = kobu::testing::kDemoKeys;
 
 // The demo on the title (disc track 1), while the question is typed, from the answers
-// shown (MIDI) through the tick of Down, and from the typing through the choice, the
-// movie, the second disc track and the ending; the busy scene early on and while its file
-// is written. Input is timed from the program's start, about a second before the game's:
+// shown (MIDI) through the tick of Down, during the movie (its pictures and sound), during
+// the crossfade back to the title after the ending (which saves), and from the typing
+// through the choice, the movie, the second disc track and the ending; the busy scene
+// early on and while its file is written. Input is timed from the program's start, about a second before the game's:
 // no T1 here has input in the second after it, so the restored run is given the same
 // events by either count.
 const Oracle kOracles[] = {
     {"DemoTitle", Game::Demo, 1200, 2400, kDemoToEnding},
     {"DemoTyping", Game::Demo, 3300, 4300, kDemoToEnding},
     {"DemoAnswers", Game::Demo, 3800, 4400, kDemoToEnding},
+    {"DemoDuringTheMovie", Game::Demo, 5600, 6400, kDemoToEnding},
+    {"DemoDuringTheCrossfade", Game::Demo, 9400, 10200, kDemoToEnding},
     {"DemoTypingToEnding", Game::Demo, 3300, 9000, kDemoToEnding},
     {"BusySceneEarly", Game::Busy, 1500, 3500, ""},
     {"BusySceneWhileWriting", Game::Busy, 3100, 6500, ""},
@@ -137,19 +140,23 @@ class StateOracle : public ::testing::TestWithParam<Oracle> {};
 
 TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
   const Oracle& o = GetParam();
-  auto straight = make(o.game), saved = make(o.game), restored = make(o.game);
-  auto outputs = [](Playground& p, int at) {
-    return " --screenshot " + shell_quoted(p.folder("shot.png")) + " --audio-out " +
-           shell_quoted(p.folder("out.wav")) + " --save-state-at " + std::to_string(at) + " " +
-           shell_quoted(p.folder("end.state"));
+  // The saved and the restored run share their folders, as a player's runs do: what the
+  // game wrote to disk before T1 is there for the restored run.
+  auto straight = make(o.game), player = make(o.game);
+  auto outputs = [](Playground& p, const std::string& run, int at) {
+    return " --screenshot " + shell_quoted(p.folder(run + ".png")) + " --audio-out " +
+           shell_quoted(p.folder(run + ".wav")) + " --save-state-at " + std::to_string(at) + " " +
+           shell_quoted(p.folder(run + ".state"));
   };
-  straight->play(o.t2, o.input, outputs(*straight, o.t2));
-  saved->play(o.t1, o.input, outputs(*saved, o.t1));
-  restored->play(o.t2, input_after(o.input, o.t1),
-                 outputs(*restored, o.t2) + " --load-state " + shell_quoted(saved->folder("end.state")));
+  straight->play(o.t2, o.input, outputs(*straight, "end", o.t2));
+  player->play(o.t1, o.input, outputs(*player, "saved", o.t1));
+  player->play(o.t2, input_after(o.input, o.t1),
+               outputs(*player, "end", o.t2) + " --load-state " + shell_quoted(player->folder("saved.state")));
+  Playground* restored = player.get();
+  Playground* saved = player.get();
 
-  EXPECT_TRUE(kobu::testing::read_file(restored->folder("shot.png")) ==
-              kobu::testing::read_file(straight->folder("shot.png")));
+  EXPECT_TRUE(kobu::testing::read_file(restored->folder("end.png")) ==
+              kobu::testing::read_file(straight->folder("end.png")));
   EXPECT_TRUE(restored->written() == straight->written());
 
   const std::vector<states::StateSection> want = sections_of(straight->folder("end.state"));
@@ -166,9 +173,9 @@ TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
 
   // The sound: the saved run's recording ends at T1, and from there on the restored run
   // mixes what the straight run mixed.
-  const auto all = kobu::testing::read_wave16(kobu::testing::read_file(straight->folder("out.wav"))).samples;
-  const auto until_t1 = kobu::testing::read_wave16(kobu::testing::read_file(saved->folder("out.wav"))).samples;
-  const auto resumed = kobu::testing::read_wave16(kobu::testing::read_file(restored->folder("out.wav"))).samples;
+  const auto all = kobu::testing::read_wave16(kobu::testing::read_file(straight->folder("end.wav"))).samples;
+  const auto until_t1 = kobu::testing::read_wave16(kobu::testing::read_file(saved->folder("saved.wav"))).samples;
+  const auto resumed = kobu::testing::read_wave16(kobu::testing::read_file(restored->folder("end.wav"))).samples;
   ASSERT_EQ(resumed.size(), all.size());
   ASSERT_LT(until_t1.size(), all.size());
   EXPECT_TRUE(std::equal(until_t1.begin(), until_t1.end(), all.begin()));
