@@ -19,6 +19,18 @@ namespace {
 constexpr platform::WaveFormat kRawFormat{platform::WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
 constexpr std::size_t kMaxBufferBytes = platform::DSBSIZE_MAX;
 constexpr std::size_t kMaxFillRuns = 1u << 20;
+constexpr std::size_t kMaxConvertedSamples = 1u << 22;
+
+void write_floats(base::StateWriter& out, const std::vector<float>& v) {
+  out.u32(static_cast<std::uint32_t>(v.size()));
+  for (float f : v) out.f32(f);
+}
+
+void read_floats(base::StateReader& in, std::vector<float>& v) {
+  const std::size_t n = in.count(kMaxConvertedSamples, 4);
+  v.resize(n);
+  for (float& f : v) f = in.f32();
+}
 
 void write_format(base::StateWriter& out, const platform::WaveFormat& f) {
   out.u32(f.format_tag);
@@ -54,6 +66,7 @@ bool record_buffer(platform::SoundBuffer& buffer, BufferRecord& r) {
   buffer.get_status(r.status);
   buffer.get_volume(r.volume);
   buffer.get_pan(r.pan);
+  buffer.conversion_state(r.conversion);
   return true;
 }
 
@@ -65,6 +78,13 @@ void write_buffer(base::StateWriter& out, const std::optional<BufferRecord>& r) 
   out.u32(r->status);
   out.i32(r->volume);
   out.i32(r->pan);
+  const platform::ConversionState& c = r->conversion;
+  out.u8(c.active ? 1 : 0);
+  out.u8(c.draining ? 1 : 0);
+  write_floats(out, c.pending);
+  write_floats(out, c.history);
+  out.u64(c.frames_in);
+  out.u64(c.frames_out);
 }
 
 bool read_buffer(base::StateReader& in, std::optional<BufferRecord>& r) {
@@ -77,6 +97,13 @@ bool read_buffer(base::StateReader& in, std::optional<BufferRecord>& r) {
   b.status = in.u32();
   b.volume = in.i32();
   b.pan = in.i32();
+  platform::ConversionState& c = b.conversion;
+  c.active = in.u8() != 0;
+  c.draining = in.u8() != 0;
+  read_floats(in, c.pending);
+  read_floats(in, c.history);
+  c.frames_in = in.u64();
+  c.frames_out = in.u64();
   in.expect(b.position < b.memory.size() || b.memory.empty());
   r = std::move(b);
   return in.ok();
@@ -217,6 +244,7 @@ bool SoundSystem::restore_buffer(const BufferRecord& r, const platform::BufferDe
   buffer->set_volume(r.volume);
   if (r.status & platform::DSBSTATUS_PLAYING)
     buffer->play(0, (r.status & platform::DSBSTATUS_LOOPING) ? platform::DSBPLAY_LOOPING : 0);
+  buffer->restore_conversion(r.conversion);
   return true;
 }
 

@@ -19,6 +19,8 @@ struct BufferRecord {
   std::uint32_t position = 0;
   std::uint32_t status = 0;  // DSBSTATUS_PLAYING, DSBSTATUS_LOOPING
   std::int32_t volume = 0, pan = 0;
+  // A rate other than the output's: what its converter holds.
+  platform::ConversionState conversion;
 };
 
 struct ChannelRecord {

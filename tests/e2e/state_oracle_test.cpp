@@ -47,11 +47,12 @@ class Demo final : public Playground {
   kobu::testing::DemoRun demo_;
 };
 
-// busy_scene: a looping Ogg stream, a looping WAVE stream, a file being written, random
+// busy_scene: a looping Ogg stream, a looping WAVE stream (at `wave_rate`: other than the
+// output's 44100 Hz, it goes through a rate converter), a file being written, random
 // numbers and two more tasks.
 class BusyScene final : public Playground {
  public:
-  BusyScene() {
+  explicit BusyScene(std::uint32_t wave_rate) {
     const std::string built = KOBU_TEST_SCRIPTS_BUILT;
     dir_.write("Game/obj/tarnwick.o", kobu::testing::read_file(built + "/busy_scene.o"));
     dir_.write("Game/obj/busy_helper.o", kobu::testing::read_file(built + "/busy_helper.o"));
@@ -61,7 +62,7 @@ class BusyScene final : public Playground {
     std::vector<std::int16_t> blip(17640);
     for (std::size_t i = 0; i < blip.size(); ++i)
       blip[i] = static_cast<std::int16_t>(std::lround(9000.0 * std::sin(static_cast<double>(i) * 0.09)));
-    dir_.write("Game/blip.wav", kobu::testing::make_wave(1, 1, 44100, 16, kobu::testing::pcm16(blip)));
+    dir_.write("Game/blip.wav", kobu::testing::make_wave(1, 1, wave_rate, 16, kobu::testing::pcm16(blip)));
   }
   void play(int run_for_ms, const std::string& input, const std::string& more) override {
     dir_.write("input.txt", input);
@@ -78,13 +79,19 @@ class BusyScene final : public Playground {
   kobu::testing::TempDir dir_;
 };
 
-enum class Game { Demo, Busy };
+enum class Game { Demo, Busy, BusyResampled };
 
 struct Oracle {
   const char* name;
   Game game;
   int t1, t2;
   const char* input;
+  // 0: the sound is the same sample for sample. A WAVE at another rate than the output's
+  // goes through a rate converter whose filter state the library cannot give out: the
+  // restored converter is fed the input it had last converted and lands on the same
+  // sample, but its arithmetic runs on other block boundaries, so its samples may be 1 off
+  // (the converter's own state then differs too, and the sound part is not compared).
+  int sample_tolerance = 0;
 };
 
 const char* const kDemoToEnding = kobu::testing::kDemoKeys;
@@ -105,11 +112,12 @@ const Oracle kOracles[] = {
     {"DemoTypingToEnding", Game::Demo, 3300, 9000, kDemoToEnding},
     {"BusySceneEarly", Game::Busy, 1500, 3500, ""},
     {"BusySceneWhileWriting", Game::Busy, 3100, 6500, ""},
+    {"BusySceneResampled", Game::BusyResampled, 2300, 4100, "", 1},
 };
 
 std::unique_ptr<Playground> make(Game game) {
   if (game == Game::Demo) return std::make_unique<Demo>();
-  return std::make_unique<BusyScene>();
+  return std::make_unique<BusyScene>(game == Game::Busy ? 44100 : 22050);
 }
 
 std::string input_after(const std::string& input, int ms) {
@@ -166,6 +174,7 @@ TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
     EXPECT_EQ(tag_name(got[i].tag), tag_name(want[i].tag));
     const auto [at, ignored] = std::mismatch(want[i].bytes.begin(), want[i].bytes.end(), got[i].bytes.begin(),
                                              got[i].bytes.end());
+    if (o.sample_tolerance > 0 && want[i].tag == states::section_tag("SOUN")) continue;
     EXPECT_TRUE(got[i].bytes == want[i].bytes)
         << "the " << tag_name(want[i].tag) << " part differs from byte " << (at - want[i].bytes.begin()) << " of "
         << want[i].bytes.size() << " (" << got[i].bytes.size() << " restored)";
@@ -179,9 +188,19 @@ TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
   ASSERT_EQ(resumed.size(), all.size());
   ASSERT_LT(until_t1.size(), all.size());
   EXPECT_TRUE(std::equal(until_t1.begin(), until_t1.end(), all.begin()));
-  const auto [a, b] = std::mismatch(all.begin() + static_cast<std::ptrdiff_t>(until_t1.size()), all.end(),
-                                    resumed.begin() + static_cast<std::ptrdiff_t>(until_t1.size()));
-  EXPECT_EQ(a - all.begin(), all.end() - all.begin()) << "the first sample that differs, of " << all.size();
+  std::size_t first = all.size(), last = 0;
+  int most = 0;
+  for (std::size_t i = until_t1.size(); i < all.size(); ++i) {
+    if (all[i] == resumed[i]) continue;
+    first = std::min(first, i);
+    last = i;
+    most = std::max(most, std::abs(all[i] - resumed[i]));
+  }
+  const std::string where = "frames " + std::to_string((first - until_t1.size()) / 2) + " to " +
+                            std::to_string((last - until_t1.size()) / 2) + " after T1 differ, by at most " +
+                            std::to_string(most);
+  if (o.sample_tolerance == 0) EXPECT_EQ(first, all.size()) << where;
+  else EXPECT_LE(most, o.sample_tolerance) << where;
   // Something was heard after T1: the comparison is of sound, not of silence.
   EXPECT_TRUE(std::any_of(all.begin() + static_cast<std::ptrdiff_t>(until_t1.size()), all.end(),
                           [](std::int16_t v) { return v != 0; }));
