@@ -47,9 +47,32 @@ class Demo final : public Playground {
   kobu::testing::DemoRun demo_;
 };
 
+// A 24-bit bottom-up BMP of `width` × `height` (width a multiple of 4) in a gradient.
+std::string bitmap(int width, int height) {
+  std::string b(54 + static_cast<std::size_t>(width * height * 3), '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  for (int i = 0; i < width * height; ++i) {
+    b[54 + static_cast<std::size_t>(i) * 3] = static_cast<char>(i * 7);
+    b[55 + static_cast<std::size_t>(i) * 3] = static_cast<char>(i * 3);
+    b[56 + static_cast<std::size_t>(i) * 3] = static_cast<char>(255 - i);
+  }
+  return b;
+}
+
 // busy_scene: a looping Ogg stream, a looping WAVE stream (at `wave_rate`: other than the
 // output's 44100 Hz, it goes through a rate converter), a file being written, random
-// numbers and two more tasks.
+// numbers, a picture loaded in the background every round and two more tasks.
 class BusyScene final : public Playground {
  public:
   explicit BusyScene(std::uint32_t wave_rate) {
@@ -62,6 +85,7 @@ class BusyScene final : public Playground {
     std::vector<std::int16_t> blip(17640);
     for (std::size_t i = 0; i < blip.size(); ++i)
       blip[i] = static_cast<std::int16_t>(std::lround(9000.0 * std::sin(static_cast<double>(i) * 0.09)));
+    dir_.write("Game/pic.bmp", bitmap(24, 16));
     dir_.write("Game/blip.wav", kobu::testing::make_wave(1, 1, wave_rate, 16, kobu::testing::pcm16(blip)));
   }
   void play(int run_for_ms, const std::string& input, const std::string& more) override {

@@ -1,7 +1,27 @@
 # Everything busy at once, for the save-state tests: a looping Ogg Vorbis stream and a
 # looping WAVE stream at their own volumes and pans, a file being written a record at a
-# time, random numbers drawn, and two more tasks (busy_helper) waiting on their own times.
-# Closes the file after 120 rounds; ends after 400.
+# time, random numbers drawn, a picture loaded on a background thread every round, and two
+# more tasks (busy_helper) waiting on their own times. Closes the file after 120 rounds;
+# ends after 400.
+    push $scr
+    push 160
+    push 120
+    push 0
+    push 4
+    call screen
+    op =
+    op ;
+    push $pic
+    push -1
+    push 0
+    push 0
+    push "pic.bmp"
+    push 255
+    push 255
+    push 0
+    call bmpload
+    op =
+    op ;
     push 7
     call srand
     push $ogg
@@ -52,6 +72,19 @@ round:
     push $r
     push 1000
     call rnd
+    op =
+    op ;
+    push $loaded
+    push $pic                   # a frame of its own, at a place drawn at random
+    push $r
+    push 100
+    op %
+    push 7
+    push "pic.bmp"
+    push 255
+    push 255
+    push 0
+    call bmploadbg
     op =
     op ;
     push $out
