@@ -121,7 +121,6 @@ void MediaPlayback::restore_state(const MediaSnapshot& s) {
       else mci->close(device);
     }
   }
-  pump();
 }
 
 }  // namespace kobu::audio
