@@ -137,6 +137,8 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
     out.i32(p.x);
     out.i32(p.y);
     out.u32(clock_readings);
+    const platform::KeyboardState keys = runtime.platform.input().keyboard_state();
+    out.raw(keys);
   });
   const std::vector<std::uint8_t> bytes = encode_state(state);
   if (bytes.empty()) return "the save state could not be compressed";
@@ -185,11 +187,14 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
     return damaged;
   platform::Point cursor_at;
   std::uint32_t clock_readings = 0;
+  platform::KeyboardState keys{};
   {
     base::StateReader in(platform_section->bytes);
     cursor_at.x = in.i32();
     cursor_at.y = in.i32();
     clock_readings = in.u32();
+    const std::span<const std::uint8_t> held = in.raw(keys.size());
+    if (in.ok()) std::copy(held.begin(), held.end(), keys.begin());
     if (!in.ok() || !in.at_end()) return damaged;
   }
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
@@ -223,6 +228,7 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   runtime.diagnostics.set_game_start_ms(host.game_start_ms);
   runtime.script_files.restore_state(files_part);
   runtime.platform.input().set_cursor_position(cursor_at);
+  runtime.platform.input().restore_keyboard_state(keys);
   // The sound only once the clock stands at the state's time: moving it there mixes what
   // plays, and the restored sound goes on from that very sample.
   runtime.sound.restore_state(sound_part);

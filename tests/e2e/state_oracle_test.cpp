@@ -121,16 +121,15 @@ struct Oracle {
 const char* const kDemoToEnding = kobu::testing::kDemoKeys;
 
 // The demo on the title (disc track 1), while the question is typed, from the answers
-// shown (MIDI) through the tick of Down, during the movie (its pictures and sound), during
-// the crossfade back to the title after the ending (which saves), and from the typing
-// through the choice, the movie, the second disc track and the ending; the busy scene
-// early on and while its file is written. Input is timed from the program's start, about a second before the game's:
-// no T1 here has input in the second after it, so the restored run is given the same
-// events by either count.
+// shown (MIDI) through the tick of Down, while Down is held, during the movie (its pictures
+// and sound), during the crossfade back to the title after the ending (which saves), and
+// from the typing through the choice, the movie, the second disc track and the ending;
+// the busy scene early on and while its file is written.
 const Oracle kOracles[] = {
     {"DemoTitle", Game::Demo, 1200, 2400, kDemoToEnding},
     {"DemoTyping", Game::Demo, 3300, 4300, kDemoToEnding},
     {"DemoAnswers", Game::Demo, 3800, 4400, kDemoToEnding},
+    {"DemoWhileDownIsHeld", Game::Demo, 4010, 4030, kDemoToEnding},
     {"DemoDuringTheMovie", Game::Demo, 5600, 6400, kDemoToEnding},
     {"DemoDuringTheCrossfade", Game::Demo, 9400, 10200, kDemoToEnding},
     {"DemoTypingToEnding", Game::Demo, 3300, 9000, kDemoToEnding},
@@ -144,6 +143,7 @@ std::unique_ptr<Playground> make(Game game) {
   return std::make_unique<BusyScene>(game == Game::Busy ? 44100 : 22050);
 }
 
+// The input lines timed after `ms` of input time (which counts from the program's start).
 std::string input_after(const std::string& input, int ms) {
   std::istringstream lines(input);
   std::string out;
@@ -168,6 +168,17 @@ std::string tag_name(std::uint32_t tag) {
           static_cast<char>(tag >> 24)};
 }
 
+// The input time a state was taken at: its game clock (the first number of its host part),
+// less the clock's reading at the program's start.
+int input_time_of(const std::vector<states::StateSection>& sections) {
+  constexpr int kClockAtStart = 100000;
+  for (const states::StateSection& s : sections)
+    if (s.tag == states::section_tag("HOST") && s.bytes.size() >= 4)
+      return static_cast<int>(s.bytes[0] | s.bytes[1] << 8 | s.bytes[2] << 16 | s.bytes[3] << 24) - kClockAtStart;
+  ADD_FAILURE() << "the state has no host part";
+  return 0;
+}
+
 class StateOracle : public ::testing::TestWithParam<Oracle> {};
 
 TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
@@ -182,7 +193,8 @@ TEST_P(StateOracle, RestoredRunEndsAsTheStraightOne) {
   };
   straight->play(o.t2, o.input, outputs(*straight, "end", o.t2));
   player->play(o.t1, o.input, outputs(*player, "saved", o.t1));
-  player->play(o.t2, input_after(o.input, o.t1),
+  const int t1_input = input_time_of(sections_of(player->folder("saved.state")));
+  player->play(o.t2, input_after(o.input, t1_input),
                outputs(*player, "end", o.t2) + " --load-state " + shell_quoted(player->folder("saved.state")));
   Playground* restored = player.get();
   Playground* saved = player.get();
