@@ -78,6 +78,33 @@ bool read_host(base::StateReader& in, HostPart& host) {
   return in.ok() && in.at_end();
 }
 
+// What the platform keeps that scripts see through it: the cursor in screen points (what
+// the mouse records are made from), the clock's readings since time last moved, and the
+// keyboard state.
+void save_platform(engine::Runtime& runtime, std::uint32_t clock_readings, base::StateWriter& out) {
+  const platform::Point p = runtime.platform.input().cursor_position();
+  out.i32(p.x);
+  out.i32(p.y);
+  out.u32(clock_readings);
+  out.raw(runtime.platform.input().keyboard_state());
+}
+
+struct PlatformPart {
+  platform::Point cursor;
+  std::uint32_t clock_readings = 0;
+  platform::KeyboardState keys{};
+};
+
+bool read_platform(base::StateReader& in, PlatformPart& part) {
+  part.cursor.x = in.i32();
+  part.cursor.y = in.i32();
+  part.clock_readings = in.u32();
+  const std::span<const std::uint8_t> keys = in.raw(part.keys.size());
+  if (!in.ok() || !in.at_end()) return false;
+  std::copy(keys.begin(), keys.end(), part.keys.begin());
+  return true;
+}
+
 // The game's clock goes on from `saved`: a clock that moves only as the main thread
 // sleeps (headless) is moved there, so that timed input and sound keep their timeline;
 // what remains, and every desktop clock, is made up by the offset.
@@ -130,16 +157,7 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path) {
   section(kMedia, [&](base::StateWriter& out) { runtime.media.save_state(out); });
   section(kFiles, [&](base::StateWriter& out) { runtime.script_files.save_state(out); });
   section(kMovie, [&](base::StateWriter& out) { runtime.movie.save_state(out); });
-  // The platform's cursor, in screen points (what the mouse records are made from), and
-  // the clock's readings since time last moved.
-  section(kPlatform, [&](base::StateWriter& out) {
-    const platform::Point p = runtime.platform.input().cursor_position();
-    out.i32(p.x);
-    out.i32(p.y);
-    out.u32(clock_readings);
-    const platform::KeyboardState keys = runtime.platform.input().keyboard_state();
-    out.raw(keys);
-  });
+  section(kPlatform, [&](base::StateWriter& out) { save_platform(runtime, clock_readings, out); });
   const std::vector<std::uint8_t> bytes = encode_state(state);
   if (bytes.empty()) return "the save state could not be compressed";
 
@@ -185,18 +203,8 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   screen::MovieSnapshot movie_part;
   if (base::StateReader in(movie->bytes); !screen::MoviePlayback::read_state(in, movie_part) || !in.at_end())
     return damaged;
-  platform::Point cursor_at;
-  std::uint32_t clock_readings = 0;
-  platform::KeyboardState keys{};
-  {
-    base::StateReader in(platform_section->bytes);
-    cursor_at.x = in.i32();
-    cursor_at.y = in.i32();
-    clock_readings = in.u32();
-    const std::span<const std::uint8_t> held = in.raw(keys.size());
-    if (in.ok()) std::copy(held.begin(), held.end(), keys.begin());
-    if (!in.ok() || !in.at_end()) return damaged;
-  }
+  PlatformPart platform_part;
+  if (base::StateReader in(platform_section->bytes); !read_platform(in, platform_part)) return damaged;
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
 
   // Each part reads whole before it changes anything, but the parts depend on each other:
@@ -227,8 +235,8 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   continue_clock(runtime, host.clock_ms);
   runtime.diagnostics.set_game_start_ms(host.game_start_ms);
   runtime.script_files.restore_state(files_part);
-  runtime.platform.input().set_cursor_position(cursor_at);
-  runtime.platform.input().restore_keyboard_state(keys);
+  runtime.platform.input().set_cursor_position(platform_part.cursor);
+  runtime.platform.input().restore_keyboard_state(platform_part.keys);
   // The sound only once the clock stands at the state's time: moving it there mixes what
   // plays, and the restored sound goes on from that very sample.
   runtime.sound.restore_state(sound_part);
@@ -243,7 +251,7 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path) {
   if (runtime.display.screen_exists())
     runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
   // Last, once nothing here reads the clock any more.
-  runtime.platform.clock().set_readings_since_move(clock_readings);
+  runtime.platform.clock().set_readings_since_move(platform_part.clock_readings);
   return {};
 }
 
