@@ -3,8 +3,11 @@
 // the mixer's lines: the state scripts reach with the sound bank's MIDI, CD and mixer
 // commands. The main thread only; the devices report back through MM_MCINOTIFY, which the
 // window procedure hands to mci_notify.
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "base/state_bytes.h"
 
 #include "base/host_state.h"
 #include "base/settings.h"
@@ -12,6 +15,21 @@
 #include "platform/platform.h"
 
 namespace kobu::audio {
+
+// The media's part of a save state, read on its own before anything changes.
+struct MediaSnapshot {
+  std::string media_root;
+  std::int32_t midi_switch = 1, midi_request = 0, midi_loop = 0;
+  std::string midi_path;
+  bool midi_open = false;
+  platform::MciPlayback midi;
+  bool midi_notify = false;  // the end is still to be told
+  bool cd_open = false;
+  std::int32_t cd_track = 0, cd_track_count = 0, cd_loop_track = -1;
+  platform::MciPlayback cd;
+  bool cd_notify = false;
+  std::array<platform::MixLineSetting, platform::kMixLines> lines{};
+};
 
 class MediaPlayback {
  public:
@@ -42,6 +60,13 @@ class MediaPlayback {
   std::int32_t cd_track() const { return cd_track_; }
   std::int32_t cd_track_count() const { return cd_track_count_; }
   std::int32_t cd_loop_track() const { return cd_loop_track_; }
+
+  // A save state's part (media_state.cpp): the game disc's folder, the MIDI and CD records, where each device's
+  // playback stands, and the mixer's lines.
+  void save_state(base::StateWriter& out);
+  static bool read_state(base::StateReader& in, MediaSnapshot& out);
+  // The devices closed and opened again as the snapshot had them, each at its sample.
+  void restore_state(const MediaSnapshot& snapshot);
 
  private:
   void pump();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/memory_budget.h"
 #include "platform/sound.h"
@@ -46,6 +48,9 @@ struct SoundChannel {
   std::int32_t loop = 0;
   std::int32_t gain = 1;
   std::int32_t last_filled = -1;
+  // The Ogg sections decoded since the file was loaded, as runs of (loop flag, count): a
+  // save state brings the decoder back by decoding them again.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ogg_fills;
 
   // The volume and pan last given, which a rebuilt buffer takes again.
   std::mutex buffer_mutex;

@@ -65,21 +65,31 @@ bool fill_section(SoundChannel& c, StreamServices& s, std::uint32_t k) {
   if (c.buffer->lock(k * kSectionBytes, kSectionBytes, region, 0) != platform::DS_OK) return false;
   SectionWriter out(region.part1, region.bytes1, region.part2, region.bytes2);
   bool ended = false;
-  if (c.kind == kWavePcm) ended = copy_wave(c, out);
-  else if (c.kind == kOggVorbis) ended = ogg_fill(c, s.log, out);
+  if (c.kind == kWavePcm) {
+    ended = copy_wave(c, out);
+  } else if (c.kind == kOggVorbis) {
+    if (c.ogg_fills.empty() || c.ogg_fills.back().first != c.loop) c.ogg_fills.emplace_back(c.loop, 0);
+    ++c.ogg_fills.back().second;
+    ended = ogg_fill(c, s.log, out);
+  }
   const platform::SoundResult r = c.buffer->unlock(region);
   if (r != platform::DS_OK) s.output.post_report("unlock", r);
   c.last_filled = static_cast<std::int32_t>(k);
   return ended;
 }
 
-void stream_thread(SoundChannel& c, StreamServices s) {
-  c.start_ms = s.log.clock_ms();
+void stream_thread(SoundChannel& c, StreamServices s, std::uint32_t resume_after_ms) {
+  if (resume_after_ms == 0) c.start_ms = s.log.clock_ms();
   for (;;) {
-    fill_section(c, s, 0);
-    c.buffer->play(static_cast<std::uint32_t>(c.priority.load()), platform::DSBPLAY_LOOPING);
-    for (std::uint32_t k = 1; k < kSections; ++k) fill_section(c, s, k);
-    c.next_fill = 0;
+    if (resume_after_ms > 0) {
+      c.timer->sleep(resume_after_ms);
+      resume_after_ms = 0;
+    } else {
+      fill_section(c, s, 0);
+      c.buffer->play(static_cast<std::uint32_t>(c.priority.load()), platform::DSBPLAY_LOOPING);
+      for (std::uint32_t k = 1; k < kSections; ++k) fill_section(c, s, k);
+      c.next_fill = 0;
+    }
     bool rebuilt = false;
     while (c.running && !rebuilt) {
       std::uint32_t play = 0;

@@ -29,8 +29,10 @@ bool fill_section(SoundChannel& channel, StreamServices& services, std::uint32_t
 
 // The thread procedure: fills the buffer, plays it looping and refills every section the
 // play cursor has left, until `running` is cleared; a lost buffer is waited for, restored
-// and made anew.
-void stream_thread(SoundChannel& channel, StreamServices services);
+// and made anew. With `resume_after_ms`, the buffer is already filled and playing (a
+// thread paused, or restored from a save state): the thread first waits that long, then
+// polls as before.
+void stream_thread(SoundChannel& channel, StreamServices services, std::uint32_t resume_after_ms = 0);
 
 // The description of a file channel's buffer in the channel's format.
 platform::BufferDescription stream_buffer_description(const SoundChannel& channel);

@@ -132,12 +132,16 @@ void SoundSystem::channel_play(SoundChannel& c, std::int32_t priority, std::int3
     std::lock_guard lock(c.buffer_mutex);
     c.buffer = std::move(made);
   }
-  c.running = 1;
   // A new buffer has no section filled yet.
   c.last_filled = -1;
-  c.timer = output_.sound().create_poll_timer();
-  c.thread = std::thread(stream_thread, std::ref(c), StreamServices{output_, diagnostics_});
+  start_stream(c, 0);
   set_pan_and_volume(c, volume, pan);
+}
+
+void SoundSystem::start_stream(SoundChannel& c, std::uint32_t resume_after_ms) {
+  c.running = 1;
+  c.timer = output_.sound().create_poll_timer();
+  c.thread = std::thread(stream_thread, std::ref(c), StreamServices{output_, diagnostics_}, resume_after_ms);
 }
 
 void SoundSystem::channel_stop(SoundChannel& c) {

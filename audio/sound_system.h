@@ -10,6 +10,8 @@
 
 #include "audio/sound_channel.h"
 #include "audio/sound_output.h"
+#include "audio/sound_state.h"
+#include "base/state_bytes.h"
 #include "base/diagnostics.h"
 #include "base/host_state.h"
 #include "data/resources.h"
@@ -75,7 +77,22 @@ class SoundSystem {
   // Frees the background music and the raw-sample buffer, releases the device; sound_state 0.
   void sound_shutdown();
 
+  // A save state's part (sound_state.cpp): every slot, the background music, the raw-sample
+  // buffer and whether the device is open. Each streaming thread is paused while its
+  // channel is read and goes on at the same poll.
+  void save_state(base::StateWriter& out);
+  // Reads a part into `out` without changing anything; false when it cannot be read.
+  static bool read_state(base::StateReader& in, SoundSnapshot& out);
+  // Every channel replaced by the snapshot's, each at the very sample it had reached.
+  void restore_state(const SoundSnapshot& snapshot);
+
  private:
+  ChannelRecord record_of(SoundChannel& channel);
+  std::unique_ptr<SoundChannel> channel_from(const ChannelRecord& record);
+  bool restore_buffer(const BufferRecord& record, const platform::BufferDescription& description,
+                      std::unique_ptr<platform::SoundBuffer>& buffer, base::MemoryCharge& charge);
+  void start_stream(SoundChannel& channel, std::uint32_t resume_after_ms);
+
   bool prepare_wave(SoundChannel& channel);
 
   SoundOutput output_;

@@ -11,12 +11,20 @@
 #include "base/diagnostics.h"
 #include "base/host_state.h"
 #include "base/settings.h"
+#include "base/state_bytes.h"
 #include "data/file_record.h"
 #include "data/resources.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace kobu::data {
+
+// The open files of a save state, read on their own before anything changes.
+struct OpenFiles {
+  std::map<std::int32_t, std::unique_ptr<FileRecord>> records;
+  std::int64_t next_handle = 1;
+  bool scrambled_warning_shown = false;
+};
 
 class ScriptFiles {
  public:
@@ -44,6 +52,13 @@ class ScriptFiles {
   FileRecord* find(std::int32_t handle);
 
   std::size_t open_count() const { return open_.size(); }
+
+  // A save state's part (script_files_state.cpp): every open record by handle, with its
+  // contents, position, mode and path, and the handle the next file gets.
+  void save_state(base::StateWriter& out) const;
+  static bool read_state(base::StateReader& in, OpenFiles& out);
+  // The records replaced by the snapshot's (taken from it).
+  void restore_state(OpenFiles& files);
 
  private:
   std::int32_t open_record(std::string_view name, std::int32_t mode);

@@ -31,6 +31,10 @@ class Clock {
   virtual std::uint32_t rate() const = 0;
   // Nanoseconds of lived time since the clock started.
   virtual std::uint64_t lived_ns() = 0;
+  // A clock whose readings cost time: the readings made since time last moved (a save
+  // state takes them along, so that time moves at the same reading).
+  virtual std::uint32_t readings_since_move() const { return 0; }
+  virtual void set_readings_since_move(std::uint32_t /*readings*/) {}
 };
 
 }  // namespace kobu::platform

@@ -36,6 +36,9 @@ class Input {
   virtual std::int16_t key_state(int virtual_key) = 0;
   // Sends a key-up event for the key, as if the user had released it.
   virtual void send_key_up(int virtual_key) = 0;
+  // A save state's keys held and toggled, taken back where the keys are not a player's own
+  // (headless input); on the desktop the keys stay as the player holds them.
+  virtual void restore_keyboard_state(const KeyboardState& /*keys*/) {}
   // Cursor position in screen coordinates.
   virtual Point cursor_position() = 0;
   // Raises (show) or lowers the cursor display count; the cursor shows while it is >= 0.

@@ -37,6 +37,15 @@ struct MciPlayRequest {
   WindowHandle notify = kNoWindow;
 };
 
+// Where a device's playback stands: the request it last played and the frames of the
+// output played since. Playing the same request again and moving on as many frames brings
+// a device back to the very sample it was at (a save state).
+struct MciPlayback {
+  bool playing = false;
+  MciPlayRequest request;  // its notify: the window still to be told, or none
+  std::uint64_t frames = 0;
+};
+
 // Calls from the main thread only. A failing call returns false and changes nothing.
 class Mci {
  public:
@@ -55,6 +64,9 @@ class Mci {
   // Stopping or closing a device with a notification pending reports it aborted.
   virtual bool stop(MciDeviceId id) = 0;
   virtual bool close(MciDeviceId id) = 0;
+  // Where playback stands, and playback brought back there; false where it cannot be told.
+  virtual bool playback(MciDeviceId /*id*/, MciPlayback& /*out*/) { return false; }
+  virtual bool resume(MciDeviceId /*id*/, const MciPlayback& /*playback*/) { return false; }
 };
 
 }  // namespace kobu::platform

@@ -28,6 +28,17 @@ struct MovieFrame {
   std::vector<std::uint32_t> pixels;
 };
 
+// Where playback stands, for a save state: the position decoding last started from, the
+// stop, the sound frames heard since that start, and the movie time.
+struct MoviePlaybackState {
+  std::int64_t started_ns = 0, stop_ns = 0;
+  std::uint64_t audio_frames = 0;
+  bool running = false;
+  std::int64_t position_ns = 0;     // where a stopped movie stands, or where running started
+  std::int64_t running_for_ns = 0;  // clock time since running started
+  std::int32_t volume = 0;
+};
+
 // Positions are media time in units of 100 ns. Every call comes from the main thread;
 // decoding and sound run on threads of the player's own.
 class MoviePlayer {
@@ -59,6 +70,11 @@ class MoviePlayer {
   virtual WindowHandle owner() const = 0;
   // The picture the video area shows now; false when none has been decoded yet.
   virtual bool current_frame(MovieFrame& frame) = 0;
+  // Where playback stands, and the same file brought there: decoding starts again where it
+  // last started and runs on, unheard, to the same sound frame, so pictures and sound go
+  // on as they would have. False where it cannot be told.
+  virtual bool playback_state(MoviePlaybackState& /*out*/) { return false; }
+  virtual bool resume_playback(const MoviePlaybackState& /*state*/) { return false; }
 };
 
 }  // namespace kobu::platform

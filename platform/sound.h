@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/mix_source.h"
 #include "platform/window_system.h"
@@ -99,6 +100,16 @@ struct LockedRegion {
   std::uint32_t bytes2 = 0;
 };
 
+// What a buffer whose rate is not the output's holds between its memory and the output,
+// for a save state: the converted sound not mixed yet, the last input frames it converted
+// (its filter's history, interleaved) and the frames in and out since its converter began.
+struct ConversionState {
+  bool active = false;
+  bool draining = false;  // a buffer played once has ended; the filter's tail still plays
+  std::vector<float> pending, history;
+  std::uint64_t frames_in = 0, frames_out = 0;
+};
+
 // A primary or secondary buffer. Every call may come from any thread. Destroying the
 // object releases the buffer.
 class SoundBuffer {
@@ -123,6 +134,11 @@ class SoundBuffer {
   // Gives a lost buffer its memory back (its contents are gone); DSERR_BUFFERLOST while
   // the device is still taken.
   virtual SoundResult restore() = 0;
+  // The conversion state, and one given back to a buffer that plays (after play()): its
+  // converter is made anew, fed the history and its output dropped up to where the
+  // pending sound ends, so that it goes on with the sample that came next.
+  virtual void conversion_state(ConversionState& out) { out = {}; }
+  virtual void restore_conversion(const ConversionState& /*state*/) {}
 };
 
 // The device. Destroying it releases it; its buffers must be gone first.

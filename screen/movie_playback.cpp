@@ -18,6 +18,8 @@ void MoviePlayback::movie_play(const std::string& path, std::int32_t x, std::int
   movie_y_ = y;
   movie_width_ = width;
   movie_height_ = height;
+  movie_path_ = path;
+  movie_volume_ = volume;
   // A movie asked for while another one's window is still there replaces it: the old one
   // stops with its player rather than linger unreachable.
   player_ = platform_.create_movie_player();

@@ -126,7 +126,7 @@ std::string RuntimeServices::attach(engine::Runtime& runtime) {
 
 void RuntimeServices::game_started(std::int32_t start_ms) {
   if (runtime_ && !options_.load_state_path.empty()) {
-    failure_ = states::load_state(*runtime_, options_.load_state_path, &last_line_.utf8);
+    failure_ = states::load_state(*runtime_, options_.load_state_path, &last_line_.utf8, stream_.get());
     // A state that cannot be restored ends the run before the game plays a pass.
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
     else start_ms = runtime_->diagnostics.game_start_ms();
@@ -149,7 +149,7 @@ void RuntimeServices::pass_ended(std::int32_t now_ms) {
   if (runtime_ && !state_saved_ && options_.save_state_at_ms >= 0 &&
       std::int64_t{now_ms} - runtime_->diagnostics.game_start_ms() >= options_.save_state_at_ms) {
     state_saved_ = true;
-    failure_ = states::save_state(*runtime_, options_.save_state_path, last_line_.utf8);
+    failure_ = states::save_state(*runtime_, options_.save_state_path, last_line_.utf8, stream_.get());
     if (!failure_.empty()) runtime_->state.quit_flag = 1;
   }
   if (!runtime_) return;
@@ -192,8 +192,8 @@ std::string RuntimeServices::state_in_slot(bool save, const states::SlotName& sl
   const std::string folder = states_folder();
   data::create_folders_of(files, folder + "\\");
   const std::string path = files.native_path(folder + "\\" + states::slot_file_name(slot));
-  const std::string why = save ? states::save_state(*runtime_, path, last_line_.utf8)
-                               : states::load_state(*runtime_, path, &last_line_.utf8);
+  const std::string why = save ? states::save_state(*runtime_, path, last_line_.utf8, stream_.get())
+                               : states::load_state(*runtime_, path, &last_line_.utf8, stream_.get());
   if (!why.empty()) std::fprintf(stderr, "kobu: %s\n", why.c_str());
   runtime_->platform.trace().write("states", std::string(save ? "saved " : "loaded ") + states::slot_file_name(slot) +
                                                  (why.empty() ? "" : ": " + why));

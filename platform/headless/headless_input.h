@@ -11,6 +11,7 @@ class HeadlessInput final : public Input {
   KeyboardState keyboard_state() override { return keys_; }
   std::int16_t key_state(int virtual_key) override;
   void send_key_up(int virtual_key) override;
+  void restore_keyboard_state(const KeyboardState& keys) override { keys_ = keys; }
   Point cursor_position() override { return cursor_; }
   int show_cursor(bool show) override { return show ? ++cursor_count_ : --cursor_count_; }
 

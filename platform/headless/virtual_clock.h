@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -38,6 +39,10 @@ class VirtualClock final : public Clock {
   void set_rate(std::uint32_t rate) override { rate_ = rate; }
   std::uint32_t rate() const override { return rate_; }
   std::uint64_t lived_ns() override { return lived_ns_; }
+  std::uint32_t readings_since_move() const override { return readings_; }
+  void set_readings_since_move(std::uint32_t readings) override {
+    readings_ = std::min(readings, kReadsPerMillisecond - 1);
+  }
   // Game time and the time the game stood still: what timed input is measured in.
   std::uint64_t input_ns() { return elapsed_ns() + paused_ns_; }
 

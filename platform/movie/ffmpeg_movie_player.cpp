@@ -164,6 +164,41 @@ bool FfmpegMoviePlayer::current_frame(MovieFrame& frame) {
   return stream_->frame_at(movie_ns(), frame);
 }
 
+bool FfmpegMoviePlayer::playback_state(MoviePlaybackState& out) {
+  if (!stream_) return false;
+  out.started_ns = stream_->started_ns();
+  out.stop_ns = stop_ns_;
+  out.running = running_;
+  out.position_ns = position_ns_;
+  out.running_for_ns = running_ ? clock_ns() - run_clock_ns_ : 0;
+  out.volume = volume_;
+  out.audio_frames = stream_->audio_frames_read();
+  return true;
+}
+
+bool FfmpegMoviePlayer::resume_playback(const MoviePlaybackState& s) {
+  if (!stream_) return false;
+  listen(false);
+  running_ = false;
+  stop_ns_ = s.stop_ns;
+  stream_->start_at(std::max<std::int64_t>(s.started_ns, 0), s.stop_ns);
+  std::vector<std::int16_t> unheard(2 * 4096);
+  for (std::uint64_t left = s.audio_frames; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, 4096));
+    const std::size_t got = stream_->read_audio(unheard.data(), n);
+    if (got == 0) break;
+    left -= got;
+  }
+  position_ns_ = s.position_ns;
+  if (stream_->has_audio()) set_volume(s.volume);
+  if (s.running) {
+    run_clock_ns_ = clock_ns() - s.running_for_ns;
+    running_ = true;
+    listen(true);
+  }
+  return true;
+}
+
 void FfmpegMoviePlayer::mix_into(std::int32_t* sum, std::size_t frames) {
   scratch_.resize(frames * 2);
   const std::size_t n = stream_->read_audio(scratch_.data(), frames);

@@ -42,6 +42,8 @@ class FfmpegMoviePlayer final : public MoviePlayer, private MixSource {
   bool visible() const override { return visible_; }
   WindowHandle owner() const override { return owner_; }
   bool current_frame(MovieFrame& frame) override;
+  bool playback_state(MoviePlaybackState& out) override;
+  bool resume_playback(const MoviePlaybackState& state) override;
 
  private:
   void mix_into(std::int32_t* sum, std::size_t frames) override;

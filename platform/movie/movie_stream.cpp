@@ -421,4 +421,14 @@ std::size_t MovieStream::read_audio(std::int16_t* out, std::size_t frames) {
   return n;
 }
 
+std::int64_t MovieStream::started_ns() {
+  const std::lock_guard lock(mutex_);
+  return start_ns_;
+}
+
+std::uint64_t MovieStream::audio_frames_read() {
+  const std::lock_guard lock(mutex_);
+  return audio_given_;
+}
+
 }  // namespace kobu::platform

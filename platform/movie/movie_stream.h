@@ -48,6 +48,9 @@ class MovieStream {
   // Mixer thread: up to `frames` stereo frames of sound; fewer only at its end or its stop
   // (or, for a stream that is not exact, while the decoder is behind).
   std::size_t read_audio(std::int16_t* out, std::size_t frames);
+  // The position decoding last started from, and the sound frames read since.
+  std::int64_t started_ns();
+  std::uint64_t audio_frames_read();
 
  private:
   struct Picture {

@@ -23,6 +23,7 @@ bool DiscPlayer::start(std::vector<std::string> disk_paths, std::uint64_t skip_m
   halt();
   queue_ = std::move(disk_paths);
   next_ = 0;
+  restart_count();
   if (open_next(skip_ms)) return true;
   queue_.clear();
   return false;
@@ -119,6 +120,7 @@ void DiscPlayer::mix_into(std::int32_t* sum, std::size_t frames) {
     }
     ready_at_ += n * 2;
     done += n;
+    count_played(n);
     if (fading_ && (faded_ += n) >= kFadeFrames) return halt();
   }
 }

@@ -57,6 +57,7 @@ bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick,
   fluid_player_set_tick_callback(player, &MidiSynth::on_tick, this);
   player_ = player;
   frames_left_ = frames;
+  restart_count();
   return true;
 }
 
@@ -80,6 +81,7 @@ void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
   if (!player_) return;
   frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_left_));
   frames_left_ -= frames;
+  count_played(frames);
   left_.resize(frames);
   right_.resize(frames);
   fluid_synth_write_float(library_->synth, static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/sound/software_sound.h"
 #include "platform/sound/sound_mixer.h"
@@ -15,6 +16,8 @@ constexpr std::uint32_t kMinFrequency = 100;
 constexpr std::uint32_t kMaxFrequency = 200000;
 // Input frames a converter takes at a time.
 constexpr std::size_t kConverterChunk = 1024;
+// Input frames of history kept for a save state: more than the converter's filter spans.
+constexpr std::size_t kHistoryFrames = 4096;
 
 }  // namespace
 
@@ -155,6 +158,8 @@ SoundResult SoftwareBuffer::play(std::uint32_t priority, std::uint32_t flags) {
     converted_.clear();
     converted_pos_ = 0;
     draining_ = false;
+    history_.clear();
+    frames_in_ = frames_out_ = discard_ = 0;
   }
   playing_ = true;
   looping_ = (flags & DSBPLAY_LOOPING) != 0;
@@ -356,15 +361,82 @@ void SoftwareBuffer::mix_into(std::int32_t* sum, std::size_t frames) {
     converted_pos_ = 0;
     if (!playing_) {
       if (!draining_) return;
+      const std::size_t before = converted_.size();
       converter_->flush(converted_);
+      note_converted(nullptr, 0, before);
       draining_ = false;
       if (converted_.empty()) return;
       continue;
     }
     const std::size_t n = read_frames(input_.data(), kConverterChunk);
+    const std::size_t before = converted_.size();
     converter_->process(input_.data(), n, converted_);
+    note_converted(input_.data(), n, before);
     if (!playing_) draining_ = true;
   }
+}
+
+void SoftwareBuffer::note_converted(const float* in, std::size_t frames, std::size_t before) {
+  const unsigned channels = format_.channels;
+  frames_in_ += frames;
+  if (frames > 0) {
+    history_.insert(history_.end(), in, in + frames * channels);
+    // Trimmed in steps, not at every chunk.
+    if (history_.size() > 2 * kHistoryFrames * channels)
+      history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kHistoryFrames * channels));
+  }
+  const std::size_t made = (converted_.size() - before) / channels;
+  frames_out_ += made;
+  const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(discard_, made));
+  if (dropped == 0) return;
+  converted_.erase(converted_.begin() + static_cast<std::ptrdiff_t>(before),
+                   converted_.begin() + static_cast<std::ptrdiff_t>(before + dropped * channels));
+  discard_ -= dropped;
+}
+
+void SoftwareBuffer::conversion_state(ConversionState& out) {
+  std::lock_guard guard(sound_.mixer().lock());
+  out = {};
+  if (!converter_) return;
+  const unsigned channels = format_.channels;
+  out.active = true;
+  out.draining = draining_;
+  out.pending.assign(converted_.begin() + static_cast<std::ptrdiff_t>(converted_pos_ * channels), converted_.end());
+  // The history starts at an input frame whose output begins on a whole output frame, so
+  // that a new converter fed from there lands on the same phase.
+  std::uint64_t kept = std::min<std::uint64_t>({history_.size() / channels, kHistoryFrames, frames_in_});
+  const std::uint64_t rate = format_.samples_per_sec;
+  std::uint64_t a = rate, b = kMixRate;
+  while (b != 0) a = std::exchange(b, a % b);
+  const std::uint64_t step = rate / a;
+  const std::uint64_t off = (frames_in_ - kept) % step;
+  if (off != 0) kept = kept >= step - off ? kept - (step - off) : 0;
+  if ((frames_in_ - kept) % step != 0) kept = 0;
+  out.history.assign(history_.end() - static_cast<std::ptrdiff_t>(kept * channels), history_.end());
+  out.frames_in = frames_in_;
+  out.frames_out = frames_out_;
+}
+
+void SoftwareBuffer::restore_conversion(const ConversionState& s) {
+  std::lock_guard guard(sound_.mixer().lock());
+  if (!s.active || !converter_ || primary_) return;
+  const unsigned channels = format_.channels;
+  const std::uint64_t kept = s.history.size() / channels;
+  if (kept > s.frames_in) return;
+  converter_ = std::make_unique<RateConverter>(format_.samples_per_sec, kMixRate, channels);
+  draining_ = s.draining;
+  history_ = s.history;
+  frames_in_ = s.frames_in - kept;
+  // The new converter's first output is the old one's output frame `from`.
+  const std::uint64_t from = frames_in_ * kMixRate / format_.samples_per_sec;
+  frames_out_ = from;
+  discard_ = s.frames_out > from ? s.frames_out - from : 0;
+  history_.clear();
+  converted_ = s.pending;
+  converted_pos_ = 0;
+  const std::size_t before = converted_.size();
+  converter_->process(s.history.data(), static_cast<std::size_t>(kept), converted_);
+  note_converted(s.history.data(), static_cast<std::size_t>(kept), before);
 }
 
 }  // namespace kobu::platform

@@ -49,6 +49,8 @@ class SoftwareBuffer final : public SoundBuffer, public MixSource {
   SoundResult set_pan(std::int32_t pan) override;
   SoundResult get_pan(std::int32_t& pan) override;
   SoundResult restore() override;
+  void conversion_state(ConversionState& out) override;
+  void restore_conversion(const ConversionState& state) override;
 
   void mix_into(std::int32_t* sum, std::size_t frames) override;
 
@@ -67,6 +69,9 @@ class SoftwareBuffer final : public SoundBuffer, public MixSource {
   std::size_t read_frames(float* out, std::size_t max_frames);
   void add_frames(std::int32_t* sum, const float* frames, std::size_t count) const;
   void mix_direct(std::int32_t* sum, std::size_t frames);
+  // Counts what the converter took and gave since `converted_` held `before` samples,
+  // keeps the input's history, and drops output a restored converter gives again.
+  void note_converted(const float* in, std::size_t frames, std::size_t before);
 
   SoftwareSound& sound_;
   std::shared_ptr<SoftwareDeviceState> device_;
@@ -85,6 +90,10 @@ class SoftwareBuffer final : public SoundBuffer, public MixSource {
   bool draining_ = false;
   std::vector<float> input_, converted_;
   std::size_t converted_pos_ = 0;
+  // For save states: the last input frames converted (interleaved), the frames in and out
+  // since the converter began, and output frames still to drop.
+  std::vector<float> history_;
+  std::uint64_t frames_in_ = 0, frames_out_ = 0, discard_ = 0;
 };
 
 }  // namespace kobu::platform

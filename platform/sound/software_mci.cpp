@@ -52,6 +52,8 @@ struct SoftwareMci::Device {
   // CD audio.
   std::map<std::uint32_t, std::string> tracks;
   std::unique_ptr<DiscPlayer> player;
+  // The request last played.
+  MciPlayRequest last;
 };
 
 SoftwareMci::SoftwareMci(SoftwareSound& sound, FileSystem& files, std::vector<std::string> soundfonts)
@@ -182,7 +184,34 @@ void SoftwareMci::let_go_of_faded_discs() {
 bool SoftwareMci::play(MciDeviceId id, const MciPlayRequest& request) {
   Device* d = find(id);
   if (!d) return false;
-  return d->sequencer ? play_sequencer(id, *d, request) : play_disc(id, *d, request);
+  if (!(d->sequencer ? play_sequencer(id, *d, request) : play_disc(id, *d, request))) return false;
+  d->last = request;
+  return true;
+}
+
+bool SoftwareMci::playback(MciDeviceId id, MciPlayback& out) {
+  Device* d = find(id);
+  if (!d) return false;
+  std::lock_guard guard(mixer_.lock());
+  out = {};
+  const EndingSource& source = d->sequencer ? static_cast<const EndingSource&>(*synth_) : *d->player;
+  out.playing = d->sequencer ? synth_->playing() : d->player->playing() && !d->player->fading();
+  if (!out.playing) return true;
+  out.request = d->last;
+  out.request.notify = d->notify;
+  out.frames = source.frames_played();
+  return true;
+}
+
+bool SoftwareMci::resume(MciDeviceId id, const MciPlayback& playback) {
+  Device* d = find(id);
+  if (!d) return false;
+  if (!playback.playing) return true;
+  if (!play(id, playback.request)) return false;
+  std::lock_guard guard(mixer_.lock());
+  if (d->sequencer) synth_->skip(playback.frames);
+  else d->player->skip(playback.frames);
+  return true;
 }
 
 bool SoftwareMci::play_sequencer(MciDeviceId id, Device& d, const MciPlayRequest& request) {

@@ -38,6 +38,8 @@ class SoftwareMci final : public Mci {
   bool play(MciDeviceId id, const MciPlayRequest& request) override;
   bool stop(MciDeviceId id) override;
   bool close(MciDeviceId id) override;
+  bool playback(MciDeviceId id, MciPlayback& out) override;
+  bool resume(MciDeviceId id, const MciPlayback& playback) override;
 
   // Posts the notifications that are due; the platform calls it before messages are read.
   void deliver_notifications(WindowSystem& windows);

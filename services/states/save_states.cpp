@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "services/states/state_file.h"
 #include "services/states/state_slots.h"
+#include "services/text/text_stream.h"
 
 namespace kobu::services::states {
 namespace {
@@ -16,6 +17,12 @@ constexpr std::uint32_t kHost = section_tag("HOST");
 constexpr std::uint32_t kMachine = section_tag("MACH");
 constexpr std::uint32_t kFrames = section_tag("FRAM");
 constexpr std::uint32_t kScene = section_tag("SCEN");
+constexpr std::uint32_t kSound = section_tag("SOUN");
+constexpr std::uint32_t kMedia = section_tag("MDIA");
+constexpr std::uint32_t kFiles = section_tag("FILE");
+constexpr std::uint32_t kPlatform = section_tag("PLAT");
+constexpr std::uint32_t kMovie = section_tag("MOVI");
+constexpr std::uint32_t kText = section_tag("TEXT");
 
 }  // namespace
 
@@ -78,6 +85,33 @@ bool read_host(base::StateReader& in, HostPart& host) {
   return in.ok() && in.at_end();
 }
 
+// What the platform keeps that scripts see through it: the cursor in screen points (what
+// the mouse records are made from), the clock's readings since time last moved, and the
+// keyboard state.
+void save_platform(engine::Runtime& runtime, std::uint32_t clock_readings, base::StateWriter& out) {
+  const platform::Point p = runtime.platform.input().cursor_position();
+  out.i32(p.x);
+  out.i32(p.y);
+  out.u32(clock_readings);
+  out.raw(runtime.platform.input().keyboard_state());
+}
+
+struct PlatformPart {
+  platform::Point cursor;
+  std::uint32_t clock_readings = 0;
+  platform::KeyboardState keys{};
+};
+
+bool read_platform(base::StateReader& in, PlatformPart& part) {
+  part.cursor.x = in.i32();
+  part.cursor.y = in.i32();
+  part.clock_readings = in.u32();
+  const std::span<const std::uint8_t> keys = in.raw(part.keys.size());
+  if (!in.ok() || !in.at_end()) return false;
+  std::copy(keys.begin(), keys.end(), part.keys.begin());
+  return true;
+}
+
 // The game's clock goes on from `saved`: a clock that moves only as the main thread
 // sleeps (headless) is moved there, so that timed input and sound keep their timeline;
 // what remains, and every desktop clock, is made up by the offset.
@@ -106,7 +140,10 @@ std::uint64_t game_identity(engine::Runtime& runtime) {
   return hash;
 }
 
-std::string save_state(engine::Runtime& runtime, const std::string& disk_path, const std::string& last_line_utf8) {
+std::string save_state(engine::Runtime& runtime, const std::string& disk_path, const std::string& last_line_utf8,
+                       const text::TextStream* stream) {
+  // Before the save reads the clock itself: a run that never saved has made no more.
+  const std::uint32_t clock_readings = runtime.platform.clock().readings_since_move();
   StateFile state;
   state.program_version = program_version();
   state.game_identity = game_identity(runtime);
@@ -126,6 +163,12 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path, c
   section(kFrames, [&](base::StateWriter& out) { runtime.frames.save_state(out); });
   section(kScene, [&](base::StateWriter& out) { runtime.scene.save_state(out, runtime.frames); });
   section(kMachine, [&](base::StateWriter& out) { runtime.machine.save_state(out); });
+  section(kSound, [&](base::StateWriter& out) { runtime.sound.save_state(out); });
+  section(kMedia, [&](base::StateWriter& out) { runtime.media.save_state(out); });
+  section(kFiles, [&](base::StateWriter& out) { runtime.script_files.save_state(out); });
+  section(kMovie, [&](base::StateWriter& out) { runtime.movie.save_state(out); });
+  section(kPlatform, [&](base::StateWriter& out) { save_platform(runtime, clock_readings, out); });
+  if (stream) section(kText, [&](base::StateWriter& out) { stream->save_state(out); });
   const std::vector<std::uint8_t> bytes = encode_state(state);
   if (bytes.empty()) return "the save state could not be compressed";
 
@@ -137,7 +180,8 @@ std::string save_state(engine::Runtime& runtime, const std::string& disk_path, c
   return {};
 }
 
-std::string load_state(engine::Runtime& runtime, const std::string& disk_path, std::string* last_line_utf8) {
+std::string load_state(engine::Runtime& runtime, const std::string& disk_path, std::string* last_line_utf8,
+                       text::TextStream* stream) {
   platform::FileSystem& files = runtime.platform.files();
   const std::optional<std::string> path = files.engine_path(disk_path);
   std::vector<std::uint8_t> bytes;
@@ -149,10 +193,35 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path, s
   const StateSection* frames = state.find(kFrames);
   const StateSection* scene = state.find(kScene);
   const StateSection* machine = state.find(kMachine);
+  const StateSection* sound = state.find(kSound);
+  const StateSection* media = state.find(kMedia);
+  const StateSection* open_files = state.find(kFiles);
+  const StateSection* platform_section = state.find(kPlatform);
+  const StateSection* movie = state.find(kMovie);
   const std::string damaged = disk_path + ": the save state is damaged (a part of it is missing or cannot be read)";
   HostPart host;
-  if (!host_section || !frames || !scene || !machine) return damaged;
+  if (!host_section || !frames || !scene || !machine || !sound || !media || !open_files || !platform_section || !movie)
+    return damaged;
   if (base::StateReader in(host_section->bytes); !read_host(in, host)) return damaged;
+  audio::SoundSnapshot sound_part;
+  if (base::StateReader in(sound->bytes); !audio::SoundSystem::read_state(in, sound_part) || !in.at_end())
+    return damaged;
+  audio::MediaSnapshot media_part;
+  if (base::StateReader in(media->bytes); !audio::MediaPlayback::read_state(in, media_part) || !in.at_end())
+    return damaged;
+  data::OpenFiles files_part;
+  if (base::StateReader in(open_files->bytes); !data::ScriptFiles::read_state(in, files_part) || !in.at_end())
+    return damaged;
+  screen::MovieSnapshot movie_part;
+  if (base::StateReader in(movie->bytes); !screen::MoviePlayback::read_state(in, movie_part) || !in.at_end())
+    return damaged;
+  PlatformPart platform_part;
+  if (base::StateReader in(platform_section->bytes); !read_platform(in, platform_part)) return damaged;
+  const StateSection* text_section = stream ? state.find(kText) : nullptr;
+  if (text_section) {
+    text::TextStream probe;
+    if (base::StateReader in(text_section->bytes); !probe.load_state(in) || !in.at_end()) return damaged;
+  }
   if (runtime.machine.running()) return "a save state cannot be restored while a script command runs";
 
   // Each part reads whole before it changes anything, but the parts depend on each other:
@@ -182,17 +251,32 @@ std::string load_state(engine::Runtime& runtime, const std::string& disk_path, s
   runtime.input = host.input;
   continue_clock(runtime, host.clock_ms);
   runtime.diagnostics.set_game_start_ms(host.game_start_ms);
+  runtime.script_files.restore_state(files_part);
+  runtime.platform.input().set_cursor_position(platform_part.cursor);
+  runtime.platform.input().restore_keyboard_state(platform_part.keys);
+  // The sound only once the clock stands at the state's time: moving it there mixes what
+  // plays, and the restored sound goes on from that very sample.
+  runtime.sound.restore_state(sound_part);
+  runtime.media.restore_state(media_part);
+  runtime.movie.restore_state(movie_part);
   // --run-for counts from the original game's start: the game time it had run counts as
   // time that passed.
   const std::int64_t passed_ms = runtime.diagnostics.clock_ms() - host.game_start_ms;
   runtime.diagnostics.limit_run_time(runtime.diagnostics.lived_ns() - passed_ms * 1'000'000,
                                      runtime.diagnostics.run_time_ms());
   // Everything on the screen may differ from what it showed.
-  runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
+  if (runtime.display.screen_exists())
+    runtime.scene.mark_whole_screen(runtime.display.screen_width(), runtime.display.screen_height());
   if (const StateSection* line = state.find(kLastLineTag); line && last_line_utf8) {
     base::StateReader in(line->bytes);
     *last_line_utf8 = in.text(4096);
   }
+  if (text_section) {
+    base::StateReader in(text_section->bytes);
+    stream->load_state(in);
+  }
+  // Last, once nothing here reads the clock any more.
+  runtime.platform.clock().set_readings_since_move(platform_part.clock_readings);
   return {};
 }
 

@@ -23,7 +23,7 @@
 
 namespace kobu::services::states {
 
-inline constexpr std::uint32_t kStateFormatVersion = 1;
+inline constexpr std::uint32_t kStateFormatVersion = 2;
 // A section's tag: four letters read as a little-endian number.
 constexpr std::uint32_t section_tag(const char (&name)[5]) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |

@@ -26,7 +26,58 @@ bool blank(const std::string& cp932) {
   return true;
 }
 
+constexpr std::size_t kMaxStateText = 1 << 20;
+
 }  // namespace
+
+void TextStream::save_state(base::StateWriter& out) const {
+  out.i32(origin_ms_);
+  out.u32(static_cast<std::uint32_t>(open_.size()));
+  for (const OpenLine& line : open_) {
+    out.i32(line.frame);
+    out.i64(line.start_x);
+    out.i64(line.start_y);
+    out.i64(line.end_x);
+    out.i64(line.end_y);
+    out.i32(line.first_ms);
+    out.i32(line.last_ms);
+    out.text(line.text);
+  }
+  out.u32(static_cast<std::uint32_t>(recent_.size()));
+  for (const Finished& f : recent_) {
+    out.i32(f.frame);
+    out.i32(f.last_ms);
+    out.text(f.text);
+  }
+}
+
+bool TextStream::load_state(base::StateReader& in) {
+  const std::int32_t origin = in.i32();
+  std::vector<OpenLine> open(in.count(kMaxOpenLines, 48));
+  for (OpenLine& line : open) {
+    line.frame = in.i32();
+    line.start_x = in.i64();
+    line.start_y = in.i64();
+    line.end_x = in.i64();
+    line.end_y = in.i64();
+    line.first_ms = in.i32();
+    line.last_ms = in.i32();
+    line.text = in.text(kMaxStateText);
+  }
+  // Lines finish at most kMaxOpenLines at a time within a pause; a hostile count is refused.
+  std::vector<Finished> recent(in.count(1024, 12));
+  for (Finished& f : recent) {
+    f.frame = in.i32();
+    f.last_ms = in.i32();
+    f.text = in.text(kMaxStateText);
+  }
+  if (!in.ok()) return false;
+  origin_ms_ = origin;
+  open_ = std::move(open);
+  recent_ = std::move(recent);
+  told_ = false;
+  return true;
+}
 
 void TextStream::text_drawn(const engine::TextEvent& event) {
   if (event.text.empty()) return;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/state_bytes.h"
 #include "engine/text_events.h"
 
 namespace kobu::services::text {
@@ -55,6 +56,12 @@ class TextStream : public engine::TextEventListener {
   void tick(std::int32_t now_ms);
   // The run ends: every open line is finished.
   void finish();
+
+  // The lines being written and those just finished, for a save state, so that a restored
+  // game goes on joining the texts it draws exactly as the game that never stopped.
+  // load_state changes nothing when the bytes cannot be read; the sinks stay.
+  void save_state(base::StateWriter& out) const;
+  bool load_state(base::StateReader& in);
 
  private:
   struct OpenLine {

@@ -1,9 +1,13 @@
 // A save state's sections as the subsystems read them, whatever the bytes:
-//   byte 0   which part: 0 the machine, 1 the frames, 2 the scene
+//   byte 0   which part: 0 the machine, 1 the frames, 2 the scene, 3 the sound channels,
+//            4 MIDI, CD and the mixer, 5 the open files
 //   rest     the part's bytes
-// Reading stays inside the bytes; a part that reads is saved again to bytes that read back
-// and save to the same bytes.
+// Reading stays inside the bytes; a part of the first three that reads is saved again to
+// bytes that read back and save to the same bytes (the others are read into snapshots).
+#include "audio/media_playback.h"
+#include "audio/sound_system.h"
 #include "base/state_bytes.h"
+#include "data/script_files.h"
 #include "gfx/frame_table.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/scene.h"
@@ -36,7 +40,7 @@ int fuzz_state_sections(const std::uint8_t* data, std::size_t size) {
   base::Settings settings;
   base::HostState state;
   base::Diagnostics diagnostics(platform, settings, state);
-  switch (data[0] % 3) {
+  switch (data[0] % 6) {
     case 0: {
       vm::Machine m(diagnostics, state, platform.dialogs(), 16, {});
       check_fixed_point(bytes, [&](base::StateWriter& out) { m.save_state(out); },
@@ -47,6 +51,24 @@ int fuzz_state_sections(const std::uint8_t* data, std::size_t size) {
       gfx::FrameTable frames(settings, {});
       check_fixed_point(bytes, [&](base::StateWriter& out) { frames.save_state(out); },
                         [&](base::StateReader& in) { return frames.load_state(in); });
+      break;
+    }
+    case 3: {
+      audio::SoundSnapshot sound;
+      base::StateReader in(bytes);
+      audio::SoundSystem::read_state(in, sound);
+      break;
+    }
+    case 4: {
+      audio::MediaSnapshot media;
+      base::StateReader in(bytes);
+      audio::MediaPlayback::read_state(in, media);
+      break;
+    }
+    case 5: {
+      data::OpenFiles files;
+      base::StateReader in(bytes);
+      data::ScriptFiles::read_state(in, files);
       break;
     }
     default: {

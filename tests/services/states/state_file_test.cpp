@@ -65,11 +65,14 @@ std::vector<std::uint8_t> of_another_program_version() {
   s.program_version = "1.2.4";
   return encode_state(s);
 }
-std::vector<std::uint8_t> of_another_format() {
+std::vector<std::uint8_t> of_a_format(std::uint32_t version) {
   StateFile s = sample_state();
-  s.format_version = 2;
+  s.format_version = version;
   return encode_state(s);
 }
+// Version 1 kept no sound, media or open files.
+std::vector<std::uint8_t> of_an_older_format() { return of_a_format(1); }
+std::vector<std::uint8_t> of_a_newer_format() { return of_a_format(3); }
 std::vector<std::uint8_t> cut_short() {
   std::vector<std::uint8_t> b = encode_state(sample_state());
   b.resize(b.size() - 3);
@@ -97,7 +100,8 @@ const Refusal kRefusals[] = {
     {"AnotherGame", of_another_game, "the save state belongs to another game"},
     {"AnotherProgramVersion", of_another_program_version,
      "the save state was made by version 1.2.4 of the program; this is version 1.2.3"},
-    {"AnotherFormat", of_another_format, "the save state has format version 2; this program reads version 1"},
+    {"AnOlderFormat", of_an_older_format, "the save state has format version 1; this program reads version 2"},
+    {"ANewerFormat", of_a_newer_format, "the save state has format version 3; this program reads version 2"},
     {"CutShort", cut_short, "the save state is damaged (it is cut short or its contents were changed)"},
     {"CutInTheHeader", cut_in_the_header, "the save state is damaged (it is cut short or its contents were changed)"},
     {"AChangedByte", with_a_changed_byte, "the save state is damaged (it is cut short or its contents were changed)"},

@@ -71,6 +71,51 @@ TEST_F(TextStreamTest, ALineTypedACharacterAtATimeIsOneLineFinishedAfterThePause
   EXPECT_EQ(out.lines, std::vector<std::string>{"1000 4 「今夜は星がよく見えるね。」"});
 }
 
+// A state taken in the middle of a line: the restored stream goes on joining the texts
+// into the same line, at the same time, as the stream that never stopped.
+TEST_F(TextStreamTest, ALineCutByASaveStateGoesOnAsOneLineOnceRestored) {
+  type(4, 10, 20, 2000, 40, "「今夜は");
+  base::StateWriter saved;
+  stream.save_state(saved);
+
+  TextStream restored;
+  Collected heard;
+  restored.add_sink(heard);
+  restored.set_origin(0);  // the state's origin wins
+  base::StateReader in(saved.bytes());
+  ASSERT_TRUE(restored.load_state(in));
+  EXPECT_TRUE(in.at_end());
+  std::int64_t pen = 10 + 4 * 16;
+  std::int32_t ms = 2000 + 4 * 40;
+  for (const char* c : {"星", "が", "よ", "く", "見", "え", "る", "ね", "。", "」"}) {
+    const std::string cp932 = sjis(c);
+    const engine::TextEvent e = drawn(4, static_cast<std::int32_t>(pen), 20, ms, cp932);
+    restored.text_drawn(e);
+    pen = e.end_x;
+    ms += 40;
+  }
+  restored.tick(2000 + 13 * 40 + kTypingPauseMs + 1);
+  EXPECT_EQ(heard.lines, std::vector<std::string>{"1000 4 「今夜は星がよく見えるね。」"});
+}
+
+TEST_F(TextStreamTest, AStreamStateThatCannotBeReadChangesNothing) {
+  type(4, 10, 20, 2000, 40, "「今夜は");
+  base::StateWriter saved;
+  stream.save_state(saved);
+  std::vector<std::uint8_t> cut = saved.bytes();
+  cut.pop_back();
+  base::StateWriter hostile;
+  hostile.i32(0);
+  hostile.u32(0xFFFFFFFFu);  // more open lines than a stream keeps
+  for (const std::vector<std::uint8_t>& bytes : {cut, hostile.bytes()}) {
+    base::StateReader in(bytes);
+    EXPECT_FALSE(stream.load_state(in));
+  }
+  // The line being written is still there and ends as it would have.
+  stream.finish();
+  EXPECT_EQ(out.lines, std::vector<std::string>{"1000 4 「今夜は"});
+}
+
 TEST_F(TextStreamTest, WhatEndsALine) {
   draw(4, 10, 20, 2000, "はじめの行");
   draw(4, 10, 40, 2010, "つぎの行");        // the pen jumped to the next row
