@@ -247,7 +247,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       write_running_marker(settings, platform.files());
       platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
-      main_loop(runtime, command_line.run_for_ms, &services);
+      main_loop(runtime, command_line.run_for_ms, &services, command_line.quit_after_first_frame);
       if (!services.failure().empty()) {
         std::fprintf(stderr, "kobu: %s\n", services.failure().c_str());
         exit_code = 2;

@@ -47,6 +47,11 @@ struct WindowParams {
 
 enum class ShowState { Hidden, Normal, Minimized, Maximized };
 
+struct Presentations {
+  std::uint64_t count = 0;
+  std::int64_t last_ns = 0;  // nanoseconds of the steady clock (CLOCK_MONOTONIC); 0 before the first
+};
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -103,6 +108,9 @@ class WindowSystem {
   // What the system does with a message the procedure does not handle itself
   // (WM_CLOSE destroys the window, WM_NCHITTEST answers the hit code, ...).
   virtual std::intptr_t default_window_procedure(const Message& message) = 0;
+  // How many pictures reached the windows so far (transfers, back surfaces' blits and
+  // devices' presents completed; painting black does not count), and when the latest did.
+  virtual Presentations presentations() const { return {}; }
 };
 
 }  // namespace kobu::platform

@@ -115,6 +115,7 @@ class SdlPrimarySurface final : public PrimarySurface {
                          surface->width() * scale_x, surface->height() * scale_y};
     draw_shown(*holder_, display_);
     SDL_RenderPresent(holder_->renderer);
+    display_.windows().note_presentation();
     return kDrawOk;
   }
 

@@ -335,5 +335,40 @@ TEST(HeadlessFonts, AFaceThatIsNotListedIsDrawnWithItsStandInAndTold) {
   EXPECT_EQ(bare.glyphs().glyph_outline({-24, 12, sjis("ＭＳ 明朝")}, 0x82A0, {}), nullptr);
 }
 
+// Start-up benches stop at the game's first picture shown: transfers and back surfaces'
+// blits are counted with the moment of the latest; painting the window black is not.
+TEST(HeadlessPlatform, PresentationsAreCountedWithTheLatestMomentAndBlackFillsAreNot) {
+  RecordingWindow w;
+  WindowSystem& windows = w.platform.windows();
+  Display& display = w.platform.display();
+  display.fill_black(w.window, {0, 0, 640, 480});
+  EXPECT_EQ(windows.presentations().count, 0u);
+  EXPECT_EQ(windows.presentations().last_ns, 0);
+  const std::vector<std::uint32_t> pixels(4, 0xFF336699u);
+  const PictureView picture{pixels.data(), 2, 2, 2};
+  display.transfer(w.window, picture, {0, 0, 2, 2}, {0, 0, 2, 2});
+  const Presentations first = windows.presentations();
+  EXPECT_EQ(first.count, 1u);
+  EXPECT_GT(first.last_ns, 0);
+  display.transfer(w.window, picture, {0, 0, 2, 2}, {0, 0, 2, 2});
+  EXPECT_EQ(windows.presentations().count, 2u);
+  EXPECT_GE(windows.presentations().last_ns, first.last_ns);
+}
+
+TEST(HeadlessPlatform, ABackSurfaceBlitIsAPresentation) {
+  RecordingWindow w;
+  DrawResult result = kDrawFailed;
+  std::unique_ptr<DirectDraw> draw = w.platform.display().create_direct_draw(result);
+  ASSERT_EQ(result, kDrawOk);
+  std::unique_ptr<PrimarySurface> primary;
+  std::unique_ptr<BackSurface> back;
+  ASSERT_EQ(draw->create_primary_surface(primary), kDrawOk);
+  ASSERT_EQ(draw->create_back_surface(2, 2, back), kDrawOk);
+  ASSERT_EQ(primary->fill_window_black(w.window), kDrawOk);
+  EXPECT_EQ(w.platform.windows().presentations().count, 0u);
+  ASSERT_EQ(primary->blit(*back, {0, 0, 2, 2}, {0, 0, 2, 2}, w.window), kDrawOk);
+  EXPECT_EQ(w.platform.windows().presentations().count, 1u);
+}
+
 }  // namespace
 }  // namespace kobu::platform
