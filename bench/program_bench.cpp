@@ -9,7 +9,8 @@
 // share of one core.
 //
 // The desktop back ends need a display (DISPLAY, e.g. Xvfb); without one they are skipped.
-// SDL's sound goes to its dummy driver.
+// SDL's sound goes to its dummy driver. KOBU_PROGRAM=path runs that program instead of this
+// build's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -57,7 +58,9 @@ struct RunFolder {
 };
 
 std::vector<std::string> kobu_arguments(const std::string& backend, const RunFolder& folder) {
-  std::vector<std::string> args{KOBU_BINARY};
+  // KOBU_PROGRAM names another build's program (to compare two trees with one bench).
+  const char* program = std::getenv("KOBU_PROGRAM");
+  std::vector<std::string> args{program != nullptr ? program : KOBU_BINARY};
   if (backend == "headless")
     args.push_back("--headless");
   else
@@ -115,6 +118,19 @@ long long process_ticks(pid_t pid) {
   return utime + stime;
 }
 
+void wait_or_kill(pid_t pid, double seconds) {
+  const std::int64_t deadline = steady_ns() + static_cast<std::int64_t>(seconds * 1e9);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (steady_ns() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 bool needs_display(benchmark::State& state, const std::string& backend) {
   if (backend == "headless" || std::getenv("DISPLAY") != nullptr) return false;
   state.SkipWithError("no display (run under xvfb-run)");
@@ -157,7 +173,7 @@ void title_cpu(benchmark::State& state, const std::string& backend) {
   for (auto _ : state) {
     const RunFolder folder;
     std::vector<std::string> args = kobu_arguments(backend, folder);
-    args.insert(args.end(), {"--run-for", "8000", folder.game});
+    args.insert(args.end(), {"--run-for", "6000", folder.game});
     const pid_t pid = spawn(args, nullptr);
     if (pid < 0) {
       state.SkipWithError("kobu could not be started");
@@ -169,9 +185,9 @@ void title_cpu(benchmark::State& state, const std::string& backend) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kWindow));
     const long long after = process_ticks(pid);
     const double seconds = static_cast<double>(steady_ns() - from) * 1e-9;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // The run ends by itself at the end of its game time (a signal would ask the game's quit
+    // question); one that hangs is killed.
+    wait_or_kill(pid, 10.0);
     if (before < 0 || after < 0) {
       state.SkipWithError("the program ended before the window of measurement");
       return;
