@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/text/text_encoding.h"
@@ -368,6 +371,26 @@ TEST(HeadlessPlatform, ABackSurfaceBlitIsAPresentation) {
   EXPECT_EQ(w.platform.windows().presentations().count, 0u);
   ASSERT_EQ(primary->blit(*back, {0, 0, 2, 2}, {0, 0, 2, 2}, w.window), kDrawOk);
   EXPECT_EQ(w.platform.windows().presentations().count, 1u);
+}
+
+// What the process has mapped: its program and every library loaded so far.
+std::string mapped_files() {
+  std::ifstream maps("/proc/self/maps");
+  return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+}
+
+// FFmpeg's decoding libraries load with the first movie player, not with the program: a
+// game that plays no movie never waits for them.
+TEST(HeadlessPlatform, TheMovieLibrariesLoadWithTheFirstPlayer) {
+  HeadlessPlatform platform;
+  EXPECT_EQ(mapped_files().find("libavformat"), std::string::npos);
+  EXPECT_EQ(mapped_files().find("libavcodec"), std::string::npos);
+  const std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_NE(player, nullptr) << (platform.trace().lines().empty() ? "" : platform.trace().lines().back());
+  EXPECT_NE(mapped_files().find("kobu-movie.so"), std::string::npos);
+  EXPECT_NE(mapped_files().find("libavformat"), std::string::npos);
+  int width = -1, height = -1;
+  EXPECT_EQ(player->native_video_size(width, height), kMovieNoVideo);  // nothing rendered yet
 }
 
 }  // namespace
