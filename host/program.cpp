@@ -53,6 +53,7 @@ bool create_main_window(engine::Runtime& runtime) {
   params.style = platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_MINIMIZEBOX |
                  platform::WS_MAXIMIZEBOX;
   params.ex_style = platform::WS_EX_APPWINDOW;
+  params.for_gpu_device = runtime.settings.use_direct3d != 0;
   // The display says where the window goes: around the screen, in the middle of the desktop.
   const platform::PixelRect client = runtime.display.initial_client_rect();
   params.x = client.x;

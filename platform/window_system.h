@@ -43,6 +43,10 @@ struct WindowParams {
   std::uint32_t ex_style = 0;
   int x = 0, y = 0;
   int width = 640, height = 480;  // client area
+  // A Direct3D-like device will draw into the window. The desktop makes such a window for
+  // OpenGL, which loads the OpenGL driver (tens of milliseconds with a software one); the
+  // other presenters need none.
+  bool for_gpu_device = false;
 };
 
 enum class ShowState { Hidden, Normal, Minimized, Maximized };

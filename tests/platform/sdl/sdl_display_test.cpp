@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
@@ -133,6 +134,31 @@ TEST(SdlPresenters, DrawTheFramedWindowWithoutOpenGL) {
   SDL_RendererInfo info;
   ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
   EXPECT_STREQ(info.name, "software");
+}
+
+// Only a window a GPU device will draw into is made for OpenGL (which loads the driver); on a
+// driver without OpenGL none is.
+TEST(SdlPresenters, OnlyTheGpuDevicesWindowIsMadeForOpenGL) {
+  PlatformOptions options;
+  options.app_data_dir = ::testing::TempDir() + "kobu_sdl_app_data";
+  options.config_dir = ::testing::TempDir() + "kobu_sdl_config";
+  std::unique_ptr<Platform> platform = make_sdl_platform(options);
+  ASSERT_NE(platform, nullptr) << "no video driver; run through ctest, which provides one";
+  ASSERT_TRUE(platform->windows().register_class({"KobuPresenterTest", {}, 0}));
+  auto& display = dynamic_cast<sdl::SdlDisplay&>(platform->display());
+  WindowParams params;
+  params.class_name = "KobuPresenterTest";
+  params.style = WS_VISIBLE | WS_CAPTION;
+  const WindowHandle plain = platform->windows().create_window(params);
+  params.for_gpu_device = true;
+  const WindowHandle gpu = platform->windows().create_window(params);
+  ASSERT_NE(plain, kNoWindow);
+  ASSERT_NE(gpu, kNoWindow);
+  auto made_for_opengl = [&](WindowHandle w) {
+    return (SDL_GetWindowFlags(display.windows().sdl_window(w)) & SDL_WINDOW_OPENGL) != 0;
+  };
+  EXPECT_FALSE(made_for_opengl(plain));
+  EXPECT_EQ(made_for_opengl(gpu), std::string(SDL_GetCurrentVideoDriver()) == "x11");
 }
 
 }  // namespace
