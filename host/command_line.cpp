@@ -93,6 +93,8 @@ std::string kobu_usage() {
          "  --input FILE         headless: timed input events\n"
          "  --record FILE        desktop: write every input event of the run in the --input format\n"
          "  --run-for MS         stop after MS milliseconds of game time\n"
+         "  --quit-after-first-frame  stop once the game's first picture is shown, printing when\n"
+         "                       (nanoseconds of the monotonic clock) on standard output\n"
          "  --screenshot FILE    write the window's picture as PNG when the program ends\n"
          "  --audio-out FILE     headless: write everything mixed as a 44100 Hz 16-bit stereo WAVE file\n"
          "  --soundfont FILE     the General MIDI soundfont MIDI music is played with\n"
@@ -246,6 +248,8 @@ CommandLine parse_kobu_arguments(const std::vector<std::string>& arguments) {
         else
           cl.run_for_ms = ms;
       }
+    } else if (a == "--quit-after-first-frame") {
+      cl.quit_after_first_frame = true;
     } else if (a == "--scale") {
       if (value(v)) {
         char* end = nullptr;

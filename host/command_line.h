@@ -22,6 +22,8 @@ struct CommandLine {
   platform::PlatformOptions platform;
   std::string input_file;
   std::int64_t run_for_ms = -1;  // -1 = until the game ends
+  // --quit-after-first-frame: the run ends once the game's first picture reached its window.
+  bool quit_after_first_frame = false;
   std::int64_t memory_limit = 0;  // bytes frames and sound buffers may hold; 0 = the default
   services::ServiceOptions services;  // the reading comforts and the other services asked for
   bool dap = false;  // --dap: a debugging session on standard input and output names the game

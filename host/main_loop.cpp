@@ -1,5 +1,8 @@
 #include "host/main_loop.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "base/input_devices.h"
 #include "base/message_pump.h"
 #include "engine/runtime.h"
@@ -24,9 +27,21 @@ void store_cursor_position(engine::Runtime& runtime) {
   runtime.input.mouse_y = p.y;
 }
 
+// The game's first frame is the first picture shown after its tasks first ran (pictures of
+// the window's own painting before that hold none of the game's drawing). Said on standard
+// output for a start-up bench.
+bool first_frame_shown(const platform::WindowSystem& windows, std::optional<std::uint64_t> shown_before_tasks) {
+  const platform::Presentations now = windows.presentations();
+  if (!shown_before_tasks || now.count <= *shown_before_tasks) return false;
+  std::printf("first frame presented at %lld ns\n", static_cast<long long>(now.last_ns));
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
-void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::RuntimeServices* services) {
+void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::RuntimeServices* services,
+               bool quit_after_first_frame) {
   platform::WindowSystem& windows = runtime.platform.windows();
   base::HostState& state = runtime.state;
   base::InputDevices& devices = runtime.devices;
@@ -35,6 +50,8 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::Runt
   runtime.diagnostics.limit_run_time(runtime.diagnostics.lived_ns(), run_for_ms);
   if (services) services->game_started(start);
 
+  // How many pictures were shown when the game's tasks first ran (--quit-after-first-frame).
+  std::optional<std::uint64_t> shown_before_tasks;
   base::pump_messages(windows);
   while (state.quit_flag <= 0) {
     // Game time is over: the end step closes the window without the quit question.
@@ -53,10 +70,12 @@ void main_loop(engine::Runtime& runtime, std::int64_t run_for_ms, services::Runt
     if (!main) break;
     const std::int32_t now = runtime.diagnostics.clock_ms();
     if (main->wake_time < now) {
+      if (!shown_before_tasks) shown_before_tasks = windows.presentations().count;
       if (vm::run_due_tasks(runtime.machine, now) == vm::PassResult::Stop) break;
       state.present_request = 1;
     }
     if (runtime.display.screen_exists()) runtime.display.present_screen();
+    if (quit_after_first_frame && first_frame_shown(windows, shown_before_tasks)) break;
     if (vm::ScriptContext* still = main_task(runtime)) {
       // A task is due only once the clock has passed its wake-up time, so at a difference
       // of 0 it is due one millisecond on: the loop sleeps that millisecond rather than

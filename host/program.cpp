@@ -53,6 +53,7 @@ bool create_main_window(engine::Runtime& runtime) {
   params.style = platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_MINIMIZEBOX |
                  platform::WS_MAXIMIZEBOX;
   params.ex_style = platform::WS_EX_APPWINDOW;
+  params.for_gpu_device = runtime.settings.use_direct3d != 0;
   // The display says where the window goes: around the screen, in the middle of the desktop.
   const platform::PixelRect client = runtime.display.initial_client_rect();
   params.x = client.x;
@@ -247,7 +248,7 @@ int run_program(engine::Runtime& runtime, const CommandLine& command_line) {
       write_running_marker(settings, platform.files());
       platform.input().close_ime_status_window(runtime.state.main_window);
       diagnostics.write_log(sjis("ゲームを開始します"), info);
-      main_loop(runtime, command_line.run_for_ms, &services);
+      main_loop(runtime, command_line.run_for_ms, &services, command_line.quit_after_first_frame);
       if (!services.failure().empty()) {
         std::fprintf(stderr, "kobu: %s\n", services.failure().c_str());
         exit_code = 2;

@@ -43,9 +43,18 @@ struct WindowParams {
   std::uint32_t ex_style = 0;
   int x = 0, y = 0;
   int width = 640, height = 480;  // client area
+  // A Direct3D-like device will draw into the window. The desktop makes such a window for
+  // OpenGL, which loads the OpenGL driver (tens of milliseconds with a software one); the
+  // other presenters need none.
+  bool for_gpu_device = false;
 };
 
 enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+struct Presentations {
+  std::uint64_t count = 0;
+  std::int64_t last_ns = 0;  // nanoseconds of the steady clock (CLOCK_MONOTONIC); 0 before the first
+};
 
 class WindowSystem {
  public:
@@ -103,6 +112,9 @@ class WindowSystem {
   // What the system does with a message the procedure does not handle itself
   // (WM_CLOSE destroys the window, WM_NCHITTEST answers the hit code, ...).
   virtual std::intptr_t default_window_procedure(const Message& message) = 0;
+  // How many pictures reached the windows so far (transfers, back surfaces' blits and
+  // devices' presents completed; painting black does not count), and when the latest did.
+  virtual Presentations presentations() const { return {}; }
 };
 
 }  // namespace kobu::platform

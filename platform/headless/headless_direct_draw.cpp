@@ -93,6 +93,7 @@ class HeadlessPrimarySurface final : public PrimarySurface, public LossTracker {
       return x >= source.x && y >= source.y && x < source.x + source.width && y < source.y + source.height &&
              memory->pixel(x, y, argb);
     });
+    display_.windows().note_presentation();
     return kDrawOk;
   }
 };

@@ -115,6 +115,7 @@ void HeadlessDisplay::transfer(WindowHandle handle, const PictureView& picture, 
     argb = picture.top_row[y * picture.row_step + x];
     return true;
   });
+  windows_.note_presentation();
 }
 
 std::unique_ptr<DirectDraw> HeadlessDisplay::create_direct_draw(DrawResult& result) {

@@ -4,7 +4,7 @@
 
 #if KOBU_HAVE_MOVIES
 #include "platform/movie/ffmpeg_log.h"
-#include "platform/movie/ffmpeg_movie_player.h"
+#include "platform/movie/movie_module.h"
 #endif
 #if KOBU_HAVE_SPEECH
 #include "platform/speech/software_speech.h"
@@ -65,7 +65,7 @@ std::unique_ptr<Speech> HeadlessPlatform::create_speech(std::string& error) {
 
 std::unique_ptr<MoviePlayer> HeadlessPlatform::create_movie_player() {
 #if KOBU_HAVE_MOVIES
-  return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, true);
+  return movie_module_.create_player(clock_, files_, sound_, video_areas_, true, trace_);
 #else
   return nullptr;
 #endif

@@ -20,6 +20,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_system_services.h"
 #include "platform/sound/software_mci.h"
+#include "platform/movie/movie_module.h"
 #include "platform/movie/video_areas.h"
 #include "platform/trace/library_log.h"
 #include "platform/trace/trace_log.h"
@@ -150,6 +151,7 @@ class HeadlessPlatform final : public Platform {
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;
+  MovieModule movie_module_;
   bool directx_known_ = true;
   std::uint32_t directx_version_ = 0x40009, directx_revision_ = 904;
   std::vector<InputEvent> pending_input_;

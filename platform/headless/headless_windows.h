@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/window/presentation_record.h"
 #include "platform/window_system.h"
 
 namespace kobu::platform {
@@ -77,6 +78,9 @@ class HeadlessWindows final : public WindowSystem {
   WindowHandle first_window() const { return windows_.empty() ? kNoWindow : windows_.begin()->first; }
   // Runs before every look at the queue, so timed input can arrive.
   void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
+  Presentations presentations() const override { return presented_.so_far(); }
+  // The presenters say when a picture reached a window.
+  void note_presentation() { presented_.note(); }
 
  private:
   void set_active(WindowHandle window);
@@ -94,6 +98,7 @@ class HeadlessWindows final : public WindowSystem {
   std::string clipboard_;
   std::vector<int> kept_keys_;
   bool input_kept_ = false;
+  PresentationRecord presented_;
 };
 
 }  // namespace kobu::platform

@@ -113,6 +113,7 @@ GpuResult SoftwareGpuDevice::present(const std::vector<GpuRect>& rects) {
                          static_cast<int>(std::clamp<std::int64_t>(std::int64_t{r.bottom} - r.top, 0, INT32_MAX))};
     copy_into_window(*window, area, area, fetch);
   }
+  system_.windows().note_presentation();
   return GpuResult::Ok;
 }
 
@@ -131,6 +132,7 @@ GpuResult SoftwareGpuDevice::present_enlarged(const GpuRect& source, std::int32_
   const PixelRect to{x, y, side(from.width * k), side(from.height * k)};
   copy_into_window(*window, from, to,
                    [this](int px, int py, std::uint32_t& argb) { return back_buffer_pixel(px, py, argb); });
+  system_.windows().note_presentation();
   return GpuResult::Ok;
 }
 

@@ -315,6 +315,7 @@ class GlGpuDevice final : public GpuDevice, public GlWindowDevice {
     blits(gl, view, dh);
     draw_video_areas(gl, view, dh);
     SDL_GL_SwapWindow(context_->window());
+    windows_.note_presentation();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, objects_.framebuffer);
     gl.glEnable(GL_SCISSOR_TEST);
     return context_->lost() ? (lost_ = true, GpuResult::DeviceLost) : GpuResult::Ok;

@@ -115,6 +115,7 @@ class SdlPrimarySurface final : public PrimarySurface {
                          surface->width() * scale_x, surface->height() * scale_y};
     draw_shown(*holder_, display_);
     SDL_RenderPresent(holder_->renderer);
+    display_.windows().note_presentation();
     return kDrawOk;
   }
 
@@ -161,8 +162,11 @@ bool SdlDirectDraw::ensure_renderer() {
   if (holder_) return true;
   SDL_Window* window = display_.windows().sdl_window(window_);
   if (window == nullptr) return false;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // The back surface is copied and enlarged once a frame: SDL's software renderer does that
+  // into the window's own picture at a fraction of what an OpenGL texture costs where the
+  // OpenGL is software, and about as fast where it is not.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) return false;
   holder_ = std::make_shared<SdlRendererHolder>();
   holder_->renderer = renderer;

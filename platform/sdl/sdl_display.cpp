@@ -185,6 +185,7 @@ void SdlDisplay::transfer(WindowHandle window, const PictureView& picture, const
   SDL_BlitScaled(region, nullptr, client->picture, &to);
   SDL_FreeSurface(region);
   show_client_picture(sdl_window, to);
+  windows_.note_presentation();
 }
 
 SdlDisplay::ClientPicture* SdlDisplay::client_picture(SDL_Window* window, const WindowView& view,

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/movie/ffmpeg_log.h"
-#include "platform/movie/ffmpeg_movie_player.h"
+#include "platform/movie/movie_module.h"
 #include "platform/text/freetype_glyphs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/movie/video_areas.h"
@@ -85,7 +85,7 @@ class SdlPlatform final : public Platform {
   StateMenuView* state_menu_view() override { return &state_menu_view_; }
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
-    return std::make_unique<FfmpegMoviePlayer>(clock_, files_, sound_, video_areas_, false);
+    return movie_module_.create_player(clock_, files_, sound_, video_areas_, false, trace_);
   }
   // The desktop's speech service, with the reader's own voice and settings; without one,
   // eSpeak NG into the program's own sound, synthesized beside the game.
@@ -145,6 +145,7 @@ class SdlPlatform final : public Platform {
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;
+  MovieModule movie_module_;
   // Shown as the video areas are: made after them and gone before them.
   ImGuiBacklogView backlog_view_{windows_, fonts_, video_areas_};
   ImGuiStateMenuView state_menu_view_{windows_, fonts_, video_areas_};

@@ -24,6 +24,12 @@ SdlVideoSession::SdlVideoSession() {
   // keyboard, which on a busy machine is any click that activates the window: the program
   // sees both at once.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The pictures the program draws itself (the GDI- and DirectDraw-like presenters) go to
+  // the window as plain images (X11's shared-memory images). SDL would otherwise put each
+  // one through an OpenGL texture, which with a software OpenGL (virtual machines, remote
+  // desktops) takes a large share of a core every frame for the same pixels. The
+  // environment variable SDL_FRAMEBUFFER_ACCELERATION still chooses otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     std::string reason = SDL_GetError();
     SDL_Quit();

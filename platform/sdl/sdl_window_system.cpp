@@ -31,11 +31,11 @@ bool SdlWindowSystem::register_class(const WindowClass& window_class) {
 
 namespace {
 
-// The game's window (the framed one) is drawn by presenters whose renderers and contexts
-// need a window made for OpenGL: SDL would otherwise make the window again in place the
-// first time one is created for it, unmapping the window the user sees and mapping a new one
-// (which also takes the keyboard again). Without OpenGL (a driver without it) the window is
-// made as it can be.
+// A window a GPU device will draw into is made for OpenGL at once: SDL would otherwise make
+// the window again in place the first time a context is created for it, unmapping the
+// window the user sees and mapping a new one (which also takes the keyboard again). Without
+// OpenGL (a driver without it) the window is made as it can be. The other presenters draw
+// without OpenGL, and their windows are made without it, which spares loading the driver.
 SDL_Window* make_sdl_window(const std::string& title_utf8, const WindowParams& params, Uint32 flags, bool opengl) {
   const int width = std::max(1, params.width), height = std::max(1, params.height);
   if (opengl) {
@@ -64,7 +64,7 @@ WindowHandle SdlWindowSystem::create_window(const WindowParams& params) {
   const bool framed = (params.style & WS_CAPTION) == WS_CAPTION;
   if (framed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-  SDL_Window* sdl_window = make_sdl_window(cp932_to_utf8(params.title), params, flags, framed);
+  SDL_Window* sdl_window = make_sdl_window(cp932_to_utf8(params.title), params, flags, params.for_gpu_device);
   if (sdl_window == nullptr) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return kNoWindow;

@@ -12,6 +12,7 @@
 #include "platform/input/input_recorder.h"
 #include "platform/sdl/key_state_table.h"
 #include "platform/window/picture_fit.h"
+#include "platform/window/presentation_record.h"
 #include "platform/window/window_scaling.h"
 #include "platform/window_system.h"
 
@@ -97,6 +98,9 @@ class SdlWindowSystem final : public WindowSystem {
   void set_before_peek(std::function<void()> hook) { before_peek_ = std::move(hook); }
   // Every message handed out from the queue goes past the recorder too (--record).
   void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
+  Presentations presentations() const override { return presented_.so_far(); }
+  // The presenters say when a picture reached a window.
+  void note_presentation() { presented_.note(); }
 
  private:
   struct Window {
@@ -150,6 +154,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::deque<Message> queue_;
   std::function<void()> before_peek_;
   InputRecorder* recorder_ = nullptr;
+  PresentationRecord presented_;
   WindowHandle next_handle_ = 1;
   WindowScaling scaling_;
   // The game screen size for which the factor asked for was last said to be too large.

@@ -396,3 +396,35 @@ TEST(KobuHeadless, CommandLineErrorsAndHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up bench's stop: on every presenter the run ends at the demo's first picture,
+// long before the game time given, and says when on standard output; a game that shows
+// nothing runs its time and prints nothing.
+TEST(KobuHeadless, QuitAfterFirstFrameEndsAtTheFirstPictureAndSaysWhen) {
+  for (const char* backend : {"gdi", "ddraw", "d3d"}) {
+    TempDir dir;
+    std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
+    const std::string common = std::string("--headless --backend ") + backend + " --config-dir " + dir / "config" +
+                               " --appdata " + dir / "appdata" + " --quit-after-first-frame ";
+    const Result r = kobu::testing::run_command(std::string(KOBU_BINARY) + " " + common + "--run-for 600000 " +
+                                                dir / "Demo" + " 2>/dev/null");
+    EXPECT_EQ(r.exit_code, 0) << backend;
+    long long ns = 0;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(r.output.c_str(), "first frame presented at %lld ns%c", &ns, &end), 2) << r.output;
+    EXPECT_GT(ns, 0) << backend;
+    EXPECT_EQ(end, '\n') << backend;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+  }
+  TempDir dir;
+  dir.write("Game/save/.keep", "");
+  dir.write("Game/obj/tarnwick.o", read_file(std::string(KOBU_TEST_SCRIPTS_BUILT) + "/read_clock_for_ever.o"));
+  const Result r = run_kobu("--headless --backend gdi --quit-after-first-frame --run-for 3000 --config-dir " +
+                            dir / "config" + " --appdata " + dir / "appdata " + dir / "Game");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+}
+
+}  // namespace

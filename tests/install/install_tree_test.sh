@@ -24,6 +24,9 @@ for program in kobu kobu-asm kobu-dis kobu-img kobu-arc kobu-save; do
 done
 [ "$(ls "$prefix/bin" | wc -l)" -eq 6 ] || fail "bin/ holds more than the program and its tools: $(ls "$prefix/bin")"
 
+# The movie player, loaded when a game first plays a movie, lies beside the libraries.
+[ -n "$(find "$prefix" -path '*/kobu/kobu-movie.so' -type f)" ] || fail "the movie module kobu-movie.so is not installed"
+
 # One manual page for each installed program, rendered by groff and by man without a warning.
 for program in "$prefix"/bin/*; do
   page="$prefix/share/man/man1/$(basename "$program").1"

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/text/text_encoding.h"
@@ -337,6 +340,61 @@ TEST(HeadlessFonts, AFaceThatIsNotListedIsDrawnWithItsStandInAndTold) {
   HeadlessPlatform bare;
   bare.fonts().set_faces({});
   EXPECT_EQ(bare.glyphs().glyph_outline({-24, 12, sjis("ＭＳ 明朝")}, 0x82A0, {}), nullptr);
+}
+
+// Start-up benches stop at the game's first picture shown: transfers and back surfaces'
+// blits are counted with the moment of the latest; painting the window black is not.
+TEST(HeadlessPlatform, PresentationsAreCountedWithTheLatestMomentAndBlackFillsAreNot) {
+  RecordingWindow w;
+  WindowSystem& windows = w.platform.windows();
+  Display& display = w.platform.display();
+  display.fill_black(w.window, {0, 0, 640, 480});
+  EXPECT_EQ(windows.presentations().count, 0u);
+  EXPECT_EQ(windows.presentations().last_ns, 0);
+  const std::vector<std::uint32_t> pixels(4, 0xFF336699u);
+  const PictureView picture{pixels.data(), 2, 2, 2};
+  display.transfer(w.window, picture, {0, 0, 2, 2}, {0, 0, 2, 2});
+  const Presentations first = windows.presentations();
+  EXPECT_EQ(first.count, 1u);
+  EXPECT_GT(first.last_ns, 0);
+  display.transfer(w.window, picture, {0, 0, 2, 2}, {0, 0, 2, 2});
+  EXPECT_EQ(windows.presentations().count, 2u);
+  EXPECT_GE(windows.presentations().last_ns, first.last_ns);
+}
+
+TEST(HeadlessPlatform, ABackSurfaceBlitIsAPresentation) {
+  RecordingWindow w;
+  DrawResult result = kDrawFailed;
+  std::unique_ptr<DirectDraw> draw = w.platform.display().create_direct_draw(result);
+  ASSERT_EQ(result, kDrawOk);
+  std::unique_ptr<PrimarySurface> primary;
+  std::unique_ptr<BackSurface> back;
+  ASSERT_EQ(draw->create_primary_surface(primary), kDrawOk);
+  ASSERT_EQ(draw->create_back_surface(2, 2, back), kDrawOk);
+  ASSERT_EQ(primary->fill_window_black(w.window), kDrawOk);
+  EXPECT_EQ(w.platform.windows().presentations().count, 0u);
+  ASSERT_EQ(primary->blit(*back, {0, 0, 2, 2}, {0, 0, 2, 2}, w.window), kDrawOk);
+  EXPECT_EQ(w.platform.windows().presentations().count, 1u);
+}
+
+// What the process has mapped: its program and every library loaded so far.
+std::string mapped_files() {
+  std::ifstream maps("/proc/self/maps");
+  return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+}
+
+// FFmpeg's decoding libraries load with the first movie player, not with the program: a
+// game that plays no movie never waits for them.
+TEST(HeadlessPlatform, TheMovieLibrariesLoadWithTheFirstPlayer) {
+  HeadlessPlatform platform;
+  EXPECT_EQ(mapped_files().find("libavformat"), std::string::npos);
+  EXPECT_EQ(mapped_files().find("libavcodec"), std::string::npos);
+  const std::unique_ptr<MoviePlayer> player = platform.create_movie_player();
+  ASSERT_NE(player, nullptr) << (platform.trace().lines().empty() ? "" : platform.trace().lines().back());
+  EXPECT_NE(mapped_files().find("kobu-movie.so"), std::string::npos);
+  EXPECT_NE(mapped_files().find("libavformat"), std::string::npos);
+  int width = -1, height = -1;
+  EXPECT_EQ(player->native_video_size(width, height), kMovieNoVideo);  // nothing rendered yet
 }
 
 }  // namespace

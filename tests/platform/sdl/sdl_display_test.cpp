@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
@@ -92,6 +93,72 @@ TEST_F(SdlDisplayTest, DirectDrawSurfacesReachTheWindow) {
   EXPECT_EQ(kept(10, 5), colour(7, 3));
   EXPECT_EQ(kept(2, 2), 0xFF000000u);
   EXPECT_EQ(kept(11, 5), 0xFF000000u);
+}
+
+// Without the tests' hints, as the program runs: the game's framed window (made for OpenGL)
+// still gets its pictures without OpenGL. SDL would back the GDI-like window surface with a
+// renderer of its own (an OpenGL texture where there is OpenGL), and the DirectDraw-like
+// surfaces would go through the OpenGL renderer; with a software OpenGL either costs a large
+// share of a core for every frame.
+TEST(SdlPresenters, DrawTheFramedWindowWithoutOpenGL) {
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  PlatformOptions options;
+  options.app_data_dir = ::testing::TempDir() + "kobu_sdl_app_data";
+  options.config_dir = ::testing::TempDir() + "kobu_sdl_config";
+  std::unique_ptr<Platform> platform = make_sdl_platform(options);
+  ASSERT_NE(platform, nullptr) << "no video driver; run through ctest, which provides one";
+  ASSERT_TRUE(platform->windows().register_class({"KobuPresenterTest", {}, 0}));
+  auto& display = dynamic_cast<sdl::SdlDisplay&>(platform->display());
+  WindowParams params;
+  params.class_name = "KobuPresenterTest";
+  params.style = WS_VISIBLE | WS_CAPTION;
+  params.width = 32;
+  params.height = 16;
+  const WindowHandle gdi_window = platform->windows().create_window(params);
+  ASSERT_NE(gdi_window, kNoWindow);
+  const std::vector<std::uint32_t> picture(8 * 4, 0xFF336699u);
+  display.transfer(gdi_window, {picture.data(), 8, 8, 4}, {0, 0, 8, 4}, {0, 0, 8, 4});
+  EXPECT_EQ(SDL_GetRenderer(display.windows().sdl_window(gdi_window)), nullptr);
+
+  const WindowHandle draw_window = platform->windows().create_window(params);
+  ASSERT_NE(draw_window, kNoWindow);
+  DrawResult result = kDrawFailed;
+  std::unique_ptr<DirectDraw> direct_draw = display.create_direct_draw(result);
+  ASSERT_EQ(result, kDrawOk);
+  ASSERT_EQ(direct_draw->set_cooperative_level(draw_window, CooperativeLevel::Normal), kDrawOk);
+  std::unique_ptr<PrimarySurface> primary;
+  ASSERT_EQ(direct_draw->create_primary_surface(primary), kDrawOk);
+  SDL_Renderer* renderer = SDL_GetRenderer(display.windows().sdl_window(draw_window));
+  ASSERT_NE(renderer, nullptr);
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+  EXPECT_STREQ(info.name, "software");
+}
+
+// Only a window a GPU device will draw into is made for OpenGL (which loads the driver); on a
+// driver without OpenGL none is.
+TEST(SdlPresenters, OnlyTheGpuDevicesWindowIsMadeForOpenGL) {
+  PlatformOptions options;
+  options.app_data_dir = ::testing::TempDir() + "kobu_sdl_app_data";
+  options.config_dir = ::testing::TempDir() + "kobu_sdl_config";
+  std::unique_ptr<Platform> platform = make_sdl_platform(options);
+  ASSERT_NE(platform, nullptr) << "no video driver; run through ctest, which provides one";
+  ASSERT_TRUE(platform->windows().register_class({"KobuPresenterTest", {}, 0}));
+  auto& display = dynamic_cast<sdl::SdlDisplay&>(platform->display());
+  WindowParams params;
+  params.class_name = "KobuPresenterTest";
+  params.style = WS_VISIBLE | WS_CAPTION;
+  const WindowHandle plain = platform->windows().create_window(params);
+  params.for_gpu_device = true;
+  const WindowHandle gpu = platform->windows().create_window(params);
+  ASSERT_NE(plain, kNoWindow);
+  ASSERT_NE(gpu, kNoWindow);
+  auto made_for_opengl = [&](WindowHandle w) {
+    return (SDL_GetWindowFlags(display.windows().sdl_window(w)) & SDL_WINDOW_OPENGL) != 0;
+  };
+  EXPECT_FALSE(made_for_opengl(plain));
+  EXPECT_EQ(made_for_opengl(gpu), std::string(SDL_GetCurrentVideoDriver()) == "x11");
 }
 
 }  // namespace
