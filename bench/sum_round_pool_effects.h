@@ -13,18 +13,18 @@
 
 namespace kobu::vm::sum_round {
 
-// The handles the loop's two variables hold.
+// The handles the loop's two variables hold, and the loop label's code position.
 struct Variables {
   ValueHandle s = kNoValue;
   ValueHandle i = kNoValue;
+  std::int32_t label = 8;
 };
 
 inline constexpr std::int32_t kLimit = 10000;
 
-// The values each statement computes (the step wraps at the limit so that a bench can run
-// for ever).
+// The values the statements compute.
 inline std::int32_t rest_of(std::int32_t iv) { return iv * iv % 7; }
-inline std::int32_t step_of(std::int32_t iv) { return iv + 1 == kLimit ? 0 : iv + 1; }
+inline std::int32_t step_of(std::int32_t iv) { return iv + 1; }
 
 // ---- The plain sequence. A statement returns false at a take the pool cannot serve (the
 // entries taken so far stay taken, as when the machine stops there).
@@ -85,7 +85,7 @@ inline int plain_test(ValuePool& pool, const Variables& vars) {
   using detail::take;
   const std::int32_t iv = pool[vars.i].integer();
   ValueHandle label, left, limit, test;
-  if (!take(pool, Value::of(ValueType::Label, 8), label)) return -1;
+  if (!take(pool, Value::of(ValueType::Label, vars.label), label)) return -1;
   if (!take(pool, Value::of_integer(iv), left)) return -1;
   if (!take(pool, Value::of_integer(kLimit), limit)) return -1;
   if (!take(pool, Value::of_integer(iv >= kLimit), test)) return -1;
@@ -179,7 +179,7 @@ inline int final_test(ValuePool& pool, const Variables& vars) {
   const ValueHandle after = e[f[3]].next;
   const std::int32_t iv = e[vars.i].value.integer();
   const int result = iv >= kLimit;
-  detail::set(e[f[0]], Value::of(ValueType::Label, 8), f[3], 0);
+  detail::set(e[f[0]], Value::of(ValueType::Label, vars.label), f[3], 0);
   detail::set(e[f[1]], Value::of_integer(iv), after, 0);
   detail::set(e[f[2]], Value::of_integer(kLimit), f[1], 0);
   detail::set(e[f[3]], Value::of_integer(result), f[2], 0);
@@ -202,7 +202,7 @@ inline int final_round(ValuePool& pool, Variables& vars) {
   const std::int32_t sv = e[vars.s].value.integer(), iv = e[vars.i].value.integer();
   const std::int32_t next_i = step_of(iv);
   const int result = next_i >= kLimit;
-  detail::set(e[h[0]], Value::of(ValueType::Label, 8), h[1], 0);
+  detail::set(e[h[0]], Value::of(ValueType::Label, vars.label), h[1], 0);
   detail::set(e[h[1]], Value::of_integer(result), h[2], 0);
   detail::set(e[h[2]], Value::of_integer(kLimit), vars.i, 0);
   detail::set(e[h[3]], Value::of_integer(sv + rest_of(iv)), h[4], 1);
@@ -214,6 +214,49 @@ inline int final_round(ValuePool& pool, Variables& vars) {
   pool.set_head(h[0]);
   vars.i = vars.s;
   vars.s = h[3];
+  return result;
+}
+
+// Up to `n` rounds, fewer when the test ends the loop or the pool runs out: the last
+// test's result, or -1. The final-effect form keeps the chain's first five entries in
+// registers from round to round (after a round they are h0, h1, h2, the old i and h4,
+// and the loop touches nothing else), so it reads no link at all after the first round:
+// the floor of any store that keeps this order, only the entries' last states written.
+inline int plain_rounds(ValuePool& pool, Variables& vars, int n) {
+  int result = 0;
+  for (int k = 0; k < n && result == 0; ++k) result = plain_round(pool, vars);
+  return result;
+}
+inline int final_rounds(ValuePool& pool, Variables& vars, int n) {
+  ValuePool::Arrays p = pool.arrays();
+  ValueHandle h[5];
+  if (!detail::variables_hold(pool, vars) || !detail::chain_prefix(p, h)) return plain_rounds(pool, vars, n);
+  ValuePool::Entry* e = p.entries;
+  ValueHandle s = vars.s, i = vars.i;
+  std::int32_t sv = e[s].value.integer(), iv = e[i].value.integer();
+  int result = 0;
+  for (int k = 0; k < n && result == 0; ++k) {
+    const std::int32_t next_i = step_of(iv), next_s = sv + rest_of(iv);
+    result = next_i >= kLimit;
+    detail::set(e[h[0]], Value::of(ValueType::Label, vars.label), h[1], 0);
+    detail::set(e[h[1]], Value::of_integer(result), h[2], 0);
+    detail::set(e[h[2]], Value::of_integer(kLimit), i, 0);
+    detail::set(e[h[3]], Value::of_integer(next_s), h[4], 1);
+    e[h[4]].value = Value::of_integer(iv * iv);
+    detail::release_variable(p, i, h[4]);
+    e[i].value = Value::of_integer(next_i);
+    detail::release_variable(p, s, h[2]);
+    detail::set(e[s], Value::of_integer(next_i), h[2], 1);
+    const ValueHandle old_i = i;
+    i = s;
+    s = h[3];
+    h[3] = old_i;
+    sv = next_s;
+    iv = next_i;
+  }
+  pool.set_head(h[0]);
+  vars.s = s;
+  vars.i = i;
   return result;
 }
 

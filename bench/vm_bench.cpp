@@ -139,16 +139,21 @@ void pool_round(benchmark::State& state) {
   pool[vars.i] = vm::Value::of_integer(0);
   int ends = 0;
   for (auto _ : state) {
+    // The loop starts again once it ended: a store, no pool traffic.
+    if (pool[vars.i].integer() >= vm::sum_round::kLimit) {
+      pool[vars.i] = vm::Value::of_integer(0);
+      ++ends;
+    }
     if constexpr (way == RoundWay::final_round) {
-      ends += vm::sum_round::final_round(pool, vars);
+      vm::sum_round::final_round(pool, vars);
     } else if constexpr (way == RoundWay::final_statements) {
       vm::sum_round::final_sum(pool, vars);
       vm::sum_round::final_step(pool, vars);
-      ends += vm::sum_round::final_test(pool, vars);
+      vm::sum_round::final_test(pool, vars);
     } else {
       vm::sum_round::plain_sum(pool, vars);
       vm::sum_round::plain_step(pool, vars);
-      ends += vm::sum_round::plain_test(pool, vars);
+      vm::sum_round::plain_test(pool, vars);
     }
   }
   benchmark::DoNotOptimize(ends);
@@ -161,5 +166,25 @@ void BM_pool_final_effect_of_a_whole_sum_round(benchmark::State& state) { pool_r
 BENCHMARK(BM_pool_plain_sequence_of_a_sum_round);
 BENCHMARK(BM_pool_final_effects_of_a_sum_round);
 BENCHMARK(BM_pool_final_effect_of_a_whole_sum_round);
+
+// Up to 1000 rounds at a time with the loop's own entries kept in registers between
+// rounds: only the entries' last states are written, no link is read after the first
+// round. The "rounds" counter is the one to compare.
+void BM_pool_final_effects_of_sum_rounds_in_registers(benchmark::State& state) {
+  vm::ValuePool pool(65536);
+  vm::sum_round::Variables vars{pool.allocate(), pool.allocate()};
+  pool[vars.s] = vm::Value::of_integer(0);
+  pool[vars.i] = vm::Value::of_integer(0);
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    if (pool[vars.i].integer() >= vm::sum_round::kLimit) pool[vars.i] = vm::Value::of_integer(0);
+    const std::int32_t from = pool[vars.i].integer();
+    vm::sum_round::final_rounds(pool, vars, 1000);
+    rounds += pool[vars.i].integer() - from;
+  }
+  benchmark::DoNotOptimize(pool[vars.s]);
+  state.counters["rounds"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_pool_final_effects_of_sum_rounds_in_registers);
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/vm/vm_fixture.h"
+
 namespace kobu::vm {
 namespace {
 
@@ -45,8 +47,8 @@ void give_string(ValuePool& pool, ValueHandle h, const std::string& text) {
 
 // Two pools driven by the same random operations: other values taken and released around
 // the loop's variables (which scrambles the chain and leaves strings in entries), and the
-// three statements (each alone or the whole round), plain on one pool and as final
-// effects on the other.
+// three statements (each alone, the whole round, or several rounds), plain on one pool
+// and as final effects on the other.
 class TwinPools {
  public:
   TwinPools(std::uint32_t seed, std::int32_t size) : random_(seed), plain_(size), final_(size) {}
@@ -91,7 +93,7 @@ class TwinPools {
   }
   // One statement on both pools; false once the pool ran out (both must agree).
   bool statement() {
-    switch (pick(0, 3)) {
+    switch (pick(0, 4)) {
       case 0: {
         const bool a = sum_round::plain_sum(plain_, plain_vars_), b = sum_round::final_sum(final_, final_vars_);
         EXPECT_EQ(a, b);
@@ -107,8 +109,15 @@ class TwinPools {
         EXPECT_EQ(a, b);
         return a >= 0;
       }
-      default: {
+      case 3: {
         const int a = sum_round::plain_round(plain_, plain_vars_), b = sum_round::final_round(final_, final_vars_);
+        EXPECT_EQ(a, b);
+        return a >= 0;
+      }
+      default: {
+        const int n = pick(1, 6);
+        const int a = sum_round::plain_rounds(plain_, plain_vars_, n);
+        const int b = sum_round::final_rounds(final_, final_vars_, n);
         EXPECT_EQ(a, b);
         return a >= 0;
       }
@@ -155,7 +164,7 @@ TEST(SumRoundPoolEffects, FinalEffectsLeaveThePoolAsThePlainSequenceAfterRandomS
 // A pool with exactly `free_entries` free beside the two variables: a statement whose
 // deepest point needs more fails at the same take both ways.
 struct ExhaustionCase {
-  int statement;  // 0 sum, 1 step, 2 test, 3 the whole round
+  int statement;  // 0 sum, 1 step, 2 test, 3 the whole round, 4 three rounds
   std::int32_t free_entries;
   int expected;  // sum and step: 1 done, 0 ran out; test and round: the test's result, -1 ran out
 };
@@ -177,6 +186,7 @@ TEST_P(SumRoundExhaustion, BothWaysStopAtTheSameTake) {
   if (c.statement == 1) a = sum_round::plain_step(plain, pv), b = sum_round::final_step(final_pool, fv);
   if (c.statement == 2) a = sum_round::plain_test(plain, pv), b = sum_round::final_test(final_pool, fv);
   if (c.statement == 3) a = sum_round::plain_round(plain, pv), b = sum_round::final_round(final_pool, fv);
+  if (c.statement == 4) a = sum_round::plain_rounds(plain, pv, 3), b = sum_round::final_rounds(final_pool, fv, 3);
   EXPECT_EQ(a, c.expected);
   EXPECT_EQ(b, c.expected);
   EXPECT_EQ(pv.s, fv.s);
@@ -189,7 +199,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, SumRoundExhaustion,
                                            ExhaustionCase{1, 0, 0}, ExhaustionCase{1, 1, 0}, ExhaustionCase{1, 2, 1},
                                            ExhaustionCase{2, 0, -1}, ExhaustionCase{2, 3, -1},
                                            ExhaustionCase{2, 4, 1}, ExhaustionCase{3, 0, -1},
-                                           ExhaustionCase{3, 4, -1}, ExhaustionCase{3, 5, 1}));
+                                           ExhaustionCase{3, 4, -1}, ExhaustionCase{3, 5, 1},
+                                           ExhaustionCase{4, 4, -1}, ExhaustionCase{4, 5, 1}));
+
+// The plain sequence is the interpreter's own traffic: the loop run by the machine
+// (s = 0; i = 9990; then rounds until i >= 10000) leaves its pool exactly as ten plain
+// rounds leave a pool in the state the two assignments left (s in 1, i in 2, 0 free
+// before 3, 4, ...).
+TEST(SumRoundPoolEffects, ThePlainSequenceIsTheInterpretersTraffic) {
+  constexpr std::int32_t kS = 0, kI = 1, kSize = 16;
+  testing::VmFixture f(kSize);
+  testing::Bytecode b;
+  const testing::Bytecode::Label loop = b.label();
+  b.set(kS, 0).set(kI, 9990);
+  b.bind(loop).push_var(kS).push_var(kS).push_var(kI).push_var(kI).op(0x8B).push_int(7).op(0x8D).op(0x89).assign();
+  b.push_var(kI).push_int(1).op(0x99);
+  b.push_label(loop).push_var(kI).push_int(sum_round::kLimit).op(0x83).byte(0xC1);
+  b.call_command(testing::kNop);
+  auto ctx = f.task(b);
+  EXPECT_EQ(run_task(*ctx), 0);
+  ASSERT_EQ(ctx->top, 0);
+
+  ValuePool model(kSize);
+  sum_round::Variables vars;
+  const ValueHandle first = model.allocate();
+  vars.s = model.allocate();
+  vars.i = model.allocate();
+  model.release(first);
+  model[vars.s] = Value::of_integer(0);
+  model[vars.i] = Value::of_integer(9990);
+  vars.label = 10;  // after s = 0 (4 bytes) and i = 9990 (6 bytes)
+  for (int round = 0; round < 10; ++round) ASSERT_EQ(sum_round::plain_round(model, vars), round == 9 ? 1 : 0);
+
+  const auto held = [&](std::int32_t id) { return f.machine.variables().find(ctx->locals.lookup(id))->slots[0]; };
+  EXPECT_EQ(held(kS), vars.s);
+  EXPECT_EQ(held(kI), vars.i);
+  EXPECT_EQ(pool_state(f.machine.pool()), pool_state(model));
+}
 
 }  // namespace
 }  // namespace kobu::vm
