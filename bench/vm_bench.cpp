@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/sum_round_pool_effects.h"
 #include "engine/runtime.h"
 #include "platform/headless/headless_platform.h"
 #include "vm/interpreter.h"
@@ -122,5 +123,68 @@ void BM_pool_traffic_of_a_sum_round(benchmark::State& state) {
   state.counters["rounds"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_pool_traffic_of_a_sum_round);
+
+// The same round through sum_round_pool_effects.h: the plain sequence with the
+// interpreter's check of every take, and each statement written as its final effect on
+// the pool, statement by statement and for the whole loop body at once (the same pool
+// state afterwards; tests/vm/sum_round_pool_effects_test.cpp).
+// The difference is what a store that applies a decoded statement's effect at once would
+// save on this loop.
+enum class RoundWay { plain, final_statements, final_round };
+template <RoundWay way>
+void pool_round(benchmark::State& state) {
+  vm::ValuePool pool(65536);
+  vm::sum_round::Variables vars{pool.allocate(), pool.allocate()};
+  pool[vars.s] = vm::Value::of_integer(0);
+  pool[vars.i] = vm::Value::of_integer(0);
+  int ends = 0;
+  for (auto _ : state) {
+    // The loop starts again once it ended: a store, no pool traffic.
+    if (pool[vars.i].integer() >= vm::sum_round::kLimit) {
+      pool[vars.i] = vm::Value::of_integer(0);
+      ++ends;
+    }
+    if constexpr (way == RoundWay::final_round) {
+      vm::sum_round::final_round(pool, vars);
+    } else if constexpr (way == RoundWay::final_statements) {
+      vm::sum_round::final_sum(pool, vars);
+      vm::sum_round::final_step(pool, vars);
+      vm::sum_round::final_test(pool, vars);
+    } else {
+      vm::sum_round::plain_sum(pool, vars);
+      vm::sum_round::plain_step(pool, vars);
+      vm::sum_round::plain_test(pool, vars);
+    }
+  }
+  benchmark::DoNotOptimize(ends);
+  benchmark::DoNotOptimize(pool[vars.s]);
+  state.counters["rounds"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_pool_plain_sequence_of_a_sum_round(benchmark::State& state) { pool_round<RoundWay::plain>(state); }
+void BM_pool_final_effects_of_a_sum_round(benchmark::State& state) { pool_round<RoundWay::final_statements>(state); }
+void BM_pool_final_effect_of_a_whole_sum_round(benchmark::State& state) { pool_round<RoundWay::final_round>(state); }
+BENCHMARK(BM_pool_plain_sequence_of_a_sum_round);
+BENCHMARK(BM_pool_final_effects_of_a_sum_round);
+BENCHMARK(BM_pool_final_effect_of_a_whole_sum_round);
+
+// Up to 1000 rounds at a time with the loop's own entries kept in registers between
+// rounds: only the entries' last states are written, no link is read after the first
+// round. The "rounds" counter is the one to compare.
+void BM_pool_final_effects_of_sum_rounds_in_registers(benchmark::State& state) {
+  vm::ValuePool pool(65536);
+  vm::sum_round::Variables vars{pool.allocate(), pool.allocate()};
+  pool[vars.s] = vm::Value::of_integer(0);
+  pool[vars.i] = vm::Value::of_integer(0);
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    if (pool[vars.i].integer() >= vm::sum_round::kLimit) pool[vars.i] = vm::Value::of_integer(0);
+    const std::int32_t from = pool[vars.i].integer();
+    vm::sum_round::final_rounds(pool, vars, 1000);
+    rounds += pool[vars.i].integer() - from;
+  }
+  benchmark::DoNotOptimize(pool[vars.s]);
+  state.counters["rounds"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_pool_final_effects_of_sum_rounds_in_registers);
 
 }  // namespace
