@@ -98,9 +98,16 @@
         remove.textContent = text('remove');
         remove.addEventListener('click', async () => {
           if (!confirm(text('remove_confirm', name))) return;
-          await kobuStore.removeGame(name);
           if (localStorage.getItem('kobu.game') === name) localStorage.removeItem('kobu.game');
-          if (name === playing) location.reload(); else listGames();
+          if (name === playing) {
+            // The running game may still write into its folder: it goes at the next start,
+            // before any game runs.
+            localStorage.setItem('kobu.removing', name);
+            location.reload();
+            return;
+          }
+          await kobuStore.removeGame(name);
+          listGames();
         });
         item.append(remove);
       }
@@ -246,7 +253,12 @@
       preRun: [() => kobuStore.mount(Module, notice)],
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
-      onRuntimeInitialized: () => {
+      onRuntimeInitialized: async () => {
+        const removing = localStorage.getItem('kobu.removing');
+        if (removing) {
+          await kobuStore.removeGame(removing);
+          localStorage.removeItem('kobu.removing');
+        }
         const name = hasGame(wanted) ? wanted : builtIn;
         playing = name;
         listGames();
@@ -255,7 +267,9 @@
         const { paths } = kobuStore;
         // The software-composed display: SDL's window surface, which its Emscripten driver
         // puts on the canvas as it is (no OpenGL, which the browser does not have).
-        const args = ['--backend', 'gdi', '--config-dir', paths.config, '--appdata', paths.appdata];
+        // -w: leaving the page is how a game ends in a browser, so the warning about a run
+        // that did not end would come at every visit (and a page runs one program only).
+        const args = ['--backend', 'gdi', '--config-dir', paths.config, '--appdata', paths.appdata, '-w'];
         // #text-log: the game's text lines in /text.log, for the page's test.
         if (new URLSearchParams(location.hash.slice(1)).has('text-log')) args.push('--text-log', '/text.log');
         Module.callMain([...args, gamePath(name)]);

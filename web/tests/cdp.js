@@ -53,7 +53,9 @@ async function launch(profile, size) {
     '--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
     `--window-size=${size.width},${size.height}`, '--no-first-run', '--no-default-browser-check',
     '--disable-gpu', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio', 'about:blank'],
-    {stdio: ['ignore', 'ignore', 'pipe']});
+    // A group of its own: Debian's chromium is a script that starts the browser, and the
+    // whole group goes at the end.
+    {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
   const endpoint = await new Promise((resolve, reject) => {
     let seen = '';
     browser.stderr.on('data', (chunk) => {
@@ -70,7 +72,12 @@ async function launch(profile, size) {
   await new Promise((resolve, reject) => { socket.on('open', resolve); socket.on('error', reject); });
   const page = new Page(socket);
   const ended = new Promise((resolve) => browser.on('exit', resolve));
-  return {browser, page, close: () => { socket.close(); browser.kill(); return ended; }};
+  const close = () => {
+    socket.close();
+    try { process.kill(-browser.pid, 'SIGTERM'); } catch (e) { /* already gone */ }
+    return ended;
+  };
+  return {browser, page, close};
 }
 
 module.exports = {launch};

@@ -10,6 +10,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const {execFileSync} = require('child_process');
 const {launch} = require('./cdp');
 
 const [site, goldens, pageShot] = process.argv.slice(2);
@@ -45,15 +46,16 @@ const frameWatcher = (goldenNames) => `(() => {
   const frames = {count: 0, seen: {}, closest: {}};
   window.kobuFrames = frames;
   for (const name of ${JSON.stringify(goldenNames)}) {
-    const image = new Image();
-    image.src = '/goldens/' + name;
-    image.decode().then(() => {
+    // Fetched and decoded again until it is there: a load the page leaves at once (its
+    // first visit reloads it) may fail.
+    const load = () => fetch('/goldens/' + name).then((r) => r.blob()).then((b) => createImageBitmap(b)).then((image) => {
       const copy = document.createElement('canvas');
       copy.width = image.width; copy.height = image.height;
       const context = copy.getContext('2d');
       context.drawImage(image, 0, 0);
       wanted[name] = context.getImageData(0, 0, image.width, image.height);
-    });
+    }, () => setTimeout(load, 200));
+    load();
   }
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
@@ -120,14 +122,14 @@ async function key(page, name, code) {
   await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: name, code: name, windowsVirtualKeyCode: code});
 }
 
-async function opened(page, url) {
+async function opened(page, url, game = 'demo') {
   // The same address again is a reload (a navigation to it would stay in the document).
   await page.evaluate('window.kobuLeft = true');
   if (url) await page.send('Page.navigate', {url});
   else await page.send('Page.reload', {ignoreCache: false});
   // The first visit registers the isolation worker and loads the page once more.
   await until('the demo running', async () =>
-    (await page.evaluate('!window.kobuLeft && window.kobuPage ? kobuPage.playing() : null')) === 'demo' ||
+    (await page.evaluate('!window.kobuLeft && window.kobuPage ? kobuPage.playing() : null')) === game ||
     (await page.evaluate("document.getElementById('status').textContent")), 30000);
 }
 
@@ -205,6 +207,38 @@ async function main() {
     })()`);
     assert.deepStrictEqual(exported, {save: saved, taken: 1, kept: [97], escaped: null, elsewhere: null});
     console.log('page: saves exported and imported as a zip');
+
+    // A game chosen as a zip (deflated, a Japanese folder name) is kept and started at once;
+    // the next visit starts it again; removed, it is gone and the demo comes back.
+    const zipPath = path.join(profile, 'game.zip');
+    execFileSync('python3', ['-c', `import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:
+    for top, dirs, files in os.walk(sys.argv[1]):
+        for f in files:
+            full = os.path.join(top, f)
+            z.write(full, os.path.join('丘の上', os.path.relpath(full, sys.argv[1])))`, path.join(site, '..', '..', 'release', 'games', 'demo'), zipPath]);
+    const {root} = await page.send('DOM.getDocument');
+    const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#pick-zip'});
+    await page.evaluate('window.kobuLeft = true');
+    await page.send('DOM.setFileInputFiles', {files: [zipPath], nodeId});
+    await until('the zipped game running', async () =>
+      (await page.evaluate('!window.kobuLeft && window.kobuPage ? kobuPage.playing() : null')) === '丘の上', 30000);
+    // Its files are the demo's, kept under the zip's folder name, and its window is up.
+    for (const file of ['obj/tarnwick.o', 'bmp.at2', 'disc/cd/track01.flac'])
+      assert.deepStrictEqual(await page.evaluate(`JSON.stringify(kobuPage.file('/kept/games/丘の上/${file}'))`),
+                             await page.evaluate(`JSON.stringify(kobuPage.file('/games/demo/${file}'))`), file);
+    await until('the zipped game\'s window', async () => (await page.evaluate("document.getElementById('canvas').width")) === 640 ||
+      await page.evaluate("document.getElementById('canvas').width"), 20000);
+    await page.send('Page.navigate', {url: 'about:blank'});
+    await opened(page, url.replace('#text-log', ''), '丘の上');
+    console.log('page: a zipped game kept and started on the next visit');
+    page.on((m) => { if (m.method === 'Page.javascriptDialogOpening') page.send('Page.handleJavaScriptDialog', {accept: true}); });
+    await page.evaluate('window.kobuLeft = true');
+    await page.evaluate(`[...document.querySelectorAll('#games li')].find((li) => li.textContent.includes('丘の上')).querySelectorAll('button')[1].click()`);
+    await until('the demo back after the removal', async () =>
+      (await page.evaluate('!window.kobuLeft && window.kobuPage ? kobuPage.playing() : null')) === 'demo', 30000);
+    assert.deepStrictEqual(await page.evaluate('kobuStore.games()'), []);
+    console.log('page: the kept game removed');
   } catch (error) {
     console.error(logs.slice(-30).join('\n'));
     if (process.env.KOBU_PAGE_FAILURE_SHOT) {
@@ -215,7 +249,7 @@ async function main() {
   } finally {
     await chromium.close();
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
   }
 }
 
