@@ -49,6 +49,21 @@ configure_package() {  # source folder, then its own configure options
     { tail -n 30 "$dir/web-configure.log" "$dir/web-build.log" >&2; return 1; }
 }
 
+# Dear ImGui ships no build of its own: its core files into one library, with the headers and
+# a pkg-config file as Debian's libimgui-dev has them.
+imgui_package() {
+  local dir="$1" objects=()
+  mkdir -p "$dir/web-build" "$prefix/include/imgui" "$prefix/lib/pkgconfig"
+  for unit in imgui imgui_draw imgui_tables imgui_widgets; do
+    em++ $flags -std=c++17 -I"$dir" -c "$dir/$unit.cpp" -o "$dir/web-build/$unit.o" || return 1
+    objects+=("$dir/web-build/$unit.o")
+  done
+  emar rcs "$prefix/lib/libimgui.a" "${objects[@]}"
+  cp "$dir"/imgui.h "$dir"/imgui_internal.h "$dir"/imconfig.h "$dir"/imstb_*.h "$prefix/include/imgui/"
+  printf '%s\n' "prefix=$prefix" 'Name: imgui' 'Description: Dear ImGui' 'Version: 1.86' \
+    'Libs: -L${prefix}/lib -limgui' 'Cflags: -I${prefix}/include/imgui' >"$prefix/lib/pkgconfig/imgui.pc"
+}
+
 build_one() {  # source package, then its cmake options
   local package="$1"; shift
   local dir="$src/$package"
@@ -72,6 +87,7 @@ build_one() {  # source package, then its cmake options
   case "$package" in
     zlib) zlib_package "$dir" ;;
     opus) configure_package "$dir" "$@" ;;
+    imgui) imgui_package "$dir" ;;
     *) cmake_package "$dir" "$@" ;;
   esac
 }
@@ -94,6 +110,9 @@ while read -r package _ _; do
     opus) build_one opus --disable-doc --disable-extra-programs --disable-stack-protector --disable-rtcd --disable-intrinsics ;;
     libsndfile) build_one libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=ON \
                   -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ;;
+    # The page's window, input and sound; SDL's Emscripten drivers (canvas, Web Audio).
+    libsdl2) build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON ;;
+    imgui) build_one imgui ;;
     googletest) build_one googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF ;;
     *) echo "web: no recipe for $package" >&2; exit 1 ;;
   esac

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace kobu::platform::sdl {
 
@@ -54,7 +57,13 @@ void SdlClock::sleep(std::uint32_t ms) {
   if (r > 1) ms = (ms + r - 1) / r;
   // Sleep(0) gives the rest of the time slice away; a zero-length SDL_Delay may not.
   if (ms == 0) {
+#ifdef __EMSCRIPTEN__
+    // In the page the loop runs on the browser's own thread: giving the time away means
+    // letting the page take its events (ASYNCIFY unwinds to the browser and back).
+    emscripten_sleep(0);
+#else
     std::this_thread::yield();
+#endif
   } else {
     SDL_Delay(ms);
   }

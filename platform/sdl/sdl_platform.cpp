@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#ifndef __EMSCRIPTEN__
 #include "platform/movie/ffmpeg_log.h"
 #include "platform/movie/movie_module.h"
+#endif
 #include "platform/text/freetype_glyphs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/movie/video_areas.h"
@@ -13,11 +15,16 @@
 #include "platform/sound/software_mci.h"
 #include "platform/trace/library_log.h"
 #include "platform/trace/trace_log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/page_fonts.h"
+#include "platform/sdl/page_notices.h"
+#else
 #include "platform/sdl/alsa_log.h"
 #include "platform/speech/dispatcher_speech.h"
 #include "platform/speech/software_speech.h"
 #include "platform/sdl/fontconfig_fonts.h"
 #include "platform/sdl/gl_gpu_device.h"
+#endif
 #include "platform/sdl/imgui_backlog_view.h"
 #include "platform/sdl/imgui_state_menu_view.h"
 #include "platform/sdl/key_state_table.h"
@@ -45,16 +52,20 @@ class SdlPlatform final : public Platform {
         files_(options.app_data_dir),
         system_(files_, options.config_dir, options.disc_folder),
         mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
+#ifndef __EMSCRIPTEN__
     route_ffmpeg_log();
     route_alsa_log();
+#endif
     // Playback that ended in the audio callback is told to the game from the main thread.
     windows_.set_before_peek([this] {
       mci_.deliver_notifications(windows_);
       show_movies();
     });
     display_.set_video_areas(&video_areas_);
+#ifndef __EMSCRIPTEN__
     display_.set_gpu_black_fill(
         [this](SDL_Window* window, const PixelRect& area) { return gpu_.fill_window_black(window, area); });
+#endif
     if (!options.record_path.empty()) {
       recorder_ = std::make_unique<InputRecorder>(clock_, options.record_path);
       windows_.set_recorder(recorder_.get());
@@ -77,12 +88,30 @@ class SdlPlatform final : public Platform {
   Fonts& fonts() override { return fonts_; }
   GlyphRasteriser& glyphs() override { return glyphs_; }
   Display& display() override { return display_; }
+#ifdef __EMSCRIPTEN__
+  // The GPU presenter is written for desktop OpenGL 3.3, which WebGL is not: the page runs
+  // the software-composed display, SDL's window surface put on the canvas as it is.
+  GpuSystem* gpu() override { return nullptr; }
+#else
   GpuSystem* gpu() override { return &gpu_; }
+#endif
   Sound& sound() override { return sound_; }
   Mci* mci() override { return &mci_; }
   Trace& trace() override { return trace_; }
   BacklogView* backlog_view() override { return &backlog_view_; }
   StateMenuView* state_menu_view() override { return &state_menu_view_; }
+#ifdef __EMSCRIPTEN__
+  // The page has no FFmpeg yet: the page says so, and the game goes on without the
+  // movie, as it does where a movie cannot be played.
+  std::unique_ptr<MoviePlayer> create_movie_player() override {
+    tell_page(PageNotice::NoMovies);
+    return nullptr;
+  }
+  std::unique_ptr<Speech> create_speech(std::string& error) override {
+    error = "no speech in the browser";
+    return nullptr;
+  }
+#else
   // Movies follow the real clock: the decoder is not waited for, late pictures are skipped.
   std::unique_ptr<MoviePlayer> create_movie_player() override {
     return movie_module_.create_player(clock_, files_, sound_, video_areas_, false, trace_);
@@ -96,6 +125,7 @@ class SdlPlatform final : public Platform {
     if (!voice) error = no_service + "; " + error;
     return voice;
   }
+#endif
   // The picture the display kept of the main window when it went.
   bool write_screenshot(const std::string& disk_path) override { return display_.write_kept_picture(disk_path); }
   std::vector<std::uint8_t> window_png() override { return display_.kept_picture_png(); }
@@ -117,7 +147,9 @@ class SdlPlatform final : public Platform {
     if (now - movies_shown_ < kMovieRefreshMs || video_areas_.visible_owners().empty()) return;
     movies_shown_ = now;
     display_.show_video_areas_again();
+#ifndef __EMSCRIPTEN__
     gpu_.show_again();
+#endif
   }
   static constexpr Uint64 kMovieRefreshMs = 16;
   Uint64 movies_shown_ = 0;
@@ -131,9 +163,14 @@ class SdlPlatform final : public Platform {
   KeyStateTable keys_;
   SdlWindowSystem windows_;
   SdlDisplay display_{windows_};
+#ifdef __EMSCRIPTEN__
+  SdlInput input_;
+  PageFonts fonts_{trace_};
+#else
   GlGpuSystem gpu_{windows_, &video_areas_};
   SdlInput input_;
   FontconfigFonts fonts_{trace_};
+#endif
   // Text is drawn from the file fontconfig finds for the face, the standard names included,
   // or from the face that stands in for one that is not installed.
   FreeTypeGlyphs glyphs_{[this](std::string_view face) { return fonts_.text_font_file(face); }};
@@ -145,7 +182,9 @@ class SdlPlatform final : public Platform {
   // Plays into the sound output's mixer: made after it and gone before it.
   SoftwareMci mci_;
   VideoAreas video_areas_;
+#ifndef __EMSCRIPTEN__
   MovieModule movie_module_;
+#endif
   // Shown as the video areas are: made after them and gone before them.
   ImGuiBacklogView backlog_view_{windows_, fonts_, video_areas_};
   ImGuiStateMenuView state_menu_view_{windows_, fonts_, video_areas_};
