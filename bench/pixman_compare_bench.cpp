@@ -326,7 +326,7 @@ template <int SpriteMode>
 void blend_additive_ours(State& s) {
   Frames f(SpriteMode, 0);
   const gfx::CopyRect r{0, 0, 0, 0, kWidth, kHeight};
-  ours(s, *f.dest, [&] { kobu::screen::blend_additive(*f.source, *f.dest, r, 128); });
+  ours(s, *f.dest, [&] { kobu::screen::blend_additive(*f.source, *f.dest, r, 128, *f.ctx.kernels); });
 }
 template <int SpriteMode>
 void blend_additive_pixman(State& s) {

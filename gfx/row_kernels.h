@@ -70,6 +70,23 @@ struct RowKernels {
   // squares and root.
   void (*gamma2_mix)(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
                      const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n);
+  // The texels of a line through the source, nearest pixel: pixel k is the word at column
+  // (u + k × du) >> 16 of row (v + k × dv) >> 16 counted from the top, of a source of
+  // `width` words a row whose top row is stored at `top_row` (rows stored bottom-up).
+  // Every point lies inside the source, whose width and height are below 32768, so each
+  // coordinate and word index fits 31 bits; u, v and the steps wrap as 32-bit integers.
+  void (*texel_gather)(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                       std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n);
+  // The blend of a turned sprite: alpha 0 leaves the pixel, 255 stores the source as it
+  // is; any other alpha a gives each channel p + ⌊(v − p) × a / 256⌋, that is
+  // (p × (256 − a) + v × a) >> 8, and alpha 255.
+  void (*partial_over)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // The words of a source row at the given columns (each inside the row): word j is the
+  // one at column columns[j] of `line`.
+  void (*column_gather)(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n);
+  // Each source word with its alpha a made a × opacity / 255 (opacity 0..255), the colour
+  // as it is.
+  void (*scale_alpha)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity);
 };
 
 const RowKernels& plain_row_kernels();

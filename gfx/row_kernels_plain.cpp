@@ -190,9 +190,48 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                  std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, u += du, v += dv) {
+    const std::int64_t column = u >> 16, row = top_row - std::int64_t{v >> 16};
+    store32(dst, load32(pixels + (column + row * width) * 4));
+  }
+}
+
+void partial_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), a = alpha_of(v);
+    if (a == 0) continue;
+    if (a == 255) {
+      store32(dst, v);
+      continue;
+    }
+    const std::uint32_t p = load32(dst);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const auto pc = static_cast<std::int32_t>(channel(p, shift));
+      const auto vc = static_cast<std::int32_t>(channel(v, shift));
+      out |= static_cast<std::uint32_t>(pc + (((vc - pc) * static_cast<std::int32_t>(a)) >> 8)) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void column_gather(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4) store32(dst, load32(line + std::size_t(columns[i]) * 4));
+}
+
+void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    store32(dst, (alpha_of(v) * opacity / 255) << 24 | (v & 0x00FFFFFF));
+  }
+}
+
 constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
                             mix,        force_opaque, crossfade,    weighted_mix, invert,
-                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix};
+                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
+                            texel_gather, partial_over, column_gather, scale_alpha};
 
 }  // namespace
 

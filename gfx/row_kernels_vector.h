@@ -480,11 +480,95 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+// The word indices of L texels, gathered: one instruction in the wide sets, lane by lane
+// in SSE2 (which has no gather).
+template <class L>
+inline typename L::U gather(const std::uint8_t* pixels, typename L::I index) {
+  if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
+    // The masked form with a zero fill: the plain one's undefined fill draws a false
+    // warning from g++ 12.
+    return (typename L::U)_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, (__m512i)index, pixels, 4);
+#endif
+  } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    return (typename L::U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), (__m256i)index, 4);
+#endif
+  } else {
+    typename L::U out;
+    for (int j = 0; j < L::kCount; ++j) __builtin_memcpy(&out[j], pixels + 4 * std::size_t(index[j]), 4);
+    return out;
+  }
+}
+
+template <class L, std::size_t... J>
+inline typename L::U lane_numbers(std::index_sequence<J...>) {
+  return typename L::U{static_cast<std::uint32_t>(J)...};
+}
+
+template <class L>
+void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                  std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const U lanes = lane_numbers<L>(std::make_index_sequence<k>{});
+  U vu = u + lanes * du, vv = v + lanes * dv;
+  const std::uint32_t step_u = du * k, step_v = dv * k;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k, vu += step_u, vv += step_v) {
+    const I index = (I)(vu >> 16) + ((I{} + top_row) - (I)(vv >> 16)) * width;
+    store<L>(dst + 4 * i, gather<L>(pixels, index));
+  }
+  u += static_cast<std::uint32_t>(i) * du;
+  v += static_cast<std::uint32_t>(i) * dv;
+  for (; i < n; ++i, u += du, v += dv) {
+    const std::size_t index = (u >> 16) + std::size_t(top_row - std::int32_t(v >> 16)) * std::size_t(width);
+    __builtin_memcpy(dst + 4 * i, pixels + 4 * index, 4);
+  }
+}
+
+template <class L>
+void partial_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  using U = typename L::U;
+  using W = typename L::W;
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const U a = v >> 24;
+    const U p = load<L>(d);
+    // A run of alphas each 0 or 255: the pixel as it is, or the source as it is.
+    if (!some_between<L>(a)) return store<L>(d, select<L>(a == 0u, p, v));
+    // p × (256 − a) + v × a is at most 255 × 256: 16-bit lanes.
+    const W aw = per_channel<L>(a);
+    const W mixed = (widen<L>(p) * (256 - aw) + widen<L>(v) * aw) >> 8;
+    const U out = narrow<L>(mixed) | 0xFF000000u;
+    store<L>(d, select<L>(a == 0u, p, select<L>(a == 255u, v, out)));
+  });
+}
+
+template <class L>
+void column_gather(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n) {
+  constexpr std::size_t k = L::kCount;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(columns);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) store<L>(dst + 4 * i, gather<L>(line, (typename L::I)load<L>(bytes + 4 * i)));
+  for (; i < n; ++i) __builtin_memcpy(dst + 4 * i, line + 4 * std::size_t(columns[i]), 4);
+}
+
+template <class L>
+void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity) {
+  rows1<L>(dst, src, n, [opacity](std::uint8_t* d, const std::uint8_t* s) {
+    const typename L::U v = load<L>(s);
+    store<L>(d, div255<L>((v >> 24) * opacity) << 24 | (v & 0x00FFFFFFu));
+  });
+}
+
 template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
-          put_pixels<L>, fill<L>, gamma2_mix<L>};
+          put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
+          column_gather<L>, scale_alpha<L>};
 }
 
 }  // namespace

@@ -123,6 +123,31 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
       {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
       {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
+      {"partial_over", [](const RowKernels& k, Rows& r) { k.partial_over(r.d(), r.s(), r.n); }},
+      {"scale_alpha", [&](const RowKernels& k, Rows& r) { k.scale_alpha(r.d(), r.s(), r.n, ratio % 256); }},
+      {"column_gather",
+       [](const RowKernels& k, Rows& r) {
+         // Columns anywhere in the second buffer, from the third one's bytes.
+         std::vector<std::int32_t> columns(r.n);
+         for (std::size_t i = 0; i < r.n; ++i)
+           columns[i] = static_cast<std::int32_t>(r.t()[i] % (r.n + 2 * Rows::kGuard));
+         k.column_gather(r.d(), r.b.data(), columns.data(), r.n);
+       }},
+      {"texel_gather",
+       [](const RowKernels& k, Rows& r) {
+         // A line through the second source seen as a picture 8 words wide, from a point
+         // and to a point inside it, so every point between lies inside; the points come
+         // from the third buffer, the same for both sets.
+         std::mt19937 line(load32(r.t()));
+         const std::int32_t width = 8, height = static_cast<std::int32_t>((r.n + 2 * Rows::kGuard) / 8);
+         const auto inside = [&](std::int32_t extent) { return static_cast<std::uint32_t>(line() % (extent * 65536)); };
+         const std::uint32_t u0 = inside(width), v0 = inside(height), u1 = inside(width), v1 = inside(height);
+         const auto steps = static_cast<std::int64_t>(std::max<std::size_t>(r.n, 2) - 1);
+         const auto step = [&](std::uint32_t from, std::uint32_t to) {
+           return static_cast<std::uint32_t>((std::int64_t{to} - std::int64_t{from}) / steps);
+         };
+         k.texel_gather(r.d(), r.b.data(), width, height - 1, u0, v0, step(u0, u1), step(v0, v1), r.n);
+       }},
       {"gamma2_mix",
        [&](const RowKernels& k, Rows& r) {
          // Fractions 0..255 from the third buffer's bytes.
