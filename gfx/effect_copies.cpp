@@ -314,6 +314,18 @@ void pscopydiv(const DrawContext& ctx, ReciprocalTable& reciprocal, Frame& sourc
   const ClipPoint& pd = points[0];
   const ClipPoint& ps = points[1];
   const ClipPoint& pl = points[2];
+  // 32-bit frames go a row at a time (the table's reciprocals are the row loop's own
+  // quotients), the destination being the source only where each pixel reads itself (the
+  // composer's sprite mode); other overlaps go pixel by pixel, in order. The table is
+  // filled as the pixel walk would fill it.
+  const bool in_place = &dest == &source && pd.x == ps.x && pd.y == ps.y;
+  if (dodge && &dest != &layer && (&dest != &source || in_place)) {
+    (void)reciprocal[0];
+    for (std::int64_t i = 0; i < ch; ++i)
+      ctx.kernels->dodge_mix(pixel_address(dest, pd.x, pd.y + i), pixel_address(source, ps.x, ps.y + i),
+                             pixel_address(layer, pl.x, pl.y + i), static_cast<std::size_t>(cw), r);
+    return mark_rect(ctx, dest, pd.x, pd.y, cw, ch);
+  }
   for (std::int64_t i = 0; i < ch; ++i) {
     for (std::int64_t j = 0; j < cw; ++j) {
       std::uint8_t* d = pixel_address(dest, pd.x + j, pd.y + i);

@@ -87,6 +87,11 @@ struct RowKernels {
   // Each source word with its alpha a made a × opacity / 255 (opacity 0..255), the colour
   // as it is.
   void (*scale_alpha)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity);
+  // The colour dodge of source s by layer l mixed into the pixel p by ratio r (0..255):
+  // with k = 256 − ⌊l_c × l_a / 255⌋ and t = (s_c × 256 × ⌊65536 / k⌋) >> 16 each channel
+  // min((r × t + p_c × (255 − r)) / 255, 255), alpha 255.
+  void (*dodge_mix)(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+                    std::uint32_t ratio);
 };
 
 const RowKernels& plain_row_kernels();

@@ -228,10 +228,24 @@ void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std:
   }
 }
 
+void dodge_mix(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+               std::uint32_t ratio) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4, layer += 4) {
+    const std::uint32_t s = load32(src), l = load32(layer), p = load32(dst), la = alpha_of(l);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t k = 256 - channel(l, shift) * la / 255;
+      const auto t = static_cast<std::uint32_t>((std::uint64_t{channel(s, shift)} * 256 * (65536 / k)) >> 16);
+      out |= std::min<std::uint32_t>((ratio * t + channel(p, shift) * (255 - ratio)) / 255, 255) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
 constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
                             mix,        force_opaque, crossfade,    weighted_mix, invert,
                             add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
-                            texel_gather, partial_over, column_gather, scale_alpha};
+                            texel_gather, partial_over, column_gather, scale_alpha, dodge_mix};
 
 }  // namespace
 

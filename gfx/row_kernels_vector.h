@@ -563,12 +563,42 @@ void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std:
   });
 }
 
+// ⌊65536 / k⌋ for k = 1..256 in single precision: exact for k ≤ 2, and otherwise the
+// quotient lies at least 1 / k ≥ 1 / 256 from a whole number, more than half a unit of
+// its last place (below 2^15, 2^-10), so truncating the rounded division is exact. The same
+// holds for x / 255 with x < 2^24: a quotient below 2^16 has half a unit of 2^-8 < 1 / 255.
+template <class L>
+void dodge_mix(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+               std::uint32_t ratio) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  const std::uint32_t keep = 255 - ratio;
+  const auto as_float = [](U v) { return __builtin_convertvector((I)v, F); };
+  const auto truncated = [](F v) { return (U)__builtin_convertvector(v, I); };
+  rows2<L>(dst, src, layer, n, [=](std::uint8_t* d, const std::uint8_t* sp, const std::uint8_t* lp) {
+    const U s = load<L>(sp), l = load<L>(lp), p = load<L>(d);
+    const U la = l >> 24;
+    U out = U{} + 0xFF000000u;
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U k = 256u - div255<L>(((l >> shift) & 0xFFu) * la);
+      const U reciprocal = truncated(65536.0f / as_float(k));
+      // s × 256 × ⌊65536 / k⌋ is at most 255 × 2^24: 32 bits.
+      const U t = ((((s >> shift) & 0xFFu) << 8) * reciprocal) >> 16;
+      const U m = truncated(as_float(ratio * t + ((p >> shift) & 0xFFu) * keep) / 255.0f);
+      out |= select<L>((I)(m > 255u), U{} + 255u, m) << shift;
+    }
+    store<L>(d, out);
+  });
+}
+
 template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
           put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
-          column_gather<L>, scale_alpha<L>};
+          column_gather<L>, scale_alpha<L>, dodge_mix<L>};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/blending_copies.h"
+#include "gfx/effect_copies.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
@@ -124,6 +125,9 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
       {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
       {"partial_over", [](const RowKernels& k, Rows& r) { k.partial_over(r.d(), r.s(), r.n); }},
+      {"dodge_mix", [&](const RowKernels& k, Rows& r) { k.dodge_mix(r.d(), r.s(), r.t(), r.n, ratio % 256); }},
+      {"dodge_mix_in_place",
+       [&](const RowKernels& k, Rows& r) { k.dodge_mix(r.d(), r.d(), r.t(), r.n, ratio % 256); }},
       {"scale_alpha", [&](const RowKernels& k, Rows& r) { k.scale_alpha(r.d(), r.s(), r.n, ratio % 256); }},
       {"column_gather",
        [](const RowKernels& k, Rows& r) {
@@ -445,6 +449,37 @@ TEST(RowKernels, FullaGivesTheFormulaOnEveryPixel) {
   }
 }
 
+// The dodge for every pair of layer channel and layer alpha (every divisor k) under every
+// source channel, at four ratios over random pixels: each set against the plain one,
+// which is the formula as written, with a true division by k and by 255.
+TEST(RowKernels, DodgeIsExactForEveryLayerPairAndSourceChannel) {
+  std::mt19937 rng(7);
+  for (const std::uint32_t ratio : {0u, 1u, 200u, 255u}) {
+    for (std::uint32_t la = 0; la < 256; ++la) {
+      std::vector<std::uint8_t> source(65536 * 4), layer(65536 * 4), dest(65536 * 4);
+      for (std::uint32_t i = 0; i < 65536; ++i) {
+        const std::uint32_t lc = i & 255, sc = i >> 8;
+        store32(source.data() + 4 * i, (rng() & 0xFF000000) | sc * 0x010101u);
+        store32(layer.data() + 4 * i, la << 24 | lc << 16 | (255 - lc) << 8 | lc);
+        store32(dest.data() + 4 * i, static_cast<std::uint32_t>(rng()));
+      }
+      std::vector<std::uint8_t> want = dest;
+      plain_row_kernels().dodge_mix(want.data(), source.data(), layer.data(), 65536, ratio);
+      // The plain set against the formula on the first channel.
+      for (std::uint32_t i = 0; i < 65536; i += 97) {
+        const std::uint32_t k = 256 - (i & 255) * la / 255, t = ((i >> 8) * 256 * (65536 / k)) >> 16;
+        const std::uint32_t p = dest[4 * i];
+        ASSERT_EQ(want[4 * i], std::min<std::uint32_t>((ratio * t + p * (255 - ratio)) / 255, 255));
+      }
+      for (const RowKernels* set : vector_sets()) {
+        std::vector<std::uint8_t> got = dest;
+        set->dodge_mix(got.data(), source.data(), layer.data(), 65536, ratio);
+        ASSERT_EQ(got, want) << set->name << " ratio " << ratio << " layer alpha " << la;
+      }
+    }
+  }
+}
+
 // A frame of an odd-looking size, 32-bit, with or without alpha.
 std::unique_ptr<Frame> random_frame(std::mt19937& rng, bool alpha) {
   auto f = make_frame(static_cast<std::int32_t>(1 + rng() % 45), static_cast<std::int32_t>(1 + rng() % 23), 32,
@@ -544,6 +579,12 @@ const OperationCase kOperations[] = {
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
        zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
                    coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+     }},
+    {"pscopydiv", false, true, false,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) {
+       ReciprocalTable reciprocal;
+       pscopydiv(ctx, reciprocal, s, coordinate(g), coordinate(g), t, coordinate(g), coordinate(g), d, coordinate(g),
+                 coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g)));
      }},
     {"zcopy_alpha_into_alpha", true, false, true,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
