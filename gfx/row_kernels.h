@@ -92,6 +92,19 @@ struct RowKernels {
   // min((r × t + p_c × (255 − r)) / 255, 255), alpha 255.
   void (*dodge_mix)(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
                     std::uint32_t ratio);
+  // The area sums of one source row for n columns, each of `taps` taps (tap-major tables:
+  // tap t of column k at t × n + k): sums[c × n + k] is the sum over the taps of
+  // share × v² of blue, green and red (c = 0, 1, 2) and share × alpha (c = 3), v the
+  // channel of the word at the tap's column of `line`. Every column's shares add up to at
+  // most 65536, so each sum fits 32 bits.
+  void (*tap_sums)(std::uint32_t* sums, const std::uint8_t* line, const std::int32_t* columns,
+                   const std::uint32_t* shares, std::size_t taps, std::size_t n);
+  // acc[i] += (weight × sums[i]) >> 16 for i < n, in 64 bits (weight below 2^32).
+  void (*weighted_add)(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t weight, std::size_t n);
+  // The area averages of n pixels from their sums (channel c of pixel k at c × n + k, each
+  // below 2^52) over a divisor 1 ≤ d < 2^31: blue, green and red ⌊√min(⌊s / d⌋, 65535)⌋,
+  // alpha min(⌊s / d⌋, 255).
+  void (*average_store)(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor);
 };
 
 const RowKernels& plain_row_kernels();

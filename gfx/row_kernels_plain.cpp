@@ -242,10 +242,38 @@ void dodge_mix(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* l
   }
 }
 
+void tap_sums(std::uint32_t* sums, const std::uint8_t* line, const std::int32_t* columns,
+              const std::uint32_t* shares, std::size_t taps, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t out[4] = {};
+    for (std::size_t t = 0; t < taps; ++t) {
+      const std::uint32_t c = load32(line + 4 * std::size_t(columns[t * n + k])), ox = shares[t * n + k];
+      for (int ch = 0; ch < 3; ++ch) out[ch] += ox * channel(c, 8 * ch) * channel(c, 8 * ch);
+      out[3] += ox * alpha_of(c);
+    }
+    for (std::size_t ch = 0; ch < 4; ++ch) sums[ch * n + k] = out[ch];
+  }
+}
+
+void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t weight, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) acc[i] += (std::uint64_t{weight} * sums[i]) >> 16;
+}
+
+void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor) {
+  for (std::size_t k = 0; k < n; ++k, dst += 4) {
+    std::uint32_t out = static_cast<std::uint32_t>(std::min<std::uint64_t>(sums[3 * n + k] / divisor, 255)) << 24;
+    for (std::size_t c = 0; c < 3; ++c)
+      out |= static_cast<std::uint32_t>(isqrt(static_cast<std::int32_t>(std::min<std::uint64_t>(sums[c * n + k] / divisor, 65535))))
+             << (8 * c);
+    store32(dst, out);
+  }
+}
+
 constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
                             mix,        force_opaque, crossfade,    weighted_mix, invert,
                             add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
-                            texel_gather, partial_over, column_gather, scale_alpha, dodge_mix};
+                            texel_gather, partial_over, column_gather, scale_alpha, dodge_mix,
+                            tap_sums, weighted_add, average_store};
 
 }  // namespace
 

@@ -480,6 +480,58 @@ TEST(RowKernels, DodgeIsExactForEveryLayerPairAndSourceChannel) {
   }
 }
 
+// The reducing average's three loops on random rows of every length up to 70: row sums over
+// 1 to 4 taps whose shares add up to at most 65536 (a third of them exactly), weighted adds
+// with weights below 2^32, and averages of sums up to sh × 65536 over divisors 1 to 2^31 − 1
+// (sums that are whole multiples too): every set gives the plain set's values.
+TEST(RowKernels, ReductionLoopsGiveThePlainValues) {
+  std::mt19937 rng(12);
+  for (const RowKernels* set : vector_sets()) {
+    for (int round = 0; round < 3000; ++round) {
+      const std::size_t n = rng() % 71, taps = 1 + rng() % 4, width = 1 + rng() % 90;
+      std::vector<std::uint32_t> line(width);
+      for (auto& v : line) v = random_pixel(rng);
+      std::vector<std::int32_t> columns(taps * n);
+      std::vector<std::uint32_t> shares(taps * n);
+      for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t left = rng() % 3 == 0 ? 65536 : static_cast<std::uint32_t>(rng() % 65537);
+        for (std::size_t t = 0; t < taps; ++t) {
+          columns[t * n + k] = static_cast<std::int32_t>(rng() % width);
+          const std::uint32_t share = t + 1 == taps ? left : static_cast<std::uint32_t>(rng() % (left + 1));
+          shares[t * n + k] = share;
+          left -= share;
+        }
+      }
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+      std::vector<std::uint32_t> want(4 * n), got(4 * n);
+      plain_row_kernels().tap_sums(want.data(), bytes, columns.data(), shares.data(), taps, n);
+      set->tap_sums(got.data(), bytes, columns.data(), shares.data(), taps, n);
+      ASSERT_EQ(got, want) << set->name << " tap_sums round " << round;
+
+      const std::uint32_t weight = rng() % 2 ? static_cast<std::uint32_t>(rng()) : 0xFFFFFFFFu;
+      std::vector<std::uint64_t> acc(4 * n);
+      for (auto& a : acc) a = rng() % (std::uint64_t{1} << 40);
+      std::vector<std::uint64_t> acc_want = acc, acc_got = acc;
+      plain_row_kernels().weighted_add(acc_want.data(), want.data(), weight, 4 * n);
+      set->weighted_add(acc_got.data(), want.data(), weight, 4 * n);
+      ASSERT_EQ(acc_got, acc_want) << set->name << " weighted_add round " << round;
+
+      const std::uint32_t kDivisors[] = {1, 3, 255, 768, 65537, 2147483647u};
+      const std::uint32_t divisor =
+          rng() % 2 ? kDivisors[rng() % 6] : 1 + static_cast<std::uint32_t>(rng() % 2147483647u);
+      std::vector<std::uint64_t> sums(4 * n);
+      for (auto& v : sums) {
+        const std::uint64_t q = rng() % 70000;
+        v = rng() % 3 == 0 ? q * divisor : rng() % 3 == 0 ? q * divisor - (q > 0) : q * divisor + rng() % divisor;
+      }
+      std::vector<std::uint8_t> plain(4 * n + 8, 0xAB), vector(4 * n + 8, 0xAB);
+      plain_row_kernels().average_store(plain.data(), sums.data(), n, divisor);
+      set->average_store(vector.data(), sums.data(), n, divisor);
+      ASSERT_EQ(vector, plain) << set->name << " average_store round " << round << " divisor " << divisor;
+    }
+  }
+}
+
 // A frame of an odd-looking size, 32-bit, with or without alpha.
 std::unique_ptr<Frame> random_frame(std::mt19937& rng, bool alpha) {
   auto f = make_frame(static_cast<std::int32_t>(1 + rng() % 45), static_cast<std::int32_t>(1 + rng() % 23), 32,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/transform_arithmetic.h"
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -175,6 +177,25 @@ TEST(SmoothScaledCopies, HostileArgumentsStayInsideTheFrames) {
     }
     EXPECT_TRUE(testing::slack_unchanged(*dst, before));
     EXPECT_TRUE(testing::slack_unchanged(*dst8, before8));
+  }
+}
+
+// The divisions of the reducing average: quotients of every size by divisors of every size,
+// exact multiples and their neighbours, against the division instruction.
+TEST(ExactDivider, GivesTheQuotientOfEveryKindOfPair) {
+  std::mt19937_64 rng(11);
+  const std::uint64_t kDivisors[] = {1, 2, 3, 7, 255, 256, 768, 65535, 65536, 2147483647, 4294967295u,
+                                     (std::uint64_t{1} << 62) + 1, (std::uint64_t{1} << 63) - 1};
+  for (const std::uint64_t d : kDivisors) {
+    const ExactDivider divide(d);
+    for (int round = 0; round < 20000; ++round) {
+      const std::uint64_t q = rng() >> (rng() % 64);
+      const std::uint64_t x = round % 3 == 0 ? (rng() >> 1) : q * d + (round % 3 == 1 ? 0 : d - 1);
+      if (x >> 63 || (d != 0 && x / d != q && round % 3 != 0)) continue;  // beyond the range or wrapped
+      ASSERT_EQ(divide(x), x / d) << x << " / " << d;
+    }
+    ASSERT_EQ(divide(0), 0u);
+    ASSERT_EQ(divide((std::uint64_t{1} << 63) - 1), ((std::uint64_t{1} << 63) - 1) / d);
   }
 }
 
