@@ -397,10 +397,34 @@ void hqcopy(const DrawContext& ctx, Frame& source, float sx, float sy, Frame& de
     const SubpixelTables t(fx, fy, gamma);
     // Neighbours beyond the source (the cuts above use the source corner, not the moved
     // one) read as 0.
+    // The columns whose four neighbours lie inside the source's width, for the rows whose
+    // two lines both do: read in place, with the source's geometry in locals (a store
+    // through a byte pointer may alias the frames' fields) and a sum of all four tables
+    // (an absent neighbour's table is all 0).
+    const std::int64_t inside_end = std::clamp<std::int64_t>(source.width - 1 - gx, 0, cw);
+    const bool wide_source = source.bits_per_pixel == 32;
     for (std::int64_t i = 0; i < ch; ++i) {
       const RowReader top(source, gy + i), bottom(source, gy + i + 1);
       std::uint8_t* d = pixel_address(dest, x, first_row + i);
-      for (std::int64_t j = 0; j < cw; ++j, d += 4) {
+      std::int64_t j = 0;
+      const std::uint8_t* top_line = pixel_address(source, gx, gy + i);
+      const std::uint8_t* bottom_line = pixel_address(source, gx, gy + i + 1);
+      if (wide_source && top_line && bottom_line) {
+        for (; j < inside_end; ++j, d += 4) {
+          const std::uint32_t p00 = load32(top_line + 4 * j), p10 = load32(top_line + 4 * j + 4);
+          const std::uint32_t p01 = load32(bottom_line + 4 * j), p11 = load32(bottom_line + 4 * j + 4);
+          std::uint32_t out = 0;
+          for (int shift = 0; shift <= 16; shift += 8) {
+            // In 64 bits: a gamma below 0 makes the entries of 0 the largest integer.
+            const std::int64_t sum = std::int64_t{t.t00[channel(p00, shift)]} + t.t10[channel(p10, shift)] +
+                                     t.t01[channel(p01, shift)] + t.t11[channel(p11, shift)];
+            out |= static_cast<std::uint32_t>(t.out[static_cast<std::size_t>(std::clamp<std::int64_t>(sum, 0, 255))])
+                   << shift;
+          }
+          store32(d, out);
+        }
+      }
+      for (; j < cw; ++j, d += 4) {
         const std::int64_t c = gx + j;
         const std::uint32_t p00 = top(c);
         const std::uint32_t p10 = t.has10 ? top(c + 1) : 0;
