@@ -127,21 +127,24 @@ void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, c
   }
   // Each row's four neighbours of every column, gathered for the row loop (the words of
   // two rows, which a copy between two frames never writes).
+  // Rows that read the same two source rows as the row before use the same neighbours.
   std::vector<std::uint32_t> p00(n), p10(n), p01(n), p11(n);
+  const std::uint8_t *gathered_top = nullptr, *gathered_bottom = nullptr;
+  const auto bytes = [](std::vector<std::uint32_t>& v) { return reinterpret_cast<std::uint8_t*>(v.data()); };
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const FractionStepper down(r.sh, r.dh, i);
     const std::int64_t y = r.sy + down.whole();
     const std::int32_t fy = down.fraction();
     const std::uint8_t* top = pixel_address(source, 0, nearest(y, source.height));
     const std::uint8_t* bottom = pixel_address(source, 0, nearest(y + 1, source.height));
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t a = 4 * static_cast<std::size_t>(x0[k]), b = 4 * static_cast<std::size_t>(x1[k]);
-      p00[k] = load32(top + a);
-      p10[k] = load32(top + b);
-      p01[k] = load32(bottom + a);
-      p11[k] = load32(bottom + b);
+    if (top != gathered_top || bottom != gathered_bottom) {
+      ctx.kernels->column_gather(bytes(p00), top, x0.data(), n);
+      ctx.kernels->column_gather(bytes(p10), top, x1.data(), n);
+      ctx.kernels->column_gather(bytes(p01), bottom, x0.data(), n);
+      ctx.kernels->column_gather(bytes(p11), bottom, x1.data(), n);
+      gathered_top = top;
+      gathered_bottom = bottom;
     }
-    const auto bytes = [](const std::vector<std::uint32_t>& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); };
     ctx.kernels->gamma2_mix(pixel_address(dest, r.dx + cols.first, r.dy + i), bytes(p00), bytes(p10), bytes(p01),
                             bytes(p11), fx.data(), fy, n);
   }
