@@ -18,16 +18,16 @@ day="$(date -u +%F)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-# name,time in ms for every repetition of the benchmarks of `binary` matching `filter`;
-# further arguments go to the benchmark.
+# name,time in ms for every repetition of the benchmarks of `binary` matching `filter`
+# (real time; processor time with column=4); further arguments go to the benchmark.
 times() {
   local binary="$1" filter="$2"
   shift 2
   taskset -c "$core" "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
     --benchmark_format=csv "$@" 2>/dev/null |
-    awk -F, 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
-      gsub(/"/, "", $1); sub(/\/real_time$/, "", $1)
-      t = $3; u = $5
+    awk -F, -v col="${column:-3}" 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
+      gsub(/"/, "", $1); sub(/\/(real|process)_time$/, "", $1)
+      t = $col; u = $5
       if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
       print $1 "," t }'
 }
@@ -70,6 +70,8 @@ main_table() {
     times pixman_compare_bench '^(memcpy|copy/|ccopy_alpha|blendcopy|acopy)'
     times gfx_bench '^decode/'
     times machine_loops_bench '.'
+    times text_bench '/24$'
+    column=4 times sound_bench '^ogg_(decoded_by|streamed)'
   } > "$out/times.csv"
 
   echo "| measure | ours | anchor | ours ÷ anchor | goal | measured |"
@@ -97,6 +99,14 @@ main_table() {
   row "the machine, call loop (14 instructions a round), beside Lua 5.4" "$(rate machine_call 10 "M rounds/s")" \
     "$(rate lua54_call 10 "M rounds/s")" "$(ratio machine_call lua54_call)" "≥ 1.0×"
   row "headless software GPU device, the same scene" "$(rate direct3d_software_device 1000 frames/s)" "" "" "≥ 400"
+  # Twenty characters a run: thousands of characters a second are 20 / t(ms).
+  for renderer in OneBit AntiAliased Outlined OneBitAfresh AntiAliasedAfresh; do
+    row "text, 24 px, \`$renderer\` (\`text_bench\`)" "$(rate "BM_Text$renderer/24" 20 "k chars/s")" "" "" ""
+  done
+  row "Ogg Vorbis music streamed and mixed (headless), processor time, beside libvorbisfile decoding it alone (\`sound_bench\`)" \
+    "$(of ogg_streamed_and_mixed | stats | awk '{ printf "%.4g ms (%.4g–%.4g)", $1, $2, $3 }')" \
+    "$(of ogg_decoded_by_libvorbisfile | stats | awk '{ printf "%.4g ms (%.4g–%.4g)", $1, $2, $3 }')" \
+    "$(ratio ogg_decoded_by_libvorbisfile ogg_streamed_and_mixed | tr -d '×') × the time" "≤ 1.1 ×"
 
   # ---- Rows of the other benches (start-up, presentation, the machine, movies) go here,
   # each through `row`, reading its own benchmark's times. ----
@@ -159,17 +169,20 @@ row_kernel_sets() {
         " $flags " == *" avx512dq "* ]]; then echo avx512; fi
 }
 
-# Every operation of pixman_compare_bench beside each of its anchors: the anchor's time,
-# ours in each instruction set (time and ours ÷ anchor), and whether the fastest set meets
-# the goal (at least the anchor's speed, and at most 2 ms for the 640 × 480 frame).
+# Every operation of pixman_compare_bench beside each of its anchors: the anchor's time
+# (in the run of the widest set), ours in each instruction set (time, and ours ÷ the anchor
+# of the same run), and whether the fastest set meets the goal (at least the anchor's
+# speed, and at most 2 ms for the 640 × 480 frame).
 pixel_table() {
-  local sets set header rule name op anchor a t best
+  local sets set header rule name op anchor anchors a t best last line
   sets="${KOBU_TABLE_SETS:-$(row_kernel_sets | tr '\n' ' ')}"
-  # The anchors once; ours once for each set.
-  times pixman_compare_bench '^memcpy$|/pixman_' --benchmark_min_time=0.2 > "$out/px_anchor.csv"
+  # The whole bench once for each set: each operation runs right beside its anchors, so a
+  # ratio compares figures of the same minute on a machine whose load moves.
   for set in $sets; do
-    KOBU_BENCH_ROW_KERNELS="$set" times pixman_compare_bench '/ours' --benchmark_min_time=0.2 > "$out/px_$set.csv"
+    KOBU_BENCH_ROW_KERNELS="$set" times pixman_compare_bench '.' --benchmark_min_time=0.2 > "$out/px_$set.csv"
+    last="$set"
   done
+  cp "$out/px_$last.csv" "$out/px_anchor.csv"
   header="| operation | anchor | anchor, µs |"
   rule="|---|---|--:|"
   for set in $sets; do
@@ -178,7 +191,7 @@ pixel_table() {
   done
   echo "$header goal | measured |"
   echo "$rule---|---|"
-  awk -F, '{ print $1 }' "$out/px_$set.csv" | awk '!seen[$0]++' | while read -r name; do
+  awk -F, '$1 ~ /\/ours/ { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++' | while read -r name; do
     op="${name%%/*}"
     anchors="$(awk -F, -v p="$op/pixman_" 'index($1, p) == 1 { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++')"
     # The effect copies stand beside pixman's plain copy of the pixels as well.
@@ -192,6 +205,7 @@ pixel_table() {
       best=""
       for set in $sets; do
         t="$(table="px_$set.csv" median "$name")"
+        a="$(table="px_$set.csv" median "$anchor")"
         line+="$(awk -v t="$t" -v a="$a" 'BEGIN { x = t * 1000; if (t == "-") printf " - |"; else if (x >= 100) printf " %d (%.2f×) |", x + 0.5, a / t; else printf " %.3g (%.2f×) |", x, a / t }')"
         best="$t"
       done
