@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "gfx/blend_delta_table.h"
 #include "gfx/draw_context.h"
@@ -36,12 +38,25 @@ inline std::unique_ptr<gfx::Frame> patterned_frame(int bits, int mode, int width
   return frame;
 }
 
+// The row loops the operations run: KOBU_BENCH_ROW_KERNELS names a set (plain, sse2, avx2,
+// avx512) to measure one that is not this processor's fastest; unset, unknown or missing
+// here, the fastest.
+inline const gfx::RowKernels* bench_row_kernels() {
+  const char* name = std::getenv("KOBU_BENCH_ROW_KERNELS");
+  const std::string wanted = name ? name : "";
+  if (wanted == "plain") return &gfx::plain_row_kernels();
+  if (wanted == "sse2") return &gfx::sse2_row_kernels();
+  if (wanted == "avx2" && gfx::avx2_row_kernels()) return gfx::avx2_row_kernels();
+  if (wanted == "avx512" && gfx::avx512_row_kernels()) return gfx::avx512_row_kernels();
+  return &gfx::chosen_row_kernels();
+}
+
 // Two patterned 32-bit frames, a source (640 × 480 unless told) and a 640 × 480
 // destination, and the context the drawing operations need.
 struct Frames {
   gfx::StartupTables tables;
   gfx::BlendDeltaTable blend;
-  gfx::DrawContext ctx{tables, blend, nullptr};
+  gfx::DrawContext ctx{tables, blend, nullptr, bench_row_kernels()};
   std::unique_ptr<gfx::Frame> source, dest;
   Frames(int source_mode, int dest_mode, int source_width = kWidth, int source_height = kHeight)
       : source(patterned_frame(32, source_mode, source_width, source_height)), dest(patterned_frame(32, dest_mode)) {}

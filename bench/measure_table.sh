@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# The table of docs/performance.md: every measure beside its anchor, in one run.
+# The tables of docs/performance.md: every measure beside its anchor, in one run.
 #   bench/measure_table.sh [BUILD_DIR] [REPETITIONS]
 # BUILD_DIR (default build/release) holds bench/*_bench, host/kobu and games/ (sample, demo).
 # Benchmarks run on one core (taskset, core $KOBU_BENCH_CORE, default 3), each
 # REPETITIONS times (default 5); a figure is the median of the repetitions, with the
-# smallest and largest beside it. The idle and start-up rows need a display (DISPLAY set,
-# for instance Xvfb) and are left out without one.
+# smallest and largest beside it. Every row carries the day it was measured (UTC). The idle
+# and start-up rows need a display (DISPLAY set, for instance Xvfb) and are left out
+# without one. KOBU_TABLE_PARTS picks parts (default "main pixels"): main is the first
+# table, pixels the table of every frame operation in every instruction set (those named in
+# KOBU_TABLE_SETS, default every set this processor runs).
 set -euo pipefail
 build="${1:-build/release}"
 reps="${2:-5}"
 core="${KOBU_BENCH_CORE:-3}"
+parts="${KOBU_TABLE_PARTS:-main pixels}"
+day="$(date -u +%F)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-# name,time in ms for every repetition of the benchmarks of `binary` matching `filter`.
+# name,time in ms for every repetition of the benchmarks of `binary` matching `filter`
+# (real time; processor time with column=4); further arguments go to the benchmark.
 times() {
   local binary="$1" filter="$2"
+  shift 2
   taskset -c "$core" "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
-    --benchmark_format=csv 2>/dev/null |
-    awk -F, 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
-      gsub(/"/, "", $1); sub(/\/real_time$/, "", $1)
-      t = $3; u = $5
+    --benchmark_format=csv "$@" 2>/dev/null |
+    awk -F, -v col="${column:-3}" 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
+      gsub(/"/, "", $1); sub(/\/(real|process)_time$/, "", $1)
+      t = $col; u = $5
       if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
       print $1 "," t }'
 }
@@ -33,98 +40,184 @@ stats() {
     print m, v[1], v[NR] }'
 }
 
-# The repetitions' times of one benchmark.
-of() { awk -F, -v n="$1" '$1 == n { print $2 }' "$out/times.csv"; }
+# The repetitions' times of one benchmark (from the file $table, times.csv unless told).
+of() { awk -F, -v n="$1" '$1 == n { print $2 }' "$out/${table:-times.csv}"; }
+median() { of "$1" | stats | cut -d' ' -f1; }
 
 # A rate from times in ms: k / t, median and range.
 rate() {
   local name="$1" k="$2" unit="$3"
-  of "$name" | awk -v k="$k" '{ print k / $1 }' | stats | awk -v u="$unit" '{ printf "%.4g %s (%.4g–%.4g)", $1, u, $2, $3 }'
+  of "$name" | awk -v k="$k" '{ print k / $1 }' | stats |
+    awk -v u="$unit" '$1 == "-" { print "-"; exit } { printf "%.4g %s (%.4g–%.4g)", $1, u, $2, $3 }'
 }
 
 # ours beside an anchor: speed of ours ÷ speed of the anchor, from the medians.
 ratio() {
   local ours anchor
-  ours="$(of "$1" | stats | cut -d' ' -f1)"
-  anchor="$(of "$2" | stats | cut -d' ' -f1)"
+  ours="$(median "$1")"
+  anchor="$(median "$2")"
   awk -v o="$ours" -v a="$anchor" 'BEGIN { if (o == "-" || a == "-") print "-"; else printf "%.2f×", a / o }'
 }
 
-row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
-
-{
-  times compose_bench 'software_composer|direct3d_software_device'
-  times pixman_compare_bench '^(memcpy|copy/|ccopy_alpha|blendcopy|acopy)'
-  times gfx_bench '^decode/'
-  times machine_loops_bench '.'
-} > "$out/times.csv"
+# A row of the main table: measure, ours, anchor, ours ÷ anchor, goal.
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:-}" "$day"; }
 
 px=0.3072  # megapixels of a 640 × 480 frame
-echo "| measure | ours | anchor | ours ÷ anchor |"
-echo "|---|--:|--:|--:|"
-row "software composition, 640 × 480, 32 sprites" "$(rate software_composer 1000 frames/s)" "" ""
-row "copy beside memcpy of the same bytes" "$(rate copy/ours $px Gpx/s)" "$(rate memcpy $px Gpx/s)" "$(ratio copy/ours memcpy)"
-for pair in ccopy_alpha_over/ours:ccopy_alpha_over/pixman_OVER \
-            ccopy_alpha_opaque/ours:ccopy_alpha_opaque/pixman_OVER \
-            blendcopy_plain/ours:blendcopy_plain/pixman_OVER_solid_mask \
-            blendcopy_alpha/ours:blendcopy_alpha/pixman_OVER_solid_mask \
-            blendcopy_alpha_opaque/ours:blendcopy_alpha_opaque/pixman_OVER_solid_mask \
-            acopy/ours:acopy/pixman_OVER_solid_mask acopy/ours_mmx:acopy/pixman_OVER_solid_mask \
-            acopy_crossfade/ours:acopy_crossfade/pixman_OVER_solid_mask; do
-  o="${pair%%:*}" a="${pair##*:}"
-  row "$o beside ${a#*/}" "$(rate "$o" $px Gpx/s)" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")"
-done
-for pair in fd_title:png_title fe_title:png_title fd_photograph:png_photograph fe_photograph:png_photograph; do
-  o="decode/${pair%%:*}" a="decode/${pair##*:}"
-  row "$o beside libpng" "$(rate "$o" $px Gpx/s)" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")"
-done
-# 10 000 rounds a run: millions of rounds a second are 10 / t(ms).
-row "the machine, sum loop (17 instructions a round), beside Lua 5.4" "$(rate machine_sum 10 "M rounds/s")" \
-  "$(rate lua54_sum 10 "M rounds/s")" "$(ratio machine_sum lua54_sum)"
-row "the machine, call loop (14 instructions a round), beside Lua 5.4" "$(rate machine_call 10 "M rounds/s")" \
-  "$(rate lua54_call 10 "M rounds/s")" "$(ratio machine_call lua54_call)"
-row "headless software GPU device, the same scene" "$(rate direct3d_software_device 1000 frames/s)" "" ""
 
-if [ -z "${DISPLAY:-}" ]; then
-  row "idle and start-up" "need a display" "" ""
-  exit 0
-fi
+main_table() {
+  {
+    times compose_bench 'software_composer|direct3d_software_device'
+    times pixman_compare_bench '^(memcpy|copy/|ccopy_alpha|blendcopy|acopy)'
+    times gfx_bench '^decode/'
+    times machine_loops_bench '.'
+    times text_bench '/24$'
+    column=4 times sound_bench '^ogg_(decoded_by|streamed)'
+  } > "$out/times.csv"
 
-game="$build/games/sample"  # one task waiting 16 ms a round, for ever
-demo="$build/games/demo"    # opens its screen and draws at once
-# CPU of one core taken by the game from 2 s after exec, over 5 s, in per cent.
-idle() {
-  local backend="$1" dir pid a b hz
-  dir="$(mktemp -d)"
-  hz="$(getconf CLK_TCK)"
-  SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
-    --run-for 9000 "$game" >/dev/null 2>&1 &
-  pid=$!
-  sleep 2
-  a="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
-  sleep 5
-  b="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
-  wait "$pid" || true
-  rm -rf "$dir"
-  awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { print 100 * (b - a) / hz / 5 }'
+  echo "| measure | ours | anchor | ours ÷ anchor | goal | measured |"
+  echo "|---|--:|--:|--:|--:|---|"
+  row "software composition, 640 × 480, 32 sprites (\`compose_bench\`)" "$(rate software_composer 1000 frames/s)" "" "" "≥ 6000"
+  row "copy beside memcpy of the same bytes" "$(rate copy/ours $px Gpx/s)" "$(rate memcpy $px Gpx/s)" \
+    "$(ratio copy/ours memcpy)" "≥ 0.9×"
+  for pair in ccopy_alpha_over/ours:ccopy_alpha_over/pixman_OVER \
+              ccopy_alpha_opaque/ours:ccopy_alpha_opaque/pixman_OVER \
+              blendcopy_plain/ours:blendcopy_plain/pixman_OVER_solid_mask \
+              blendcopy_alpha/ours:blendcopy_alpha/pixman_OVER_solid_mask \
+              blendcopy_alpha_opaque/ours:blendcopy_alpha_opaque/pixman_OVER_solid_mask \
+              acopy/ours:acopy/pixman_OVER_solid_mask acopy/ours_mmx:acopy/pixman_OVER_solid_mask \
+              acopy_crossfade/ours:acopy_crossfade/pixman_OVER_solid_mask; do
+    o="${pair%%:*}" a="${pair##*:}"
+    row "\`$o\` beside ${a#*/}" "$(rate "$o" $px Gpx/s)" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")" "≥ 1.0×"
+  done
+  for pair in fd_title:png_title fe_title:png_title fd_photograph:png_photograph fe_photograph:png_photograph; do
+    o="decode/${pair%%:*}" a="decode/${pair##*:}"
+    row "\`$o\` beside libpng" "$(rate "$o" $px "Gpx/s")" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")" "≥ 1.5×"
+  done
+  # 10 000 rounds a run: millions of rounds a second are 10 / t(ms).
+  row "the machine, sum loop (17 instructions a round), beside Lua 5.4" "$(rate machine_sum 10 "M rounds/s")" \
+    "$(rate lua54_sum 10 "M rounds/s")" "$(ratio machine_sum lua54_sum)" "≥ 1.0×"
+  row "the machine, call loop (14 instructions a round), beside Lua 5.4" "$(rate machine_call 10 "M rounds/s")" \
+    "$(rate lua54_call 10 "M rounds/s")" "$(ratio machine_call lua54_call)" "≥ 1.0×"
+  row "headless software GPU device, the same scene" "$(rate direct3d_software_device 1000 frames/s)" "" "" "≥ 400"
+  # Twenty characters a run: thousands of characters a second are 20 / t(ms).
+  for renderer in OneBit AntiAliased Outlined OneBitAfresh AntiAliasedAfresh; do
+    row "text, 24 px, \`$renderer\` (\`text_bench\`)" "$(rate "BM_Text$renderer/24" 20 "k chars/s")" "" "" ""
+  done
+  row "Ogg Vorbis music streamed and mixed (headless), processor time, beside libvorbisfile decoding it alone (\`sound_bench\`)" \
+    "$(of ogg_streamed_and_mixed | stats | awk '{ printf "%.4g ms (%.4g–%.4g)", $1, $2, $3 }')" \
+    "$(of ogg_decoded_by_libvorbisfile | stats | awk '{ printf "%.4g ms (%.4g–%.4g)", $1, $2, $3 }')" \
+    "$(ratio ogg_decoded_by_libvorbisfile ogg_streamed_and_mixed | tr -d '×') × the time" "≤ 1.1 ×"
+
+  # ---- Rows of the other benches (start-up, presentation, the machine, movies) go here,
+  # each through `row`, reading its own benchmark's times. ----
+
+  if [ -z "${DISPLAY:-}" ]; then
+    row "idle and start-up" "need a display" "" "" ""
+    return 0
+  fi
+  display_rows
 }
-# Milliseconds from exec to the end of a run of 1 ms of game time: the first frame is
-# presented within it.
-first_frame() {
-  local backend="$1" dir s e
-  dir="$(mktemp -d)"
-  s="$(date +%s%N)"
-  SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
-    --run-for 1 "$demo" >/dev/null 2>&1 || true
-  e="$(date +%s%N)"
-  rm -rf "$dir"
-  echo $(((e - s) / 1000000))
+
+display_rows() {
+  local game="$build/games/sample"  # one task waiting 16 ms a round, for ever
+  local demo="$build/games/demo"    # opens its screen and draws at once
+  # CPU of one core taken by the game from 2 s after exec, over 5 s, in per cent.
+  idle() {
+    local backend="$1" dir pid a b hz
+    dir="$(mktemp -d)"
+    hz="$(getconf CLK_TCK)"
+    SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
+      --run-for 9000 "$game" >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    a="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+    sleep 5
+    b="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+    wait "$pid" || true
+    rm -rf "$dir"
+    awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { print 100 * (b - a) / hz / 5 }'
+  }
+  # Milliseconds from exec to the end of a run of 1 ms of game time.
+  first_frame() {
+    local backend="$1" dir s e
+    dir="$(mktemp -d)"
+    s="$(date +%s%N)"
+    SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
+      --run-for 1 "$demo" >/dev/null 2>&1 || true
+    e="$(date +%s%N)"
+    rm -rf "$dir"
+    echo $(((e - s) / 1000000))
+  }
+  local backend figure
+  for backend in gdi ddraw d3d; do
+    figure="$(for _ in $(seq "$reps"); do idle "$backend"; done | stats | awk '{ printf "%.2f %% (%.2f–%.2f)", $1, $2, $3 }')"
+    row "a game in a wait 16 loop, CPU of one core ($backend)" "$figure" "" "" "< 1 %"
+  done
+  for backend in gdi ddraw d3d; do
+    figure="$(for _ in $(seq "$reps"); do first_frame "$backend"; done | stats | awk '{ printf "%d ms (%d–%d)", $1, $2, $3 }')"
+    row "exec to the end of the first 1 ms of game time ($backend)" "$figure" "" "" ""
+  done
 }
-for backend in gdi ddraw d3d; do
-  figure="$(for _ in $(seq "$reps"); do idle "$backend"; done | stats | awk '{ printf "%.2f %% (%.2f–%.2f)", $1, $2, $3 }')"
-  row "a game in a wait 16 loop, CPU of one core ($backend)" "$figure" "" ""
-done
-for backend in gdi ddraw d3d; do
-  figure="$(for _ in $(seq "$reps"); do first_frame "$backend"; done | stats | awk '{ printf "%d ms (%d–%d)", $1, $2, $3 }')"
-  row "exec to the end of the first 1 ms of game time ($backend)" "$figure" "" ""
+
+# The instruction sets of the row loops this processor runs, narrowest first.
+row_kernel_sets() {
+  local flags
+  flags="$(grep -m1 '^flags' /proc/cpuinfo || true)"
+  echo plain sse2
+  if [[ " $flags " == *" avx2 "* ]]; then echo avx2; fi
+  if [[ " $flags " == *" avx512f "* && " $flags " == *" avx512bw "* && " $flags " == *" avx512vl "* &&
+        " $flags " == *" avx512dq "* ]]; then echo avx512; fi
+}
+
+# Every operation of pixman_compare_bench beside each of its anchors: the anchor's time
+# (in the run of the widest set), ours in each instruction set (time, and ours ÷ the anchor
+# of the same run), and whether the fastest set meets the goal (at least the anchor's
+# speed, and at most 2 ms for the 640 × 480 frame).
+pixel_table() {
+  local sets set header rule name op anchor anchors a t best last line
+  sets="${KOBU_TABLE_SETS:-$(row_kernel_sets | tr '\n' ' ')}"
+  # The whole bench once for each set: each operation runs right beside its anchors, so a
+  # ratio compares figures of the same minute on a machine whose load moves.
+  for set in $sets; do
+    KOBU_BENCH_ROW_KERNELS="$set" times pixman_compare_bench '.' --benchmark_min_time=0.2 > "$out/px_$set.csv"
+    last="$set"
+  done
+  cp "$out/px_$last.csv" "$out/px_anchor.csv"
+  header="| operation | anchor | anchor, µs |"
+  rule="|---|---|--:|"
+  for set in $sets; do
+    header+=" $set, µs (÷ anchor) |"
+    rule+="--:|"
+  done
+  echo "$header goal | measured |"
+  echo "$rule---|---|"
+  awk -F, '$1 ~ /\/ours/ { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++' | while read -r name; do
+    op="${name%%/*}"
+    anchors="$(awk -F, -v p="$op/pixman_" 'index($1, p) == 1 { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++')"
+    # The effect copies stand beside pixman's plain copy of the pixels as well.
+    case "$op" in
+      mozcopy_* | modcopy) anchors="$anchors effect_copies/pixman_SRC" ;;
+    esac
+    [ -n "$anchors" ] || anchors="memcpy"
+    for anchor in $anchors; do
+      a="$(table=px_anchor.csv median "$anchor")"
+      line="| \`${name/\/ours/}\` | ${anchor#*/} | $(awk -v a="$a" 'BEGIN { x = a * 1000; if (x >= 100) printf "%d", x + 0.5; else printf "%.3g", x }') |"
+      best=""
+      for set in $sets; do
+        t="$(table="px_$set.csv" median "$name")"
+        a="$(table="px_$set.csv" median "$anchor")"
+        line+="$(awk -v t="$t" -v a="$a" 'BEGIN { x = t * 1000; if (t == "-") printf " - |"; else if (x >= 100) printf " %d (%.2f×) |", x + 0.5, a / t; else printf " %.3g (%.2f×) |", x, a / t }')"
+        best="$t"
+      done
+      line+="$(awk -v t="$best" -v a="$a" 'BEGIN { if (t == "-") print " - |"; else if (a / t >= 1 && t <= 2) print " ✓ |"; else if (t > 2) print " over 2 ms |"; else print " |" }')"
+      echo "$line $day |"
+    done
+  done
+}
+
+for part in $parts; do
+  case "$part" in
+    main) main_table ;;
+    pixels) echo; pixel_table ;;
+  esac
 done

@@ -256,6 +256,13 @@ void mozcopy_ours(State& s) {
   ours(s, *f.dest, [&] { gfx::mozcopy(f.ctx, *f.source, 0, 0, *f.dest, 0, 0, kWidth, kHeight, 8, Mode); });
 }
 
+// The flip and triangle mosaics store every pixel by the point store, which mixes by the
+// source's alpha: pixman's OVER of a plain picture mixes every pixel too.
+void mosaic_pixman_over(State& s) {
+  Frames f(2, 0);
+  composite(s, PIXMAN_OP_OVER, image_of(*f.source), image_of(*f.dest));
+}
+
 void modcopy_ours(State& s) {
   ThreeFrames f(0);
   ours(s, *f.dest, [&] {
@@ -326,7 +333,7 @@ template <int SpriteMode>
 void blend_additive_ours(State& s) {
   Frames f(SpriteMode, 0);
   const gfx::CopyRect r{0, 0, 0, 0, kWidth, kHeight};
-  ours(s, *f.dest, [&] { kobu::screen::blend_additive(*f.source, *f.dest, r, 128); });
+  ours(s, *f.dest, [&] { kobu::screen::blend_additive(*f.source, *f.dest, r, 128, *f.ctx.kernels); });
 }
 template <int SpriteMode>
 void blend_additive_pixman(State& s) {
@@ -392,6 +399,13 @@ struct ScaledFrames : Frames {
     return image;
   }
 };
+
+// The block mosaics fill each 8 × 8 block with one colour: pixman's nearest enlargement of
+// a picture an eighth of the size writes the same blocks.
+void mosaic_pixman_blocks(State& s) {
+  ScaledFrames f(1.0 / 8);
+  composite(s, PIXMAN_OP_SRC, f.mapped(PIXMAN_FILTER_NEAREST), image_of(*f.dest));
+}
 
 // Enlarged 1.6 times (400 × 300 onto 640 × 480), and reduced 1.6 times (1024 × 768).
 constexpr double kEnlarge = 0.625, kReduce = 1.6;
@@ -555,9 +569,13 @@ constexpr Case kCases[] = {
     {"pscopydiv/pixman_COLOR_DODGE_solid_mask", pscopydiv_pixman_dodge},
     {"pscopydiv/pixman_OVER_solid_mask", pscopydiv_pixman_over},
     {"mozcopy_flip/ours", mozcopy_ours<0>},
+    {"mozcopy_flip/pixman_OVER", mosaic_pixman_over},
     {"mozcopy_centre/ours", mozcopy_ours<1>},
+    {"mozcopy_centre/pixman_SRC_nearest_8x", mosaic_pixman_blocks},
     {"mozcopy_triangles/ours", mozcopy_ours<2>},
+    {"mozcopy_triangles/pixman_OVER", mosaic_pixman_over},
     {"mozcopy_average/ours", mozcopy_ours<3>},
+    {"mozcopy_average/pixman_SRC_nearest_8x", mosaic_pixman_blocks},
     {"modcopy/ours", modcopy_ours},
     {"effect_copies/pixman_SRC", copy_pixman},
     {"cnvcopy/ours", cnvcopy_ours},

@@ -110,9 +110,18 @@ void mosaic_flip(const DrawContext& ctx, const Frame& source, std::int64_t sx, s
       xs[k] = sx + size * (tdiv(j, size) + 1) - j % size;
     }
     std::vector<std::uint32_t> colours(n);
+    // Where every column lies inside the source, a row of the source is gathered by the
+    // row loop.
+    const bool every_column =
+        std::all_of(xs.begin(), xs.end(), [&](std::int64_t x) { return x >= 0 && x < source.width; });
+    std::vector<std::int32_t> columns;
+    if (every_column) columns.assign(xs.begin(), xs.end());
     for (std::int64_t i = r0; i < h; ++i) {
       const std::uint8_t* row = pixel_address(source, 0, sy + size * (tdiv(i, size) + 1) - i % size);
-      for (std::size_t k = 0; k < n; ++k) colours[k] = colour_in_row(source, row, xs[k]);
+      if (row && every_column)
+        ctx.kernels->column_gather(reinterpret_cast<std::uint8_t*>(colours.data()), row, columns.data(), n);
+      else
+        for (std::size_t k = 0; k < n; ++k) colours[k] = colour_in_row(source, row, xs[k]);
       ctx.kernels->put_pixels(pixel_address(dest, dx + c0, dy + i), reinterpret_cast<const std::uint8_t*>(colours.data()),
                               n);
     }
@@ -156,18 +165,29 @@ void mosaic_triangles(const DrawContext& ctx, const Frame& source, std::int64_t 
   if (by_rows(source, dest) && cols.first < cols.end) {
     const auto n = static_cast<std::size_t>(cols.end - cols.first);
     std::vector<std::uint32_t> colours(n);
+    // Each column's place in its block and its three source columns (the block's middle,
+    // its left and its right edge), found once for the call: a division a pixel cost most
+    // of the time.
+    struct Column {
+      std::int64_t a, middle, left, right;
+    };
+    std::vector<Column> columns(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::int64_t j = cols.first + static_cast<std::int64_t>(k);
+      const std::int64_t bc = tdiv(j, size);
+      columns[k] = {j % size, sx + bc * size + half, sx + bc * size, sx + (bc + 1) * size};
+    }
     for (std::int64_t i = rows.first; i < rows.end; ++i) {
       const std::int64_t br = tdiv(i, size), b = i % size;
       const std::uint8_t* middle = pixel_address(source, 0, sy + br * size + half);
       const std::uint8_t* below = pixel_address(source, 0, sy + (br + 1) * size);
       const std::uint8_t* above = pixel_address(source, 0, sy + br * size);
       for (std::size_t k = 0; k < n; ++k) {
-        const std::int64_t j = cols.first + static_cast<std::int64_t>(k);
-        const std::int64_t bc = tdiv(j, size), a = j % size;
-        if (b >= a && a + b >= size) colours[k] = colour_in_row(source, below, sx + bc * size + half);
-        else if (b >= a) colours[k] = colour_in_row(source, middle, sx + bc * size);
-        else if (a + b >= size) colours[k] = colour_in_row(source, middle, sx + (bc + 1) * size);
-        else colours[k] = colour_in_row(source, above, sx + bc * size + half);
+        const Column& c = columns[k];
+        if (b >= c.a && c.a + b >= size) colours[k] = colour_in_row(source, below, c.middle);
+        else if (b >= c.a) colours[k] = colour_in_row(source, middle, c.left);
+        else if (c.a + b >= size) colours[k] = colour_in_row(source, middle, c.right);
+        else colours[k] = colour_in_row(source, above, c.middle);
       }
       ctx.kernels->put_pixels(pixel_address(dest, dx + cols.first, dy + i),
                               reinterpret_cast<const std::uint8_t*>(colours.data()), n);
@@ -214,11 +234,23 @@ void mosaic_average(const DrawContext& ctx, const Frame& source, std::int64_t sx
                                         std::max<std::int64_t>(0, ys.end - ys.first);
       std::int64_t sum[3];
       for (std::int64_t& v : sum) v = 255 * (count - inside_count);
-      for (std::int64_t y = ys.first; y < ys.end; ++y)
+      for (std::int64_t y = ys.first; y < ys.end; ++y) {
+        if (source.bits_per_pixel == 32) {
+          // The row's words read in place: every point visited lies inside.
+          const std::uint8_t* row = pixel_address(source, sx + c.start + xs.first, sy + r.start + y);
+          for (std::int64_t x = xs.first; x < xs.end; ++x, row += 4) {
+            const std::uint32_t v = load32(row);
+            sum[0] += channel(v, 16);
+            sum[1] += channel(v, 8);
+            sum[2] += channel(v, 0);
+          }
+          continue;
+        }
         for (std::int64_t x = xs.first; x < xs.end; ++x) {
           const std::uint32_t v = stored_value(source, sx + c.start + x, sy + r.start + y);
           for (int k = 0; k < 3; ++k) sum[k] += channel(v, 16 - 8 * k);
         }
+      }
       const std::uint32_t colour = rgb(static_cast<std::uint32_t>(sum[0] / count),
                                        static_cast<std::uint32_t>(sum[1] / count),
                                        static_cast<std::uint32_t>(sum[2] / count));
@@ -271,6 +303,25 @@ void modcopy(const DrawContext& ctx, Frame& source, std::int32_t sx32, std::int3
       ox[v] = std::int64_t{strength} * ((v & 15) - 8) / 16;
       oy[v] = std::int64_t{strength} * ((v >> 4) - 8) / 16;
     }
+    // Between 32-bit frames with a byte map, the source's geometry in locals (a store
+    // through a byte pointer may alias the frame's fields, which the compiler would read
+    // again at every pixel) and each displaced point tested against it in place.
+    if (map.bits_per_pixel != 24 && source.bits_per_pixel == 32 && dest.bits_per_pixel == 32) {
+      const std::uint8_t* const pixels = source.pixels;
+      const std::int64_t width = source.width, height = source.height;
+      for (std::int64_t i = 0; i < h; ++i) {
+        const std::uint8_t* m = pixel_address(map, mx, my + i);
+        std::uint8_t* d = pixel_address(dest, dx, dy + i);
+        for (std::int64_t j = 0; j < w; ++j, d += 4) {
+          const std::uint8_t v = m[j];
+          if (v == 0) continue;
+          const std::int64_t x = sx + j + ox[v], y = sy + i + oy[v];
+          const bool inside = x >= 0 && x < width && y >= 0 && y < height;
+          store32(d, inside ? load32(pixels + (x + (height - y - 1) * width) * 4) : 0);
+        }
+      }
+      return mark_rect(ctx, dest, dx, dy, w, h);
+    }
     for (std::int64_t i = 0; i < h; ++i) {
       // Every map depth but 24 bits is read one byte per pixel from the row's start.
       const std::uint8_t* m = pixel_address(map, mx, my + i);
@@ -314,6 +365,18 @@ void pscopydiv(const DrawContext& ctx, ReciprocalTable& reciprocal, Frame& sourc
   const ClipPoint& pd = points[0];
   const ClipPoint& ps = points[1];
   const ClipPoint& pl = points[2];
+  // 32-bit frames go a row at a time (the table's reciprocals are the row loop's own
+  // quotients), the destination being the source only where each pixel reads itself (the
+  // composer's sprite mode); other overlaps go pixel by pixel, in order. The table is
+  // filled as the pixel walk would fill it.
+  const bool in_place = &dest == &source && pd.x == ps.x && pd.y == ps.y;
+  if (dodge && &dest != &layer && (&dest != &source || in_place)) {
+    (void)reciprocal[0];
+    for (std::int64_t i = 0; i < ch; ++i)
+      ctx.kernels->dodge_mix(pixel_address(dest, pd.x, pd.y + i), pixel_address(source, ps.x, ps.y + i),
+                             pixel_address(layer, pl.x, pl.y + i), static_cast<std::size_t>(cw), r);
+    return mark_rect(ctx, dest, pd.x, pd.y, cw, ch);
+  }
   for (std::int64_t i = 0; i < ch; ++i) {
     for (std::int64_t j = 0; j < cw; ++j) {
       std::uint8_t* d = pixel_address(dest, pd.x + j, pd.y + i);

@@ -70,6 +70,41 @@ struct RowKernels {
   // squares and root.
   void (*gamma2_mix)(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
                      const std::uint8_t* p11, const std::int32_t* fx, std::int32_t fy, std::size_t n);
+  // The texels of a line through the source, nearest pixel: pixel k is the word at column
+  // (u + k × du) >> 16 of row (v + k × dv) >> 16 counted from the top, of a source of
+  // `width` words a row whose top row is stored at `top_row` (rows stored bottom-up).
+  // Every point lies inside the source, whose width and height are below 32768, so each
+  // coordinate and word index fits 31 bits; u, v and the steps wrap as 32-bit integers.
+  void (*texel_gather)(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                       std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n);
+  // The blend of a turned sprite: alpha 0 leaves the pixel, 255 stores the source as it
+  // is; any other alpha a gives each channel p + ⌊(v − p) × a / 256⌋, that is
+  // (p × (256 − a) + v × a) >> 8, and alpha 255.
+  void (*partial_over)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
+  // The words of a source row at the given columns (each inside the row): word j is the
+  // one at column columns[j] of `line`.
+  void (*column_gather)(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n);
+  // Each source word with its alpha a made a × opacity / 255 (opacity 0..255), the colour
+  // as it is.
+  void (*scale_alpha)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity);
+  // The colour dodge of source s by layer l mixed into the pixel p by ratio r (0..255):
+  // with k = 256 − ⌊l_c × l_a / 255⌋ and t = (s_c × 256 × ⌊65536 / k⌋) >> 16 each channel
+  // min((r × t + p_c × (255 − r)) / 255, 255), alpha 255.
+  void (*dodge_mix)(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+                    std::uint32_t ratio);
+  // The area sums of one source row for n columns, each of `taps` taps (tap-major tables:
+  // tap t of column k at t × n + k): sums[c × n + k] is the sum over the taps of
+  // share × v² of blue, green and red (c = 0, 1, 2) and share × alpha (c = 3), v the
+  // channel of the word at the tap's column of `line`. Every column's shares add up to at
+  // most 65536, so each sum fits 32 bits.
+  void (*tap_sums)(std::uint32_t* sums, const std::uint8_t* line, const std::int32_t* columns,
+                   const std::uint32_t* shares, std::size_t taps, std::size_t n);
+  // acc[i] += (weight × sums[i]) >> 16 for i < n, in 64 bits (weight below 2^32).
+  void (*weighted_add)(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t weight, std::size_t n);
+  // The area averages of n pixels from their sums (channel c of pixel k at c × n + k, each
+  // below 2^52) over a divisor 1 ≤ d < 2^31: blue, green and red ⌊√min(⌊s / d⌋, 65535)⌋,
+  // alpha min(⌊s / d⌋, 255).
+  void (*average_store)(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor);
 };
 
 const RowKernels& plain_row_kernels();

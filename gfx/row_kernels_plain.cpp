@@ -190,9 +190,90 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                  std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, u += du, v += dv) {
+    const std::int64_t column = u >> 16, row = top_row - std::int64_t{v >> 16};
+    store32(dst, load32(pixels + (column + row * width) * 4));
+  }
+}
+
+void partial_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src), a = alpha_of(v);
+    if (a == 0) continue;
+    if (a == 255) {
+      store32(dst, v);
+      continue;
+    }
+    const std::uint32_t p = load32(dst);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const auto pc = static_cast<std::int32_t>(channel(p, shift));
+      const auto vc = static_cast<std::int32_t>(channel(v, shift));
+      out |= static_cast<std::uint32_t>(pc + (((vc - pc) * static_cast<std::int32_t>(a)) >> 8)) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void column_gather(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4) store32(dst, load32(line + std::size_t(columns[i]) * 4));
+}
+
+void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t v = load32(src);
+    store32(dst, (alpha_of(v) * opacity / 255) << 24 | (v & 0x00FFFFFF));
+  }
+}
+
+void dodge_mix(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+               std::uint32_t ratio) {
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4, layer += 4) {
+    const std::uint32_t s = load32(src), l = load32(layer), p = load32(dst), la = alpha_of(l);
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t k = 256 - channel(l, shift) * la / 255;
+      const auto t = static_cast<std::uint32_t>((std::uint64_t{channel(s, shift)} * 256 * (65536 / k)) >> 16);
+      out |= std::min<std::uint32_t>((ratio * t + channel(p, shift) * (255 - ratio)) / 255, 255) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void tap_sums(std::uint32_t* sums, const std::uint8_t* line, const std::int32_t* columns,
+              const std::uint32_t* shares, std::size_t taps, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t out[4] = {};
+    for (std::size_t t = 0; t < taps; ++t) {
+      const std::uint32_t c = load32(line + 4 * std::size_t(columns[t * n + k])), ox = shares[t * n + k];
+      for (int ch = 0; ch < 3; ++ch) out[ch] += ox * channel(c, 8 * ch) * channel(c, 8 * ch);
+      out[3] += ox * alpha_of(c);
+    }
+    for (std::size_t ch = 0; ch < 4; ++ch) sums[ch * n + k] = out[ch];
+  }
+}
+
+void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t weight, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) acc[i] += (std::uint64_t{weight} * sums[i]) >> 16;
+}
+
+void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor) {
+  for (std::size_t k = 0; k < n; ++k, dst += 4) {
+    std::uint32_t out = static_cast<std::uint32_t>(std::min<std::uint64_t>(sums[3 * n + k] / divisor, 255)) << 24;
+    for (std::size_t c = 0; c < 3; ++c)
+      out |= static_cast<std::uint32_t>(isqrt(static_cast<std::int32_t>(std::min<std::uint64_t>(sums[c * n + k] / divisor, 65535))))
+             << (8 * c);
+    store32(dst, out);
+  }
+}
+
 constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
                             mix,        force_opaque, crossfade,    weighted_mix, invert,
-                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix};
+                            add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
+                            texel_gather, partial_over, column_gather, scale_alpha, dodge_mix,
+                            tap_sums, weighted_add, average_store};
 
 }  // namespace
 

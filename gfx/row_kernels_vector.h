@@ -39,6 +39,11 @@ struct Lanes {
   typedef std::uint8_t B __attribute__((vector_size(4 * N)));
   typedef std::uint16_t W __attribute__((vector_size(8 * N)));
   typedef std::int16_t S __attribute__((vector_size(8 * N)));
+  // Half as many 64-bit lanes, in a register of the same width, and their 32-bit halves.
+  typedef std::uint64_t Q __attribute__((vector_size(4 * N)));
+  typedef std::int64_t SQ __attribute__((vector_size(4 * N)));
+  typedef double D __attribute__((vector_size(4 * N)));
+  typedef std::uint32_t H __attribute__((vector_size(2 * N)));
 };
 
 // Each pixel's channels widened to 16-bit lanes (blue, green, red, alpha), and back.
@@ -480,11 +485,239 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+// The word indices of L texels, gathered: one instruction in the wide sets, lane by lane
+// in SSE2 (which has no gather).
+template <class L>
+inline typename L::U gather(const std::uint8_t* pixels, typename L::I index) {
+  if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
+    // The masked form with a zero fill: the plain one's undefined fill draws a false
+    // warning from g++ 12.
+    return (typename L::U)_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, (__m512i)index, pixels, 4);
+#endif
+  } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    return (typename L::U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), (__m256i)index, 4);
+#endif
+  } else {
+    typename L::U out;
+    for (int j = 0; j < L::kCount; ++j) __builtin_memcpy(&out[j], pixels + 4 * std::size_t(index[j]), 4);
+    return out;
+  }
+}
+
+template <class L, std::size_t... J>
+inline typename L::U lane_numbers(std::index_sequence<J...>) {
+  return typename L::U{static_cast<std::uint32_t>(J)...};
+}
+
+template <class L>
+void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                  std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const U lanes = lane_numbers<L>(std::make_index_sequence<k>{});
+  U vu = u + lanes * du, vv = v + lanes * dv;
+  const std::uint32_t step_u = du * k, step_v = dv * k;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k, vu += step_u, vv += step_v) {
+    const I index = (I)(vu >> 16) + ((I{} + top_row) - (I)(vv >> 16)) * width;
+    store<L>(dst + 4 * i, gather<L>(pixels, index));
+  }
+  u += static_cast<std::uint32_t>(i) * du;
+  v += static_cast<std::uint32_t>(i) * dv;
+  for (; i < n; ++i, u += du, v += dv) {
+    const std::size_t index = (u >> 16) + std::size_t(top_row - std::int32_t(v >> 16)) * std::size_t(width);
+    __builtin_memcpy(dst + 4 * i, pixels + 4 * index, 4);
+  }
+}
+
+template <class L>
+void partial_over(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  using U = typename L::U;
+  using W = typename L::W;
+  rows1<L>(dst, src, n, [](std::uint8_t* d, const std::uint8_t* sp) {
+    const U v = load<L>(sp);
+    const U a = v >> 24;
+    const U p = load<L>(d);
+    // A run of alphas each 0 or 255: the pixel as it is, or the source as it is.
+    if (!some_between<L>(a)) return store<L>(d, select<L>(a == 0u, p, v));
+    // p × (256 − a) + v × a is at most 255 × 256: 16-bit lanes.
+    const W aw = per_channel<L>(a);
+    const W mixed = (widen<L>(p) * (256 - aw) + widen<L>(v) * aw) >> 8;
+    const U out = narrow<L>(mixed) | 0xFF000000u;
+    store<L>(d, select<L>(a == 0u, p, select<L>(a == 255u, v, out)));
+  });
+}
+
+template <class L>
+void column_gather(std::uint8_t* dst, const std::uint8_t* line, const std::int32_t* columns, std::size_t n) {
+  constexpr std::size_t k = L::kCount;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(columns);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) store<L>(dst + 4 * i, gather<L>(line, (typename L::I)load<L>(bytes + 4 * i)));
+  for (; i < n; ++i) __builtin_memcpy(dst + 4 * i, line + 4 * std::size_t(columns[i]), 4);
+}
+
+template <class L>
+void scale_alpha(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t opacity) {
+  rows1<L>(dst, src, n, [opacity](std::uint8_t* d, const std::uint8_t* s) {
+    const typename L::U v = load<L>(s);
+    store<L>(d, div255<L>((v >> 24) * opacity) << 24 | (v & 0x00FFFFFFu));
+  });
+}
+
+// ⌊65536 / k⌋ for k = 1..256 in single precision: exact for k ≤ 2, and otherwise the
+// quotient lies at least 1 / k ≥ 1 / 256 from a whole number, more than half a unit of
+// its last place (below 2^15, 2^-10), so truncating the rounded division is exact. The same
+// holds for x / 255 with x < 2^24: a quotient below 2^16 has half a unit of 2^-8 < 1 / 255.
+template <class L>
+void dodge_mix(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* layer, std::size_t n,
+               std::uint32_t ratio) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  const std::uint32_t keep = 255 - ratio;
+  const auto as_float = [](U v) { return __builtin_convertvector((I)v, F); };
+  const auto truncated = [](F v) { return (U)__builtin_convertvector(v, I); };
+  rows2<L>(dst, src, layer, n, [=](std::uint8_t* d, const std::uint8_t* sp, const std::uint8_t* lp) {
+    const U s = load<L>(sp), l = load<L>(lp), p = load<L>(d);
+    const U la = l >> 24;
+    U out = U{} + 0xFF000000u;
+#pragma GCC unroll 3
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const U k = 256u - div255<L>(((l >> shift) & 0xFFu) * la);
+      const U reciprocal = truncated(65536.0f / as_float(k));
+      // s × 256 × ⌊65536 / k⌋ is at most 255 × 2^24: 32 bits.
+      const U t = ((((s >> shift) & 0xFFu) << 8) * reciprocal) >> 16;
+      const U m = truncated(as_float(ratio * t + ((p >> shift) & 0xFFu) * keep) / 255.0f);
+      out |= select<L>((I)(m > 255u), U{} + 255u, m) << shift;
+    }
+    store<L>(d, out);
+  });
+}
+
+template <class L>
+void tap_sums(std::uint32_t* sums, const std::uint8_t* line, const std::int32_t* columns, const std::uint32_t* shares,
+              std::size_t taps, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const auto words = [](const void* p) { return load<L>(static_cast<const std::uint8_t*>(p)); };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    U blue{}, green{}, red{}, alpha{};
+    for (std::size_t t = 0; t < taps; ++t) {
+      const U c = gather<L>(line, (I)words(columns + t * n + i));
+      const U ox = words(shares + t * n + i);
+      const U b = c & 0xFFu, g = (c >> 8) & 0xFFu, r = (c >> 16) & 0xFFu;
+      blue += ox * (b * b);
+      green += ox * (g * g);
+      red += ox * (r * r);
+      alpha += ox * (c >> 24);
+    }
+    const auto put = [&](std::size_t ch, U v) { store<L>(reinterpret_cast<std::uint8_t*>(sums + ch * n + i), v); };
+    put(0, blue);
+    put(1, green);
+    put(2, red);
+    put(3, alpha);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t out[4] = {};
+    for (std::size_t t = 0; t < taps; ++t) {
+      std::uint32_t c;
+      __builtin_memcpy(&c, line + 4 * std::size_t(columns[t * n + i]), 4);
+      const std::uint32_t ox = shares[t * n + i];
+      for (int ch = 0; ch < 3; ++ch) {
+        const std::uint32_t v = (c >> (8 * ch)) & 0xFFu;
+        out[ch] += ox * v * v;
+      }
+      out[3] += ox * (c >> 24);
+    }
+    for (std::size_t ch = 0; ch < 4; ++ch) sums[ch * n + i] = out[ch];
+  }
+}
+
+template <class L>
+void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t weight, std::size_t n) {
+  // Half a register of 64-bit lanes: the 32-bit sums widened, each product at most 2^64.
+  constexpr std::size_t k = L::kCount / 2;
+  using Q = typename L::Q;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    typename L::H s;
+    Q a;
+    __builtin_memcpy(&s, sums + i, sizeof s);
+    __builtin_memcpy(&a, acc + i, sizeof a);
+    a += (__builtin_convertvector(s, Q) * weight) >> 16;
+    __builtin_memcpy(acc + i, &a, sizeof a);
+  }
+  for (; i < n; ++i) acc[i] += (std::uint64_t{weight} * sums[i]) >> 16;
+}
+
+// ⌊s / d⌋ of sums below 2^52: s and the product by the reciprocal in double precision are
+// off the quotient (below 2^17) by far less than one, so the truncated product is the
+// quotient or one either side, which the remainder s − q × d (below 2^48) sets right. The
+// roots are the gamma mix's single-precision ones, exact for every value up to 65535.
+template <class L>
+void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  using Q = typename L::Q;
+  using SQ = typename L::SQ;
+  using H = typename L::H;
+  constexpr std::size_t k = L::kCount, half = k / 2;
+  const double inverse = 1.0 / divisor;
+  const auto quotient = [=](const std::uint64_t* p) {
+    Q s;
+    __builtin_memcpy(&s, p, sizeof s);
+    Q q = __builtin_convertvector(__builtin_convertvector(s, typename L::D) * inverse, Q);
+    const SQ rest = (SQ)(s - q * divisor);
+    // The comparisons give −1 for true.
+    q = q + (Q)(rest < 0) - (Q)(rest >= (SQ{} + std::int64_t{divisor}));
+    return __builtin_convertvector(q, H);
+  };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    U out{};
+#pragma GCC unroll 4
+    for (std::size_t c = 0; c < 4; ++c) {
+      alignas(64) std::uint32_t both[k];
+      const H low = quotient(sums + c * n + i), high = quotient(sums + c * n + i + half);
+      __builtin_memcpy(both, &low, sizeof low);
+      __builtin_memcpy(both + half, &high, sizeof high);
+      const U q = load<L>(reinterpret_cast<const std::uint8_t*>(both));
+      if (c == 3) {
+        out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+      } else {
+        const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+        out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+      }
+    }
+    store<L>(dst + 4 * i, out);
+  }
+  for (; i < n; ++i) {
+    std::uint64_t a = sums[3 * n + i] / divisor;
+    std::uint32_t out = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::uint64_t v = sums[c * n + i] / divisor;
+      v = v > 65535 ? 65535 : v;
+      auto r = static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v)));
+      out |= r << (8 * c);
+    }
+    __builtin_memcpy(dst + 4 * i, &out, 4);
+  }
+}
+
 template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
-          put_pixels<L>, fill<L>, gamma2_mix<L>};
+          put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
+          column_gather<L>, scale_alpha<L>, dodge_mix<L>, tap_sums<L>, weighted_add<L>,
+          average_store<L>};
 }
 
 }  // namespace

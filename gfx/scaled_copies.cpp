@@ -63,17 +63,27 @@ std::vector<std::int32_t> column_table(const ScaledRects& r, const OffsetRange& 
 }
 
 // Each destination row of 32-bit colours gathered from a 32-bit source through the column
-// table (0 outside the source), then handed to fn(destination row, colours, count).
+// table (0 outside the source), then handed to fn(destination row, colours, count), which
+// leaves the colours as they are: a row that reads the same source row as the one before
+// is handed the same colours again (another frame's pixels cannot have changed).
 template <typename Fn>
-void for_each_gathered_row(const Frame& source, Frame& dest, const ScaledRects& r, const OffsetRange& cols,
-                           const OffsetRange& rows, Fn fn) {
+void for_each_gathered_row(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
+                           const OffsetRange& cols, const OffsetRange& rows, Fn fn) {
   const std::vector<std::int32_t> table = column_table(r, cols, source.width);
+  const bool every_column = std::find(table.begin(), table.end(), -1) == table.end();
   std::vector<std::uint32_t> colours(table.size());
+  auto* row_bytes = reinterpret_cast<std::uint8_t*>(colours.data());
+  const std::uint8_t* last_line = nullptr;
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t row = r.sy + tdiv(i * r.sh, r.dh);
     const std::uint8_t* line = row >= 0 && row < source.height ? pixel_address(source, 0, row) : nullptr;
-    for (std::size_t j = 0; j < table.size(); ++j)
-      colours[j] = line && table[j] >= 0 ? load32(line + std::int64_t{table[j]} * 4) : 0;
+    if (line && every_column) {
+      if (line != last_line) ctx.kernels->column_gather(row_bytes, line, table.data(), table.size());
+    } else {
+      for (std::size_t j = 0; j < table.size(); ++j)
+        colours[j] = line && table[j] >= 0 ? load32(line + std::int64_t{table[j]} * 4) : 0;
+    }
+    last_line = line && every_column ? line : nullptr;
     fn(pixel_address(dest, r.dx + cols.first, r.dy + i), colours.data(), colours.size());
   }
 }
@@ -125,7 +135,8 @@ void zcopy(const DrawContext& ctx, Frame& source, std::int32_t sx, std::int32_t 
   const OffsetRange rows = clipped_offsets(r.sy, r.sh, r.dh, source.height, r.dy, dest.height);
   if (!cols.empty() && !rows.empty()) {
     if (alpha_frame(source) && dest.bits_per_pixel == 32 && &source != &dest) {
-      for_each_gathered_row(source, dest, r, cols, rows, [&](std::uint8_t* d, const std::uint32_t* c, std::size_t n) {
+      for_each_gathered_row(ctx, source, dest, r, cols, rows,
+                            [&](std::uint8_t* d, const std::uint32_t* c, std::size_t n) {
         ctx.kernels->blend_store(d, reinterpret_cast<const std::uint8_t*>(c), n, 255, false);
       });
     } else if (alpha_frame(source) && !alpha_frame(dest)) {
@@ -157,11 +168,10 @@ void zcopy_alpha(const DrawContext& ctx, Frame& source, std::int32_t sx, std::in
     // Nothing of the rectangle lands on the destination.
   } else if (whole_rows && alpha >= 0 && alpha <= 255) {
     const auto opacity = static_cast<std::uint32_t>(alpha);
-    for_each_gathered_row(source, dest, r, cols, rows, [&](std::uint8_t* d, std::uint32_t* c, std::size_t n) {
-      if (!plain) return ctx.kernels->blend_store(d, reinterpret_cast<const std::uint8_t*>(c), n, opacity, false);
-      // The opacity times each alpha, divided by 255 as a multiplication and a shift.
-      for (std::size_t j = 0; j < n; ++j) c[j] = ((alpha_of(c[j]) * opacity * 0x8081u) >> 23) << 24 | (c[j] & 0x00FFFFFF);
-      std::memcpy(d, c, n * 4);
+    for_each_gathered_row(ctx, source, dest, r, cols, rows, [&](std::uint8_t* d, const std::uint32_t* c, std::size_t n) {
+      const auto* colours = reinterpret_cast<const std::uint8_t*>(c);
+      if (!plain) return ctx.kernels->blend_store(d, colours, n, opacity, false);
+      ctx.kernels->scale_alpha(d, colours, n, opacity);
     });
   } else {
     for_each_scaled(source, dest, r, cols, rows, [&](std::uint8_t* d, std::uint32_t c) {

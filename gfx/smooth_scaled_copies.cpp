@@ -127,21 +127,24 @@ void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, c
   }
   // Each row's four neighbours of every column, gathered for the row loop (the words of
   // two rows, which a copy between two frames never writes).
+  // Rows that read the same two source rows as the row before use the same neighbours.
   std::vector<std::uint32_t> p00(n), p10(n), p01(n), p11(n);
+  const std::uint8_t *gathered_top = nullptr, *gathered_bottom = nullptr;
+  const auto bytes = [](std::vector<std::uint32_t>& v) { return reinterpret_cast<std::uint8_t*>(v.data()); };
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const FractionStepper down(r.sh, r.dh, i);
     const std::int64_t y = r.sy + down.whole();
     const std::int32_t fy = down.fraction();
     const std::uint8_t* top = pixel_address(source, 0, nearest(y, source.height));
     const std::uint8_t* bottom = pixel_address(source, 0, nearest(y + 1, source.height));
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t a = 4 * static_cast<std::size_t>(x0[k]), b = 4 * static_cast<std::size_t>(x1[k]);
-      p00[k] = load32(top + a);
-      p10[k] = load32(top + b);
-      p01[k] = load32(bottom + a);
-      p11[k] = load32(bottom + b);
+    if (top != gathered_top || bottom != gathered_bottom) {
+      ctx.kernels->column_gather(bytes(p00), top, x0.data(), n);
+      ctx.kernels->column_gather(bytes(p10), top, x1.data(), n);
+      ctx.kernels->column_gather(bytes(p01), bottom, x0.data(), n);
+      ctx.kernels->column_gather(bytes(p11), bottom, x1.data(), n);
+      gathered_top = top;
+      gathered_bottom = bottom;
     }
-    const auto bytes = [](const std::vector<std::uint32_t>& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); };
     ctx.kernels->gamma2_mix(pixel_address(dest, r.dx + cols.first, r.dy + i), bytes(p00), bytes(p10), bytes(p01),
                             bytes(p11), fx.data(), fy, n);
   }
@@ -172,17 +175,19 @@ std::int64_t overlap(std::int64_t q, std::int64_t dn, std::int64_t j, std::int64
 }
 
 // A reduced pixel from its weighted sums (blue, green and red of squares, alpha plain) over
-// `sh` rows: the channels' roots, or blue alone into an 8-bit frame.
+// `sh` rows, each divided by divide(sum) (the sum over sh): the channels' roots, or blue
+// alone into an 8-bit frame.
+template <typename Divide>
 void store_average(const StartupTables& tables, const Frame& dest, std::uint8_t* d,
-                   const std::array<std::int64_t, 4>& sums, std::int64_t sh) {
-  const auto blue = static_cast<std::uint32_t>(isqrt(tables, sums[0] / sh));
+                   const std::array<std::int64_t, 4>& sums, Divide divide) {
+  const auto blue = static_cast<std::uint32_t>(isqrt(tables, divide(sums[0])));
   if (dest.bits_per_pixel == 8) {
     *d = static_cast<std::uint8_t>(blue);
     return;
   }
-  const auto green = static_cast<std::uint32_t>(isqrt(tables, sums[1] / sh));
-  const auto red = static_cast<std::uint32_t>(isqrt(tables, sums[2] / sh));
-  const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(sums[3] / sh, 255));
+  const auto green = static_cast<std::uint32_t>(isqrt(tables, divide(sums[1])));
+  const auto red = static_cast<std::uint32_t>(isqrt(tables, divide(sums[2])));
+  const auto alpha = static_cast<std::uint32_t>(std::min<std::int64_t>(divide(sums[3]), 255));
   store32(d, (alpha << 24) | rgb(red, green, blue));
 }
 
@@ -219,16 +224,18 @@ void reduce_by_pixel(const DrawContext& ctx, const Frame& source, Frame& dest, c
         }
         for (int k = 0; k < 4; ++k) sums[k] += static_cast<std::int64_t>(Wide{weight} * row[k] / 65536);
       }
-      store_average(ctx.tables, dest, d, sums, sh);
+      store_average(ctx.tables, dest, d, sums, [sh](std::int64_t v) { return v / sh; });
     }
   }
 }
 
 // The reducing average of a 32-bit source: each column's source pixels and their shares
-// are found once for the call; for each source row under a destination row the sums of
-// every column are taken along the row, weighted and added up. Every term is the same
-// integer as in the pixel by pixel walk (weight × row ≤ dh × 65536 × 65025 < 2^63 keeps
-// them in 64 bits), only added up in another order.
+// are found once for the call, as `taps` taps a column (a column with fewer has taps of
+// share 0 at its first pixel); each source row under a destination row is summed once for
+// every column by the row loops, then weighted and added up. Every term is the same integer
+// as in the pixel by pixel walk, only added up in another order: with sw ≤ 65536 a
+// column's shares add up to at most 65536, so a row sum is below 2^32, and with dh below
+// 65536 a row's weight is below 2^32, so weight × sum fits 64 bits.
 void reduce_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
                     const OffsetRange& cols, const OffsetRange& rows) {
   const std::int64_t sh = r.sh < 0 ? -r.sh : r.sh;
@@ -238,64 +245,66 @@ void reduce_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, co
   const std::int64_t row_first = r.sh < 0 ? r.sy - source.height + 1 : -r.sy;
   const std::int64_t row_end = r.sh < 0 ? r.sy + 1 : source.height - r.sy;
   const auto n = static_cast<std::size_t>(cols.end - cols.first);
-  // Taps of column k: source columns tap_column[tap_start[k] ..] with shares tap_share.
-  std::vector<std::size_t> tap_start(n + 1);
-  std::vector<std::int64_t> tap_column, tap_share;
+  std::size_t taps = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const OffsetRange c = covered(cols.first + static_cast<std::int64_t>(k), r.sw, r.dw, col_first, col_end);
+    taps = std::max<std::size_t>(taps, static_cast<std::size_t>(std::max<std::int64_t>(c.end - c.first, 0)));
+  }
+  // Tap t of column k at t × n + k.
+  std::vector<std::int32_t> tap_column(taps * n);
+  std::vector<std::uint32_t> tap_share(taps * n);
   for (std::size_t k = 0; k < n; ++k) {
     const auto j = cols.first + static_cast<std::int64_t>(k);
-    tap_start[k] = tap_column.size();
-    const OffsetRange source_cols = covered(j, r.sw, r.dw, col_first, col_end);
-    for (std::int64_t p = source_cols.first; p < source_cols.end; ++p) {
-      tap_column.push_back(r.sx + p);
-      tap_share.push_back(overlap(p, r.dw, j, r.sw));
+    const OffsetRange c = covered(j, r.sw, r.dw, col_first, col_end);
+    for (std::size_t t = 0; t < taps; ++t) {
+      const std::int64_t p = c.first + static_cast<std::int64_t>(t);
+      const bool real = p < c.end;
+      tap_column[t * n + k] = static_cast<std::int32_t>(real ? r.sx + p : c.first < c.end ? r.sx + c.first : 0);
+      tap_share[t * n + k] = real ? static_cast<std::uint32_t>(overlap(p, r.dw, j, r.sw)) : 0;
     }
   }
-  tap_start[n] = tap_column.size();
-  std::vector<std::array<std::int64_t, 4>> sums(n);
+  // Channel c of column k at c × n + k.
+  std::vector<std::uint64_t> sums(4 * n);
   // The row sums of one source row for every column; a source row under two destination
   // rows (the last of one, the first of the next) is summed once.
-  std::vector<std::array<std::int64_t, 4>> line_sums(n);
+  std::vector<std::uint32_t> line_sums(4 * n);
   std::int64_t summed_row = std::numeric_limits<std::int64_t>::min();
+  // Every sum is at least 0, so its division by sh is a multiplication.
+  const ExactDivider divide_by_height(static_cast<std::uint64_t>(sh));
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const OffsetRange source_rows = covered(i, sh, r.dh, row_first, row_end);
-    std::fill(sums.begin(), sums.end(), std::array<std::int64_t, 4>{});
+    std::fill(sums.begin(), sums.end(), 0);
     for (std::int64_t q = source_rows.first; q < source_rows.end; ++q) {
       const std::uint8_t* line = pixel_address(source, 0, r.sh < 0 ? r.sy - q : r.sy + q);
       const std::int64_t weight = overlap(q, r.dh, i, sh) * 65536 / r.sw;
       if (q != summed_row) {
         summed_row = q;
-        for (std::size_t k = 0; k < n; ++k) {
-          std::int64_t blue = 0, green = 0, red = 0, alpha = 0;
-          for (std::size_t t = tap_start[k]; t < tap_start[k + 1]; ++t) {
-            const std::int64_t ox = tap_share[t];
-            const std::uint32_t c = load32(line + 4 * tap_column[t]);
-            const std::int64_t b = channel(c, 0), g = channel(c, 8), rd = channel(c, 16);
-            blue += ox * b * b;
-            green += ox * g * g;
-            red += ox * rd * rd;
-            alpha += ox * alpha_of(c);
-          }
-          line_sums[k] = {blue, green, red, alpha};
-        }
+        ctx.kernels->tap_sums(line_sums.data(), line, tap_column.data(), tap_share.data(), taps, n);
       }
-      for (std::size_t k = 0; k < n; ++k) {
-        std::array<std::int64_t, 4>& s = sums[k];
-        const std::array<std::int64_t, 4>& l = line_sums[k];
-        for (int c = 0; c < 4; ++c) s[c] += weight * l[c] / 65536;
-      }
+      ctx.kernels->weighted_add(sums.data(), line_sums.data(), static_cast<std::uint32_t>(weight), 4 * n);
     }
     std::uint8_t* d = pixel_address(dest, r.dx + cols.first, r.dy + i);
+    // Every sum is at most sh × 65025, below 2^52.
+    if (dest.bits_per_pixel == 32 && sh < (std::int64_t{1} << 31)) {
+      ctx.kernels->average_store(d, sums.data(), n, static_cast<std::uint32_t>(sh));
+      continue;
+    }
     for (std::size_t k = 0; k < n; ++k, d += db) {
-      store_average(ctx.tables, dest, d, sums[k], sh);
+      const std::array<std::int64_t, 4> pixel{static_cast<std::int64_t>(sums[k]), static_cast<std::int64_t>(sums[n + k]),
+                                              static_cast<std::int64_t>(sums[2 * n + k]),
+                                              static_cast<std::int64_t>(sums[3 * n + k])};
+      store_average(ctx.tables, dest, d, pixel, [&](std::int64_t v) {
+        return static_cast<std::int64_t>(divide_by_height(static_cast<std::uint64_t>(v)));
+      });
     }
   }
 }
 
 void reduce(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
             const OffsetRange& cols, const OffsetRange& rows) {
-  // The 64-bit bound of the row sums needs dh below 2^31; a copy within one frame reads
-  // pixels the walk has already written, so it keeps the walk's order.
-  if (source.bits_per_pixel == 32 && &source != &dest && r.dh < (std::int64_t{1} << 31))
+  // The row loops' 32- and 64-bit bounds need sw ≤ 65536 and dh below 65536; a copy within
+  // one frame reads pixels the walk has already written, so it keeps the walk's order.
+  if (source.bits_per_pixel == 32 && &source != &dest && source.width > 0 && r.sw <= 65536 && r.dh < 65536)
     reduce_by_rows(ctx, source, dest, r, cols, rows);
   else
     reduce_by_pixel(ctx, source, dest, r, cols, rows);
@@ -391,10 +400,34 @@ void hqcopy(const DrawContext& ctx, Frame& source, float sx, float sy, Frame& de
     const SubpixelTables t(fx, fy, gamma);
     // Neighbours beyond the source (the cuts above use the source corner, not the moved
     // one) read as 0.
+    // The columns whose four neighbours lie inside the source's width, for the rows whose
+    // two lines both do: read in place, with the source's geometry in locals (a store
+    // through a byte pointer may alias the frames' fields) and a sum of all four tables
+    // (an absent neighbour's table is all 0).
+    const std::int64_t inside_end = std::clamp<std::int64_t>(source.width - 1 - gx, 0, cw);
+    const bool wide_source = source.bits_per_pixel == 32;
     for (std::int64_t i = 0; i < ch; ++i) {
       const RowReader top(source, gy + i), bottom(source, gy + i + 1);
       std::uint8_t* d = pixel_address(dest, x, first_row + i);
-      for (std::int64_t j = 0; j < cw; ++j, d += 4) {
+      std::int64_t j = 0;
+      const std::uint8_t* top_line = pixel_address(source, gx, gy + i);
+      const std::uint8_t* bottom_line = pixel_address(source, gx, gy + i + 1);
+      if (wide_source && top_line && bottom_line) {
+        for (; j < inside_end; ++j, d += 4) {
+          const std::uint32_t p00 = load32(top_line + 4 * j), p10 = load32(top_line + 4 * j + 4);
+          const std::uint32_t p01 = load32(bottom_line + 4 * j), p11 = load32(bottom_line + 4 * j + 4);
+          std::uint32_t out = 0;
+          for (int shift = 0; shift <= 16; shift += 8) {
+            // In 64 bits: a gamma below 0 makes the entries of 0 the largest integer.
+            const std::int64_t sum = std::int64_t{t.t00[channel(p00, shift)]} + t.t10[channel(p10, shift)] +
+                                     t.t01[channel(p01, shift)] + t.t11[channel(p11, shift)];
+            out |= static_cast<std::uint32_t>(t.out[static_cast<std::size_t>(std::clamp<std::int64_t>(sum, 0, 255))])
+                   << shift;
+          }
+          store32(d, out);
+        }
+      }
+      for (; j < cw; ++j, d += 4) {
         const std::int64_t c = gx + j;
         const std::uint32_t p00 = top(c);
         const std::uint32_t p10 = t.has10 ? top(c + 1) : 0;

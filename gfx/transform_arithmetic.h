@@ -28,6 +28,22 @@ inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 inline std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 
+// ⌊x / d⌋ for 0 ≤ x < 2^63 by a divisor 1 ≤ d < 2^63 fixed for many divisions: a 128-bit
+// multiplication by ⌊(2^64 − 1) / d⌋ gives the quotient or one less, and the remainder tells
+// which. A division instruction of 64 bits costs several times as much.
+class ExactDivider {
+ public:
+  explicit ExactDivider(std::uint64_t d) : d_(d), m_(~std::uint64_t{0} / d) {}
+  std::uint64_t operator()(std::uint64_t x) const {
+    std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * m_) >> 64);
+    if (x - q * d_ >= d_) ++q;
+    return q;
+  }
+
+ private:
+  std::uint64_t d_, m_;
+};
+
 // A real converted to a 32-bit integer by truncation. Reals beyond the 32-bit range give
 // its nearest end and NaN gives 0: a script can pass any real, and the copies treat such
 // points as lying far outside every frame (or at 0) instead of converting out of range.

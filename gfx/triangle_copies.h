@@ -20,4 +20,13 @@ void copytrans_add(const DrawContext& ctx, Frame& source, float tx1, float ty1, 
                    float ty3, Frame& dest, float x1, float y1, float x2, float y2, float x3, float y3,
                    std::int32_t alpha);
 
+// The same two copies with every pixel's source point tested and drawn on its own, as the
+// row loops must give them.
+void copytrans_by_pixel(const DrawContext& ctx, Frame& source, float tx1, float ty1, float tx2, float ty2,
+                        float tx3, float ty3, Frame& dest, float x1, float y1, float x2, float y2, float x3,
+                        float y3);
+void copytrans_add_by_pixel(const DrawContext& ctx, Frame& source, float tx1, float ty1, float tx2, float ty2,
+                            float tx3, float ty3, Frame& dest, float x1, float y1, float x2, float y2, float x3,
+                            float y3, std::int32_t alpha);
+
 }  // namespace kobu::gfx

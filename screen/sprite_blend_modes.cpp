@@ -44,13 +44,13 @@ bool inside_both(const gfx::Frame& sprite, const gfx::Frame& screen, const gfx::
 
 }  // namespace
 
-void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength) {
+void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength,
+                    const gfx::RowKernels& k) {
   const std::int64_t a = strength;
   // A 32-bit sprite, another frame than the screen, at a strength of 0..255 goes a row at a
   // time: (A × (t + d) + d × (255 − A)) / 255 is d + A × t / 255 for t = s × s_a / 255.
   if (!r.empty() && screen.bits_per_pixel == 32 && sprite.bits_per_pixel == 32 && &sprite != &screen &&
       strength >= 0 && strength <= 255 && inside_both(sprite, screen, r)) {
-    const gfx::RowKernels& k = gfx::chosen_row_kernels();
     const auto n = static_cast<std::size_t>(r.w);
     const bool by_alpha = has_alpha_pixels(sprite);
     for (std::int64_t i = r.h; i-- > 0;)

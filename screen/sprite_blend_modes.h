@@ -7,13 +7,15 @@
 
 #include "gfx/clipping.h"
 #include "gfx/frame.h"
+#include "gfx/row_kernels.h"
 
 namespace kobu::screen {
 
 // A 32-bit sprite frame with alpha: each channel min(255, (A × (s × s_a / 255 + d) +
 // d × (255 − A)) / 255). Any other frame (without alpha, or 8-bit through its palette):
-// min(255, d + s × A / 256).
-void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength);
+// min(255, d + s × A / 256). The row loops are this processor's fastest unless told.
+void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength,
+                    const gfx::RowKernels& kernels = gfx::chosen_row_kernels());
 
 // With f = s_a × (s − 128): f < 0 gives h = (d × (f + 32640) × 2) >> 16, otherwise
 // h = ((2 × (f + 256 × d − (d × (f + 32640)) / 256) + 65280) / 256) − 256; the channel

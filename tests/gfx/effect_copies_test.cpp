@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
 #include "tests/gfx/gfx_testing.h"
 
@@ -229,6 +230,48 @@ TEST(Modcopy, IndexedMapMovesByScaledNibbles) {
     modcopy(d.ctx, *src, 2, 1, *map, 0, 0, *dst, 0, 0, 1, 1, c.strength);
     EXPECT_EQ(at(*dst, 0, 0), c.expected) << c.strength << " " << int{c.byte};
     EXPECT_EQ(d.marks(), (std::vector<Point>{{0, 0}, {1, 1}}));
+  }
+}
+
+// Between 32-bit frames with a byte map: random pictures, maps (a fifth of the bytes 0),
+// strengths, offsets and sizes clipped at every edge of the three frames, every pixel
+// against the rule read point by point: index 0 leaves it, any other stores the colour of
+// the displaced point, 0 outside the source.
+TEST(Modcopy, ByteMapBetweenWideFramesIsTheRuleOnEveryPixel) {
+  std::mt19937 rng(21);
+  const auto between = [&](int lo, int hi) { return lo + static_cast<std::int32_t>(rng() % (hi - lo + 1)); };
+  for (int round = 0; round < 500; ++round) {
+    auto src = make_frame(between(1, 30), between(1, 20), 32, round % 2 == 0 ? 0 : 2);
+    auto map = make_frame(between(1, 30), between(1, 20), 8);
+    auto dst = make_frame(between(1, 30), between(1, 20), 32);
+    for (Frame* f : {src.get(), dst.get()})
+      for (std::int32_t y = 0; y < f->height; ++y)
+        for (std::int32_t x = 0; x < f->width; ++x) set(*f, x, y, static_cast<std::uint32_t>(rng()));
+    for (std::int32_t y = 0; y < map->height; ++y)
+      for (std::int32_t x = 0; x < map->width; ++x) set(*map, x, y, rng() % 5 == 0 ? 0 : rng() % 256);
+    const std::int32_t sx = between(-8, 8), sy = between(-8, 8), mx = between(-8, 8), my = between(-8, 8);
+    const std::int32_t dx = between(-8, 8), dy = between(-8, 8), w = between(0, 35), h = between(0, 25);
+    const std::int32_t strength = between(-40, 40);
+    const std::vector<std::uint32_t> before = pixels(*dst);
+    Drawing d;
+    modcopy(d.ctx, *src, sx, sy, *map, mx, my, *dst, dx, dy, w, h, strength);
+    for (std::int32_t y = 0; y < dst->height; ++y)
+      for (std::int32_t x = 0; x < dst->width; ++x) {
+        const std::int64_t j = x - dx, i = y - dy;
+        const bool covered = j >= 0 && i >= 0 && j < w && i < h && sx + j >= 0 && sy + i >= 0 &&
+                             sx + j < src->width && sy + i < src->height && mx + j >= 0 && my + i >= 0 &&
+                             mx + j < map->width && my + i < map->height;
+        std::uint32_t want = before[static_cast<std::size_t>(y * dst->width + x)];
+        if (covered) {
+          const std::uint32_t v = at(*map, static_cast<std::int32_t>(mx + j), static_cast<std::int32_t>(my + i));
+          if (v != 0) {
+            const std::int64_t px = sx + j + std::int64_t{strength} * ((std::int64_t{v} & 15) - 8) / 16;
+            const std::int64_t py = sy + i + std::int64_t{strength} * ((std::int64_t{v} >> 4) - 8) / 16;
+            want = read_colour(*src, px, py);
+          }
+        }
+        ASSERT_EQ(at(*dst, x, y), want) << "round " << round << " at " << x << "," << y;
+      }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/blending_copies.h"
+#include "gfx/effect_copies.h"
 #include "gfx/pixel_drawing.h"
 #include "gfx/pixel_stores.h"
 #include "gfx/plain_copies.h"
@@ -123,6 +124,34 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
       {"tint", [&](const RowKernels& k, Rows& r) { k.tint(r.d(), r.s(), r.n, load32(r.t()), key); }},
       {"put_pixels", [](const RowKernels& k, Rows& r) { k.put_pixels(r.d(), r.s(), r.n); }},
       {"fill", [](const RowKernels& k, Rows& r) { k.fill(r.d(), r.n, load32(r.s())); }},
+      {"partial_over", [](const RowKernels& k, Rows& r) { k.partial_over(r.d(), r.s(), r.n); }},
+      {"dodge_mix", [&](const RowKernels& k, Rows& r) { k.dodge_mix(r.d(), r.s(), r.t(), r.n, ratio % 256); }},
+      {"dodge_mix_in_place",
+       [&](const RowKernels& k, Rows& r) { k.dodge_mix(r.d(), r.d(), r.t(), r.n, ratio % 256); }},
+      {"scale_alpha", [&](const RowKernels& k, Rows& r) { k.scale_alpha(r.d(), r.s(), r.n, ratio % 256); }},
+      {"column_gather",
+       [](const RowKernels& k, Rows& r) {
+         // Columns anywhere in the second buffer, from the third one's bytes.
+         std::vector<std::int32_t> columns(r.n);
+         for (std::size_t i = 0; i < r.n; ++i)
+           columns[i] = static_cast<std::int32_t>(r.t()[i] % (r.n + 2 * Rows::kGuard));
+         k.column_gather(r.d(), r.b.data(), columns.data(), r.n);
+       }},
+      {"texel_gather",
+       [](const RowKernels& k, Rows& r) {
+         // A line through the second source seen as a picture 8 words wide, from a point
+         // and to a point inside it, so every point between lies inside; the points come
+         // from the third buffer, the same for both sets.
+         std::mt19937 line(load32(r.t()));
+         const std::int32_t width = 8, height = static_cast<std::int32_t>((r.n + 2 * Rows::kGuard) / 8);
+         const auto inside = [&](std::int32_t extent) { return static_cast<std::uint32_t>(line() % (extent * 65536)); };
+         const std::uint32_t u0 = inside(width), v0 = inside(height), u1 = inside(width), v1 = inside(height);
+         const auto steps = static_cast<std::int64_t>(std::max<std::size_t>(r.n, 2) - 1);
+         const auto step = [&](std::uint32_t from, std::uint32_t to) {
+           return static_cast<std::uint32_t>((std::int64_t{to} - std::int64_t{from}) / steps);
+         };
+         k.texel_gather(r.d(), r.b.data(), width, height - 1, u0, v0, step(u0, u1), step(v0, v1), r.n);
+       }},
       {"gamma2_mix",
        [&](const RowKernels& k, Rows& r) {
          // Fractions 0..255 from the third buffer's bytes.
@@ -420,6 +449,89 @@ TEST(RowKernels, FullaGivesTheFormulaOnEveryPixel) {
   }
 }
 
+// The dodge for every pair of layer channel and layer alpha (every divisor k) under every
+// source channel, at four ratios over random pixels: each set against the plain one,
+// which is the formula as written, with a true division by k and by 255.
+TEST(RowKernels, DodgeIsExactForEveryLayerPairAndSourceChannel) {
+  std::mt19937 rng(7);
+  for (const std::uint32_t ratio : {0u, 1u, 200u, 255u}) {
+    for (std::uint32_t la = 0; la < 256; ++la) {
+      std::vector<std::uint8_t> source(65536 * 4), layer(65536 * 4), dest(65536 * 4);
+      for (std::uint32_t i = 0; i < 65536; ++i) {
+        const std::uint32_t lc = i & 255, sc = i >> 8;
+        store32(source.data() + 4 * i, (rng() & 0xFF000000) | sc * 0x010101u);
+        store32(layer.data() + 4 * i, la << 24 | lc << 16 | (255 - lc) << 8 | lc);
+        store32(dest.data() + 4 * i, static_cast<std::uint32_t>(rng()));
+      }
+      std::vector<std::uint8_t> want = dest;
+      plain_row_kernels().dodge_mix(want.data(), source.data(), layer.data(), 65536, ratio);
+      // The plain set against the formula on the first channel.
+      for (std::uint32_t i = 0; i < 65536; i += 97) {
+        const std::uint32_t k = 256 - (i & 255) * la / 255, t = ((i >> 8) * 256 * (65536 / k)) >> 16;
+        const std::uint32_t p = dest[4 * i];
+        ASSERT_EQ(want[4 * i], std::min<std::uint32_t>((ratio * t + p * (255 - ratio)) / 255, 255));
+      }
+      for (const RowKernels* set : vector_sets()) {
+        std::vector<std::uint8_t> got = dest;
+        set->dodge_mix(got.data(), source.data(), layer.data(), 65536, ratio);
+        ASSERT_EQ(got, want) << set->name << " ratio " << ratio << " layer alpha " << la;
+      }
+    }
+  }
+}
+
+// The reducing average's three loops on random rows of every length up to 70: row sums over
+// 1 to 4 taps whose shares add up to at most 65536 (a third of them exactly), weighted adds
+// with weights below 2^32, and averages of sums up to sh × 65536 over divisors 1 to 2^31 − 1
+// (sums that are whole multiples too): every set gives the plain set's values.
+TEST(RowKernels, ReductionLoopsGiveThePlainValues) {
+  std::mt19937 rng(12);
+  for (const RowKernels* set : vector_sets()) {
+    for (int round = 0; round < 3000; ++round) {
+      const std::size_t n = rng() % 71, taps = 1 + rng() % 4, width = 1 + rng() % 90;
+      std::vector<std::uint32_t> line(width);
+      for (auto& v : line) v = random_pixel(rng);
+      std::vector<std::int32_t> columns(taps * n);
+      std::vector<std::uint32_t> shares(taps * n);
+      for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t left = rng() % 3 == 0 ? 65536 : static_cast<std::uint32_t>(rng() % 65537);
+        for (std::size_t t = 0; t < taps; ++t) {
+          columns[t * n + k] = static_cast<std::int32_t>(rng() % width);
+          const std::uint32_t share = t + 1 == taps ? left : static_cast<std::uint32_t>(rng() % (left + 1));
+          shares[t * n + k] = share;
+          left -= share;
+        }
+      }
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+      std::vector<std::uint32_t> want(4 * n), got(4 * n);
+      plain_row_kernels().tap_sums(want.data(), bytes, columns.data(), shares.data(), taps, n);
+      set->tap_sums(got.data(), bytes, columns.data(), shares.data(), taps, n);
+      ASSERT_EQ(got, want) << set->name << " tap_sums round " << round;
+
+      const std::uint32_t weight = rng() % 2 ? static_cast<std::uint32_t>(rng()) : 0xFFFFFFFFu;
+      std::vector<std::uint64_t> acc(4 * n);
+      for (auto& a : acc) a = rng() % (std::uint64_t{1} << 40);
+      std::vector<std::uint64_t> acc_want = acc, acc_got = acc;
+      plain_row_kernels().weighted_add(acc_want.data(), want.data(), weight, 4 * n);
+      set->weighted_add(acc_got.data(), want.data(), weight, 4 * n);
+      ASSERT_EQ(acc_got, acc_want) << set->name << " weighted_add round " << round;
+
+      const std::uint32_t kDivisors[] = {1, 3, 255, 768, 65537, 2147483647u};
+      const std::uint32_t divisor =
+          rng() % 2 ? kDivisors[rng() % 6] : 1 + static_cast<std::uint32_t>(rng() % 2147483647u);
+      std::vector<std::uint64_t> sums(4 * n);
+      for (auto& v : sums) {
+        const std::uint64_t q = rng() % 70000;
+        v = rng() % 3 == 0 ? q * divisor : rng() % 3 == 0 ? q * divisor - (q > 0) : q * divisor + rng() % divisor;
+      }
+      std::vector<std::uint8_t> plain(4 * n + 8, 0xAB), vector(4 * n + 8, 0xAB);
+      plain_row_kernels().average_store(plain.data(), sums.data(), n, divisor);
+      set->average_store(vector.data(), sums.data(), n, divisor);
+      ASSERT_EQ(vector, plain) << set->name << " average_store round " << round << " divisor " << divisor;
+    }
+  }
+}
+
 // A frame of an odd-looking size, 32-bit, with or without alpha.
 std::unique_ptr<Frame> random_frame(std::mt19937& rng, bool alpha) {
   auto f = make_frame(static_cast<std::int32_t>(1 + rng() % 45), static_cast<std::int32_t>(1 + rng() % 23), 32,
@@ -519,6 +631,12 @@ const OperationCase kOperations[] = {
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {
        zcopy_alpha(ctx, s, coordinate(g), coordinate(g), coordinate(g), coordinate(g), d, coordinate(g), coordinate(g),
                    coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g) % 256));
+     }},
+    {"pscopydiv", false, true, false,
+     [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame& t, Frame& d) {
+       ReciprocalTable reciprocal;
+       pscopydiv(ctx, reciprocal, s, coordinate(g), coordinate(g), t, coordinate(g), coordinate(g), d, coordinate(g),
+                 coordinate(g), coordinate(g), coordinate(g), static_cast<std::int32_t>(random_ratio(g)));
      }},
     {"zcopy_alpha_into_alpha", true, false, true,
      [](const DrawContext& ctx, std::mt19937& g, Frame& s, Frame&, Frame& d) {

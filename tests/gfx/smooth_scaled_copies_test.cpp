@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/transform_arithmetic.h"
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -175,6 +177,58 @@ TEST(SmoothScaledCopies, HostileArgumentsStayInsideTheFrames) {
     }
     EXPECT_TRUE(testing::slack_unchanged(*dst, before));
     EXPECT_TRUE(testing::slack_unchanged(*dst8, before8));
+  }
+}
+
+// The in-place read of a 32-bit source against the read through the colours, pixel by
+// pixel: an 8-bit picture and a 32-bit one of the same colours (its palette's), random
+// corners, gammas (below 0, 0 and above), offsets and sizes clipped at every edge.
+TEST(Hqcopy, InPlaceReadsGiveThePixelByPixelBytes) {
+  std::mt19937 rng(40);
+  const auto between = [&](int lo, int hi) { return lo + static_cast<std::int32_t>(rng() % (hi - lo + 1)); };
+  const float kGammas[] = {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 2.2f};
+  for (int round = 0; round < 600; ++round) {
+    auto indexed = make_frame(between(1, 30), between(1, 20), 8);
+    auto wide = make_frame(indexed->width, indexed->height, 32);
+    for (std::uint32_t i = 0; i < 256; ++i) indexed->palette[i] = static_cast<std::uint32_t>(rng());
+    for (std::int32_t y = 0; y < wide->height; ++y)
+      for (std::int32_t x = 0; x < wide->width; ++x) {
+        const auto index = static_cast<std::uint32_t>(rng() % 256);
+        set(*indexed, x, y, index);
+        set(*wide, x, y, indexed->palette[index]);
+      }
+    auto fast = make_frame(between(1, 30), between(1, 20), 32);
+    auto slow = make_frame(fast->width, fast->height, 32);
+    // An integral corner is a plain copy, which treats the two depths apart.
+    float sx = static_cast<float>(between(-40, 120)) / 4.0f;
+    const float sy = static_cast<float>(between(-40, 80)) / 4.0f;
+    if (sx == std::floor(sx) && sy == std::floor(sy)) sx += 0.25f;
+    const std::int32_t dx = between(-5, 5), dy = between(-5, 5), w = between(0, 35), h = between(0, 25);
+    const float gamma = kGammas[rng() % 6];
+    Drawing a, b;
+    hqcopy(a.ctx, *wide, sx, sy, *fast, dx, dy, w, h, gamma);
+    hqcopy(b.ctx, *indexed, sx, sy, *slow, dx, dy, w, h, gamma);
+    ASSERT_EQ(testing::pixels(*fast), testing::pixels(*slow))
+        << "round " << round << " corner " << sx << "," << sy << " gamma " << gamma;
+  }
+}
+
+// The divisions of the reducing average: quotients of every size by divisors of every size,
+// exact multiples and their neighbours, against the division instruction.
+TEST(ExactDivider, GivesTheQuotientOfEveryKindOfPair) {
+  std::mt19937_64 rng(11);
+  const std::uint64_t kDivisors[] = {1, 2, 3, 7, 255, 256, 768, 65535, 65536, 2147483647, 4294967295u,
+                                     (std::uint64_t{1} << 62) + 1, (std::uint64_t{1} << 63) - 1};
+  for (const std::uint64_t d : kDivisors) {
+    const ExactDivider divide(d);
+    for (int round = 0; round < 20000; ++round) {
+      const std::uint64_t q = rng() >> (rng() % 64);
+      const std::uint64_t x = round % 3 == 0 ? (rng() >> 1) : q * d + (round % 3 == 1 ? 0 : d - 1);
+      if (x >> 63 || (d != 0 && x / d != q && round % 3 != 0)) continue;  // beyond the range or wrapped
+      ASSERT_EQ(divide(x), x / d) << x << " / " << d;
+    }
+    ASSERT_EQ(divide(0), 0u);
+    ASSERT_EQ(divide((std::uint64_t{1} << 63) - 1), ((std::uint64_t{1} << 63) - 1) / d);
   }
 }
 

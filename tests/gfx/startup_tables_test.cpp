@@ -22,6 +22,17 @@ TEST(SqrtTable, IntegerSquareRootOf64TimesTheIndex) {
   }
 }
 
+// The reducing copies' row loops take single-precision roots where the walk takes this
+// one: both are the integer root of every value the table's range holds.
+TEST(SqrtTable, TableRootIsTheIntegerRootOfEveryValueUpTo65535) {
+  const StartupTables t;
+  for (std::int64_t v = 0; v <= 65535; ++v) {
+    const std::int64_t r = table_isqrt(t, v);
+    ASSERT_LE(r * r, v) << v;
+    ASSERT_GT((r + 1) * (r + 1), v) << v;
+  }
+}
+
 TEST(CrtRandom, TheCLibrarySequenceForSeedThree) {
   CrtRandom random(3);
   EXPECT_EQ(random.next(), 48);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
+
+#include "gfx/row_kernels.h"
 
 #include "tests/gfx/transform_testing.h"
 
@@ -160,6 +163,76 @@ TEST(CopytransAdd, EveryPixelIsTheFormulaForEveryAlphaChannelAndStrength) {
         }
       }
     }
+  }
+}
+
+// The row loops against the pixel by pixel walk, in every instruction set: random pictures
+// (alpha bytes 0, 255 or between, in runs), random triangles within, across and beyond
+// both frames, copytrans and copytrans_add (at strengths inside and outside 0..255), every
+// pixel and mark the same.
+TEST(TriangleCopies, RowLoopsGiveThePixelByPixelBytes) {
+  std::vector<const RowKernels*> sets{&plain_row_kernels(), &sse2_row_kernels()};
+  if (const RowKernels* avx2 = avx2_row_kernels()) sets.push_back(avx2);
+  if (const RowKernels* avx512 = avx512_row_kernels()) sets.push_back(avx512);
+  std::mt19937 rng(31);
+  const auto size = [&](std::int32_t limit) { return static_cast<std::int32_t>(rng() % limit) + 1; };
+  // Mostly within the frame, a quarter beyond its edges, some on whole pixels.
+  const auto coordinate = [&](std::int32_t extent) {
+    const float v = static_cast<float>(rng() % 1000) / 1000.0f * static_cast<float>(extent + 20) - 10.0f;
+    return rng() % 4 == 0 ? std::floor(v) : v;
+  };
+  const auto random_pixels = [&](Frame& f) {
+    std::uint32_t kind = 0;
+    for (std::int32_t y = 0; y < f.height; ++y)
+      for (std::int32_t x = 0; x < f.width; ++x) {
+        if (rng() % 8 == 0) kind = rng() % 3;
+        const auto v = static_cast<std::uint32_t>(rng());
+        set(f, x, y, kind == 0 ? v & 0x00FFFFFF : kind == 1 ? v | 0xFF000000 : v);
+      }
+  };
+  StartupTables tables;
+  BlendDeltaTable blend;
+  for (int round = 0; round < 4000; ++round) {
+    const RowKernels* kernels = sets[static_cast<std::size_t>(round) % sets.size()];
+    auto src = make_frame(size(40), size(30), 32, rng() % 3 == 0 ? 0 : 2);
+    random_pixels(*src);
+    auto fast = make_frame(size(50), size(40), 32, rng() % 2 == 0 ? 0 : 2);
+    random_pixels(*fast);
+    auto slow = make_frame(fast->width, fast->height, 32, fast->has_alpha ? 2 : 0);
+    for (std::int32_t y = 0; y < fast->height; ++y)
+      for (std::int32_t x = 0; x < fast->width; ++x) set(*slow, x, y, at(*fast, x, y));
+    // A quarter of the triangles map whole pixels onto whole pixels, shifted (and mirrored)
+    // across the source's edges, so that points fall exactly on them.
+    float st[6], dt[6];
+    const bool whole = round % 4 == 0;
+    const float shift_x = static_cast<float>(rng() % 41) - 10.0f, shift_y = static_cast<float>(rng() % 41) - 10.0f;
+    const float turn_x = rng() % 2 == 0 ? 1.0f : -1.0f, turn_y = rng() % 2 == 0 ? 1.0f : -1.0f;
+    for (int k = 0; k < 6; k += 2) {
+      dt[k] = coordinate(fast->width);
+      dt[k + 1] = coordinate(fast->height);
+      st[k] = coordinate(src->width);
+      st[k + 1] = coordinate(src->height);
+      if (whole) {
+        dt[k] = std::floor(dt[k]);
+        dt[k + 1] = std::floor(dt[k + 1]);
+        st[k] = turn_x * dt[k] + shift_x;
+        st[k + 1] = turn_y * dt[k + 1] + shift_y;
+      }
+    }
+    const std::int32_t strength = rng() % 8 == 0 ? 300 : static_cast<std::int32_t>(rng() % 256);
+    const bool add = round % 2 == 1;
+    DrawContext a{tables, blend, nullptr, kernels}, b{tables, blend, nullptr, &plain_row_kernels()};
+    if (add) {
+      copytrans_add(a, *src, st[0], st[1], st[2], st[3], st[4], st[5], *fast, dt[0], dt[1], dt[2], dt[3], dt[4],
+                    dt[5], strength);
+      copytrans_add_by_pixel(b, *src, st[0], st[1], st[2], st[3], st[4], st[5], *slow, dt[0], dt[1], dt[2], dt[3],
+                             dt[4], dt[5], strength);
+    } else {
+      copytrans(a, *src, st[0], st[1], st[2], st[3], st[4], st[5], *fast, dt[0], dt[1], dt[2], dt[3], dt[4], dt[5]);
+      copytrans_by_pixel(b, *src, st[0], st[1], st[2], st[3], st[4], st[5], *slow, dt[0], dt[1], dt[2], dt[3],
+                         dt[4], dt[5]);
+    }
+    ASSERT_EQ(pixels(*fast), pixels(*slow)) << "round " << round << " " << kernels->name << (add ? " add" : "");
   }
 }
 
