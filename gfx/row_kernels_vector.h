@@ -500,8 +500,13 @@ inline typename L::U gather(const std::uint8_t* pixels, typename L::I index) {
     return (typename L::U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), (__m256i)index, 4);
 #endif
   } else {
+    // Element by element: a vector's lane has no address in clang.
     typename L::U out;
-    for (int j = 0; j < L::kCount; ++j) __builtin_memcpy(&out[j], pixels + 4 * std::size_t(index[j]), 4);
+    for (int j = 0; j < L::kCount; ++j) {
+      std::uint32_t word;
+      __builtin_memcpy(&word, pixels + 4 * std::size_t(index[j]), 4);
+      out[j] = word;
+    }
     return out;
   }
 }
