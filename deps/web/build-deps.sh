@@ -154,7 +154,7 @@ build_one() {  # source package, then its build options
   echo "web: building $package"
   case "$package" in
     zlib) zlib_package "$dir" ;;
-    opus|lame) configure_package "$dir" "$@" ;;
+    opus|lame|mpg123) configure_package "$dir" "$@" ;;
     glib2.0) meson_package "$dir" "$@" ;;
     fluidsynth) fluidsynth_package "$dir" "$@" ;;
     ffmpeg) ffmpeg_package "$dir" ;;
@@ -177,7 +177,7 @@ build_package() {
             -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF ;;
     opus) build_one opus --disable-doc --disable-extra-programs --disable-stack-protector --disable-rtcd --disable-intrinsics ;;
     libsndfile) build_one libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=ON \
-                  -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ;;
+                  -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ;;
     googletest) build_one googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF ;;
     nlohmann-json3) build_one nlohmann-json3 -DJSON_BuildTests=OFF ;;
     pcre2) build_one pcre2 -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF ;;
@@ -186,6 +186,7 @@ build_package() {
                -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled -Dbsymbolic_functions=false -Doss_fuzz=disabled ;;
     fluidsynth) build_one fluidsynth ;;
     lame) build_one lame --disable-frontend --disable-gtktest --disable-decoder ;;
+    mpg123) build_one mpg123 --with-cpu=generic --disable-components --enable-libmpg123 --disable-network --disable-modules ;;
     ffmpeg) build_one ffmpeg ;;
     *) echo "web: no recipe for $package" >&2; return 1 ;;
   esac || return 1
@@ -212,9 +213,9 @@ for package in "${packages[@]}"; do
 done
 # FFmpeg's and GLib's configure steps are thousands of small compilations one after another
 # (about ten minutes each on a busy machine): their lanes build beside the other packages,
-# once zlib (which GLib needs) is there.
-slow_lanes=("lame ffmpeg" "pcre2 glib2.0 fluidsynth")
-build_lane zlib
+# once zlib (which GLib needs) and LAME (which FFmpeg and libsndfile need) are there.
+slow_lanes=("ffmpeg" "pcre2 glib2.0 fluidsynth")
+build_lane zlib lame
 lane_jobs=()
 for lane in "${slow_lanes[@]}"; do
   # shellcheck disable=SC2086  # a lane is a list of names
