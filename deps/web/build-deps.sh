@@ -64,39 +64,123 @@ imgui_package() {
     'Libs: -L${prefix}/lib -limgui' 'Cflags: -I${prefix}/include/imgui' >"$prefix/lib/pkgconfig/imgui.pc"
 }
 
-build_one() {  # source package, then its cmake options
+# A Meson package (GLib), with a cross file for Emscripten made here; only the libraries
+# named are built (the package's programs cannot be linked for the web) and installed with
+# their headers and pkg-config files.
+meson_package() {  # source folder, then the libraries to build, then "--", then its meson options
+  local dir="$1"; shift
+  local targets=()
+  while [ "$1" != -- ]; do targets+=("$1"); shift; done
+  shift
+  local cross="$web/emscripten.cross"
+  cat >"$cross" <<CROSS
+[binaries]
+c = 'emcc'
+cpp = 'em++'
+ar = 'emar'
+ranlib = 'emranlib'
+pkgconfig = 'pkg-config'
+exe_wrapper = '$node_runner'
+
+[host_machine]
+system = 'emscripten'
+cpu_family = 'wasm32'
+cpu = 'wasm32'
+endian = 'little'
+
+[built-in options]
+c_args = ['-pthread', '-fexceptions', '-O2']
+cpp_args = ['-pthread', '-fexceptions', '-O2']
+c_link_args = ['-pthread']
+cpp_link_args = ['-pthread']
+CROSS
+  (cd "$dir" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig" \
+     meson setup web-build --cross-file "$cross" --prefix="$prefix" --libdir=lib --buildtype=release \
+       --default-library=static --wrap-mode=nodownload "$@" >web-configure.log 2>&1) ||
+    { tail -30 "$dir/web-configure.log" >&2; return 1; }
+  ninja -C "$dir/web-build" "${targets[@]}" >"$dir/web-build.log" 2>&1 || { tail -30 "$dir/web-build.log" >&2; return 1; }
+  meson install -C "$dir/web-build" --no-rebuild --tags devel >/dev/null
+}
+
+# FluidSynth's library only (its program needs an audio driver the web has not got).
+fluidsynth_package() {  # source folder, then its cmake options
+  local dir="$1"; shift
+  local off=()
+  for driver in sdl2 pulseaudio alsa jack oss pipewire portaudio opensles oboe dbus systemd lash ladspa midishare \
+                readline network ipv6 libsndfile libinstpatch openmp coreaudio coremidi dsound wasapi waveout winmidi framework; do
+    off+=("-Denable-$driver=OFF")
+  done
+  emcmake cmake -S "$dir" -B "$dir/web-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_SHARED_LIBS=OFF -Denable-threads=ON "${off[@]}" "$@" \
+    >"$dir/web-configure.log" 2>&1 || { tail -30 "$dir/web-configure.log" >&2; return 1; }
+  cmake --build "$dir/web-build" --parallel "$jobs" >"$dir/web-build.log" 2>&1 || { tail -30 "$dir/web-build.log" >&2; return 1; }
+  cmake --install "$dir/web-build" >/dev/null
+}
+
+# FFmpeg with what the runtime plays (the movie codecs and containers of the games' time)
+# and what the tests write (MP3 through LAME), in plain C (no assembly, no run-time
+# processor choice).
+ffmpeg_package() {
+  local dir="$1"
+  local decoders=msvideo1,cinepak,indeo3,indeo4,indeo5,mpeg1video,mpeg2video,mjpeg,wmv1,wmv2,msmpeg4v1,msmpeg4v2,msmpeg4v3
+  decoders+=,mpeg4,msrle,rawvideo,ffv1,pcm_s16le,pcm_s16be,pcm_u8,adpcm_ms,adpcm_ima_wav,adpcm_ima_apc,mp1,mp1float,mp2,mp2float
+  decoders+=,mp3,mp3float,wmav1,wmav2,vorbis
+  local encoders=ffv1,mjpeg,msvideo1,cinepak,wmv1,wmv2,mpeg1video,pcm_s16le,pcm_u8,adpcm_ms,adpcm_ima_wav,mp2,libmp3lame,wmav1,wmav2
+  (cd "$dir" && emconfigure ./configure --prefix="$prefix" --enable-cross-compile --target-os=none --arch=x86_32 --cpu=generic \
+       --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=emnm \
+       --disable-asm --disable-inline-asm --disable-x86asm --disable-runtime-cpudetect --disable-autodetect \
+       --disable-programs --disable-doc --disable-debug --disable-stripping --disable-network \
+       --enable-pthreads --extra-cflags="$flags" --extra-ldflags=-pthread \
+       --disable-everything --disable-avdevice --disable-avfilter --disable-postproc \
+       --enable-avcodec --enable-avformat --enable-swscale --enable-swresample \
+       --enable-decoder="$decoders" --enable-encoder="$encoders" --enable-libmp3lame \
+       --extra-cflags="-I$prefix/include" --extra-ldflags="-L$prefix/lib" \
+       --enable-demuxer=avi,mpegps,mpegvideo,asf,wav,hls,mpegts,mov,ogg,mp3,matroska,apc --enable-muxer=avi,mpeg1system,asf,wav \
+       --enable-parser=mpegvideo,mpegaudio,mjpeg,mpeg4video --enable-protocol=file,data,crypto \
+       --enable-bsf=mpeg4_unpack_bframes >web-configure.log 2>&1 &&
+     emmake make -j"$jobs" >web-build.log 2>&1 && emmake make install >/dev/null 2>&1) ||
+    { tail -n 30 "$dir/web-configure.log" "$dir/web-build.log" >&2; return 1; }
+}
+
+fetch_one() {  # source package: fetched and unpacked, with the web build's patch
+  local package="$1"
+  local dir="$src/$package"
+  [ -d "$dir" ] && return 0
+  local version
+  version="$(awk -v p="$package" '$1 == p {print $2}' "$top/deps/web/packages.txt")"
+  # Once with the lists as they are, and once more with fresh ones.
+  (cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
+    (apt-get "${apt_options[@]}" update >/dev/null &&
+     cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
+    { echo "web: cannot fetch the source package $package=$version (see deps/web/sources.list)" >&2; return 1; }
+  local dsc
+  dsc="$(ls "$src/${package}_"*.dsc | head -1)"
+  dpkg-source --no-check -x "$dsc" "$dir" >/dev/null || return 1
+  # The web build's own changes to a package, with the reason at the top of the patch.
+  if [ -f "$top/deps/web/patches/$package.patch" ]; then
+    patch -d "$dir" -p1 --quiet <"$top/deps/web/patches/$package.patch" || return 1
+  fi
+}
+
+build_one() {  # source package, then its build options
   local package="$1"; shift
   local dir="$src/$package"
-  if [ ! -d "$dir" ]; then
-    local version
-    version="$(awk -v p="$package" '$1 == p {print $2}' "$top/deps/web/packages.txt")"
-    # Once with the lists as they are, and once more with fresh ones.
-    (cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
-      (apt-get "${apt_options[@]}" update >/dev/null &&
-       cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >/dev/null 2>&1) ||
-      { echo "web: cannot fetch the source package $package=$version (see deps/web/sources.list)" >&2; return 1; }
-    local dsc
-    dsc="$(ls "$src/${package}_"*.dsc | head -1)"
-    dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
-    # The web build's own changes to a package, with the reason at the top of the patch.
-    if [ -f "$top/deps/web/patches/$package.patch" ]; then
-      patch -d "$dir" -p1 --quiet <"$top/deps/web/patches/$package.patch"
-    fi
-  fi
   echo "web: building $package"
   case "$package" in
     zlib) zlib_package "$dir" ;;
-    opus) configure_package "$dir" "$@" ;;
+    opus|lame|mpg123) configure_package "$dir" "$@" ;;
+    glib2.0) meson_package "$dir" "$@" ;;
+    fluidsynth) fluidsynth_package "$dir" "$@" ;;
+    ffmpeg) ffmpeg_package "$dir" ;;
     imgui) imgui_package "$dir" ;;
     *) cmake_package "$dir" "$@" ;;
   esac
 }
 
-started="$(date +%s)"
-[ -n "$(ls "$apt_dir/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${apt_options[@]}" update >/dev/null
-while read -r package _ _; do
-  case "$package" in ''|'#'*) continue ;; esac
-  [ -f "$prefix/stamps/$package" ] && continue
+# One package with its options, stamped once built.
+build_package() {
+  local package="$1"
   case "$package" in
     zlib) build_one zlib ;;
     libpng1.6) build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF ;;
@@ -109,13 +193,57 @@ while read -r package _ _; do
             -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF ;;
     opus) build_one opus --disable-doc --disable-extra-programs --disable-stack-protector --disable-rtcd --disable-intrinsics ;;
     libsndfile) build_one libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=ON \
-                  -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ;;
+                  -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ;;
     # The page's window, input and sound; SDL's Emscripten drivers (canvas, Web Audio).
     libsdl2) build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON ;;
     imgui) build_one imgui ;;
     googletest) build_one googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF ;;
-    *) echo "web: no recipe for $package" >&2; exit 1 ;;
-  esac
+    nlohmann-json3) build_one nlohmann-json3 -DJSON_BuildTests=OFF ;;
+    pcre2) build_one pcre2 -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF ;;
+    glib2.0) build_one glib2.0 glib/libglib-2.0.a gthread/libgthread-2.0.a -- -Dtests=false -Dinstalled_tests=false \
+               -Dnls=disabled -Dman=false -Dgtk_doc=false -Dselinux=disabled -Dxattr=false -Dlibmount=disabled -Dlibelf=disabled \
+               -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled -Dbsymbolic_functions=false -Doss_fuzz=disabled ;;
+    fluidsynth) build_one fluidsynth ;;
+    lame) build_one lame --disable-frontend --disable-gtktest --disable-decoder ;;
+    mpg123) build_one mpg123 --with-cpu=generic --disable-components --enable-libmpg123 --disable-network --disable-modules ;;
+    ffmpeg) build_one ffmpeg ;;
+    *) echo "web: no recipe for $package" >&2; return 1 ;;
+  esac || return 1
   touch "$prefix/stamps/$package"
+}
+
+# Packages one after another, each unless it is stamped.
+build_lane() {
+  local package
+  for package in "$@"; do
+    [ -f "$prefix/stamps/$package" ] || build_package "$package" || return 1
+  done
+}
+
+started="$(date +%s)"
+[ -n "$(ls "$apt_dir/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${apt_options[@]}" update >/dev/null
+packages=()
+while read -r package _ _; do
+  case "$package" in ''|'#'*) continue ;; esac
+  packages+=("$package")
 done <"$top/deps/web/packages.txt"
+for package in "${packages[@]}"; do
+  [ -f "$prefix/stamps/$package" ] || fetch_one "$package"
+done
+# FFmpeg's and GLib's configure steps are thousands of small compilations one after another
+# (about ten minutes each on a busy machine): their lanes build beside the other packages,
+# once zlib (which GLib needs) and LAME (which FFmpeg and libsndfile need) are there.
+slow_lanes=("ffmpeg" "pcre2 glib2.0 fluidsynth")
+build_lane zlib lame
+lane_jobs=()
+for lane in "${slow_lanes[@]}"; do
+  # shellcheck disable=SC2086  # a lane is a list of names
+  build_lane $lane &
+  lane_jobs+=("$!")
+done
+for package in "${packages[@]}"; do
+  case " ${slow_lanes[*]} " in *" $package "*) continue ;; esac
+  build_lane "$package"
+done
+for job in "${lane_jobs[@]}"; do wait "$job"; done
 echo "web: libraries in ${prefix#"$top"/} ($(($(date +%s) - started)) s)"

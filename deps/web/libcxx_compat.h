@@ -13,30 +13,33 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 }  // namespace std
 #endif
-// Nor from_chars for floating-point values (only integers): strtof and strtod on a copy of
-// the range, held to from_chars's own grammar (no leading space or '+', no hexadecimal
-// prefix; the C locale is the only one the web has).
+// Reading a float: libc++ 14 reads integers only. musl's strtof rounds correctly; what it
+// takes beyond from_chars' syntax is held back (leading blanks and a plus sign are refused,
+// "0x1" is the 0 before the x), and a value beyond a float's range, or a non-zero one that
+// rounds to zero, is out of range.
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
-#if !defined(__cpp_lib_to_chars)
+#if _LIBCPP_VERSION < 15000
 namespace std {
-template <class Real>
-  requires(is_same_v<Real, float> || is_same_v<Real, double>)
-inline from_chars_result from_chars(const char* first, const char* last, Real& value) {
-  const char* p = first;
-  if (p != last && *p == '-') ++p;
-  const bool hex = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-  if (p == last || *p == ' ' || *p == '+' || *p == '\t' || *p == '\n' || hex) return {first, errc::invalid_argument};
-  const string text(first, last);
+inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+  if (first == last) return {first, errc::invalid_argument};
+  string text(first, last);
+  const size_t sign = text[0] == '-' ? 1 : 0;
+  const unsigned char lead = static_cast<unsigned char>(text.c_str()[sign]);
+  if (!(isdigit(lead) || lead == '.' || tolower(lead) == 'i' || tolower(lead) == 'n'))
+    return {first, errc::invalid_argument};
+  if (lead == '0' && tolower(static_cast<unsigned char>(text.c_str()[sign + 1])) == 'x') text.resize(sign + 1);
   char* end = nullptr;
   errno = 0;
-  const Real parsed = is_same_v<Real, float> ? strtof(text.c_str(), &end) : strtod(text.c_str(), &end);
+  const float read = strtof(text.c_str(), &end);
   if (end == text.c_str()) return {first, errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
-  if (errno == ERANGE) return {stop, errc::result_out_of_range};
-  value = parsed;
+  if (errno == ERANGE && (isinf(read) || read == 0.0f)) return {stop, errc::result_out_of_range};
+  value = read;
   return {stop, errc{}};
 }
 }  // namespace std

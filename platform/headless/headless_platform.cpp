@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#if KOBU_HAVE_MOVIES
 #include "platform/movie/ffmpeg_log.h"
 #include "platform/movie/movie_module.h"
-#endif
 #if KOBU_HAVE_SPEECH
 #include "platform/speech/software_speech.h"
 #endif
@@ -38,9 +36,7 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
       files_(options.app_data_dir),
       system_(files_, options.config_dir, options.disc_folder, clock_),
       mci_(sound_, files_, soundfont_candidates(options.soundfont_path)) {
-#if KOBU_HAVE_MOVIES
   route_ffmpeg_log();
-#endif
   sound_.set_recording(!options.audio_out_path.empty());
   clock_.set_follower(&sound_);
   // What finished playing while time moved is told before the next message is read.
@@ -64,11 +60,7 @@ std::unique_ptr<Speech> HeadlessPlatform::create_speech(std::string& error) {
 }
 
 std::unique_ptr<MoviePlayer> HeadlessPlatform::create_movie_player() {
-#if KOBU_HAVE_MOVIES
   return movie_module_.create_player(clock_, files_, sound_, video_areas_, true, trace_);
-#else
-  return nullptr;
-#endif
 }
 
 std::vector<std::uint32_t> HeadlessPlatform::window_picture(Size& size) {

@@ -1,38 +1,59 @@
 #include "platform/net/base64.h"
 
-#include <libwebsockets.h>
-
-#include <climits>
+#include <algorithm>
 
 namespace kobu::platform {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int sextet(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
 
 std::string base64_encode(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return {};
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX / 4 * 3 - 4)) return {};
-  // Four characters for each three bytes, and the terminating zero and the room the coder asks for.
-  std::string text((bytes.size() + 2) / 3 * 4 + 8, '\0');
-  const int n = lws_b64_encode_string(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                      text.data(), static_cast<int>(text.size()));
-  if (n < 0) return {};
-  text.resize(static_cast<std::size_t>(n));
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (n > 1) group |= std::uint32_t{bytes[i + 1]} << 8;
+    if (n > 2) group |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k)
+      text.push_back(k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=');
+  }
   return text;
 }
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
-  if (text.empty()) return std::vector<std::uint8_t>();
-  if (text.size() % 4 != 0 || text.size() > static_cast<std::size_t>(INT_MAX / 2)) return std::nullopt;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    const bool pad = c == '=' && i + 2 >= text.size() && (i + 1 == text.size() || text[i + 1] == '=');
-    if (!letter && !pad) return std::nullopt;
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    // Padding only at the very end: "xx==" or "xxx=".
+    const std::size_t pads = last ? (text[i + 3] == '=') + (text[i + 3] == '=' && text[i + 2] == '=') : 0;
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k >= 4 - pads) {
+        group <<= 6;
+        continue;
+      }
+      const int v = sextet(text[i + k]);
+      if (v < 0) return std::nullopt;
+      group = (group << 6) | static_cast<std::uint32_t>(v);
+    }
+    bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+    if (pads < 2) bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+    if (pads < 1) bytes.push_back(static_cast<std::uint8_t>(group));
   }
-  const std::string in(text);
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 8);
-  const int n = lws_b64_decode_string_len(in.data(), static_cast<int>(in.size()), reinterpret_cast<char*>(bytes.data()),
-                                          static_cast<int>(bytes.size()));
-  if (n < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(n));
   return bytes;
 }
 

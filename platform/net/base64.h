@@ -1,6 +1,6 @@
 #pragma once
 // Base 64 (RFC 4648, with padding), as protocols that carry bytes in JSON text write them;
-// the WebSocket library's coder.
+// written here, since the web build has no WebSocket library to lend its coder.
 #include <cstdint>
 #include <optional>
 #include <string>

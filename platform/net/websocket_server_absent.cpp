@@ -1,11 +1,12 @@
-// The WebSocket server of a build without libwebsockets (the web page's): a page cannot
-// listen on a port, so the text hook's server never starts and says why.
+// The text hook's server in a build without libwebsockets (the web build): a program in a
+// browser or under node cannot listen for connections, so the server never starts and the
+// caller reports why, as it does when the port is taken.
 #include "platform/net/websocket_server.h"
 
 namespace kobu::platform {
 
 std::unique_ptr<WebSocketServer> WebSocketServer::listen(int, std::string& error) {
-  error = "a web page cannot listen for WebSocket clients";
+  error = "cannot listen for connections in the web build";
   return nullptr;
 }
 

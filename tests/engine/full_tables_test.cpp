@@ -47,7 +47,12 @@ struct MemoryUse {
     std::ifstream statm("/proc/self/statm");
     std::int64_t size = 0, pages = 0;
     if (statm >> size >> pages) m.resident = pages * 4096;
+#ifdef __EMSCRIPTEN__
+    // The web's malloc (dlmalloc) has the older form only.
+    const struct mallinfo info = mallinfo();
+#else
     const struct mallinfo2 info = mallinfo2();
+#endif
     m.allocated = static_cast<std::int64_t>(info.uordblks + info.hblkhd);
     return m;
   }

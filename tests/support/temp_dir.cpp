@@ -24,7 +24,7 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::write(const std::string& relative, const std::string& bytes) const {
-  fs::path p = fs::path(path_) / fs::u8path(relative);
+  fs::path p = fs::path(path_) / fs::path(relative);
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -32,7 +32,7 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
 }
 
 std::string read_file(const std::string& disk_path) {
-  std::ifstream in(fs::u8path(disk_path), std::ios::binary);
+  std::ifstream in(fs::path(disk_path), std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

@@ -29,6 +29,8 @@ TEST(AsmErrors, EachMistakeIsReportedWithItsLine) {
       {"push label 0x100000000", "test.s:1: the number 4294967296 does not fit in 32 bits\n"},
       {"push 99999999999999999999", "test.s:1: the number 99999999999999999999 is too large\n"},
       {"push 1e39", "test.s:1: the real 1e39 is beyond the range of a 32-bit float\n"},
+      {"push 3.4028236e38", "test.s:1: the real 3.4028236e38 is beyond the range of a 32-bit float\n"},
+      {"push 1e-50", "test.s:1: the real 1e-50 is beyond the range of a 32-bit float\n"},
       {"push nan(0x3F800000)", "test.s:1: nan(0x3F800000) is not a NaN; write the number itself\n"},
       {"push.8 1.5", "test.s:1: 'push' takes no width\n"},
       {"push.8 void", "test.s:1: 'push' takes no width\n"},

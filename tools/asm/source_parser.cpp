@@ -349,8 +349,9 @@ void SourceParser::include(LineScanner& s, const fs::path& dir) {
   s.expect_end();
   if (name.empty()) throw SyntaxError("empty include file name");
 
-  std::vector<fs::path> candidates{(dir / fs::u8path(name)).lexically_normal()};
-  for (const fs::path& d : include_dirs_) candidates.push_back((d / fs::u8path(name)).lexically_normal());
+  // The name's bytes are the path's: a POSIX path is its bytes (UTF-8 as written).
+  std::vector<fs::path> candidates{(dir / fs::path(name)).lexically_normal()};
+  for (const fs::path& d : include_dirs_) candidates.push_back((d / fs::path(name)).lexically_normal());
   std::error_code ec;
   const auto found = std::find_if(candidates.begin(), candidates.end(),
                                   [&](const fs::path& p) { return fs::is_regular_file(p, ec); });

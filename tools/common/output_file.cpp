@@ -13,6 +13,9 @@ std::string make_parent_folders(const std::filesystem::path& path) {
   if (folder.empty()) return {};
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  // A file standing where a folder must be is "not a directory" to libstdc++ but "exists"
+  // to libc++ (the web build's): the first says what is wrong, on either.
+  if (error == std::errc::file_exists) error = std::make_error_code(std::errc::not_a_directory);
   if (error) return "cannot make " + folder.string() + ": " + error.message();
   return {};
 }

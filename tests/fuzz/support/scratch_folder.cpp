@@ -28,14 +28,14 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::string ScratchFolder::write(const std::string& relative, const std::string& bytes) const {
-  const fs::path p = fs::path(path_) / fs::u8path(relative);
+  const fs::path p = fs::path(path_) / fs::path(relative);
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
   return p.string();
 }
 
 void ScratchFolder::make_folder(const std::string& relative) const {
-  fs::create_directories(fs::path(path_) / fs::u8path(relative));
+  fs::create_directories(fs::path(path_) / fs::path(relative));
 }
 
 }  // namespace kobu::fuzz
