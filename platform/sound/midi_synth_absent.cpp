@@ -5,16 +5,6 @@
 
 namespace kobu::platform {
 
-struct MidiSynth::Library {};
-
-std::unique_ptr<MidiSynth> MidiSynth::create(const std::string&) { return nullptr; }
-
-// No synthesizer is ever made; these complete the class.
-MidiSynth::MidiSynth(std::unique_ptr<Library> library) : library_(std::move(library)) {}
-MidiSynth::~MidiSynth() = default;
-bool MidiSynth::start(const std::vector<std::uint8_t>&, std::uint64_t, std::uint64_t) { return false; }
-int MidiSynth::on_tick(void*, int) { return 0; }
-void MidiSynth::halt() {}
-void MidiSynth::mix_into(std::int32_t*, std::size_t) {}
+std::unique_ptr<MidiSynth> MidiSynth::create(const std::string&, std::string&) { return nullptr; }
 
 }  // namespace kobu::platform
