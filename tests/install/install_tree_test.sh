@@ -25,9 +25,9 @@ done
 [ "$(ls "$prefix/bin" | wc -l)" -eq 6 ] || fail "bin/ holds more than the program and its tools: $(ls "$prefix/bin")"
 
 # The program's modules lie beside the libraries: the movie player, loaded when a game first
-# plays a movie, the MIDI synthesizer, when it first plays MIDI music, and the desktop
-# platform, when the program runs on the desktop.
-for module in kobu-movie kobu-midi kobu-desktop; do
+# plays a movie, the MIDI synthesizer, when it first plays MIDI music, eSpeak NG's voice,
+# when it first reads text aloud, and the desktop platform, when it runs on the desktop.
+for module in kobu-movie kobu-midi kobu-speech kobu-desktop; do
   [ -n "$(find "$prefix" -path "*/kobu/$module.so" -type f)" ] || fail "the module $module.so is not installed"
 done
 
