@@ -13,7 +13,9 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/window/png_writer.h"
 #include "services/dap/debug_session.h"
-#ifdef KOBU_WITH_SDL
+#if defined(KOBU_SDL_MODULE)
+#include "platform/sdl/desktop_module.h"
+#elif defined(KOBU_WITH_SDL)
 #include "platform/sdl/sdl_platform.h"
 #endif
 
@@ -92,8 +94,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Platform> platform;
 #ifdef KOBU_WITH_SDL
     if (!command_line.headless) {
+#ifdef KOBU_SDL_MODULE
+      std::string why_not;
+      platform = platform::load_sdl_platform(command_line.platform, why_not);
+      if (!why_not.empty()) std::fprintf(stderr, "kobu: %s, running headless\n", why_not.c_str());
+      else if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
+#else
       platform = platform::make_sdl_platform(command_line.platform);
       if (!platform) std::fputs("kobu: no display, running headless\n", stderr);
+#endif
     }
 #endif
     if (!platform) {

@@ -235,7 +235,7 @@ class GlGpuDevice final : public GpuDevice, public GlWindowDevice {
         !ready())
       return;
     const GlFunctions& gl = context_->gl();
-    program_.use(gl, stages_, texture_factor_, std::clamp(coordinate_pairs, 1, 2), viewport_);
+    if (!program_.use(gl, stages_, texture_factor_, std::clamp(coordinate_pairs, 1, 2), viewport_)) return;
     gl.glBindVertexArray(objects_.vertex_array);
     gl.glBindBuffer(GL_ARRAY_BUFFER, objects_.vertex_buffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);

@@ -35,7 +35,6 @@ constexpr const char* kFragmentShaderHead = R"(#version 330 core
 in vec4 v_diffuse;
 in vec2 v_coordinate0;
 in vec2 v_coordinate1;
-uniform int u_stage_count;
 uniform ivec3 u_colour[8];
 uniform ivec3 u_alpha[8];
 uniform int u_pair[8];
@@ -77,14 +76,13 @@ void main() {
   vec4 current = diffuse;
 )";
 
-// Samplers may be picked only by constant indices, so each stage is written out; the
-// stage count is uniform, so the texture reads stay in uniform control flow.
-std::string fragment_shader() {
+// Samplers may be picked only by constant indices, so each stage is written out, as many
+// as are enabled.
+std::string fragment_shader(int stage_count) {
   std::string source = kFragmentShaderHead;
-  for (int s = 0; s < kMaxTextureStages; ++s) {
+  for (int s = 0; s < stage_count; ++s) {
     const std::string n = std::to_string(s);
-    source += "  if (u_stage_count > " + n + ") current = stage(" + n + ", texture(u_texture" + n +
-              ", coordinate(" + n + ")), diffuse, current);\n";
+    source += "  current = stage(" + n + ", texture(u_texture" + n + ", coordinate(" + n + ")), diffuse, current);\n";
   }
   source += "  o_colour = current;\n}\n";
   return source;
@@ -114,50 +112,61 @@ GLint argument_code(const GpuStageArg& arg) {
 }  // namespace
 
 bool GlStageProgram::build(const GlFunctions& gl) {
-  const GLuint vertex = compile(gl, GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragment = compile(gl, GL_FRAGMENT_SHADER, fragment_shader());
-  if (vertex == 0 || fragment == 0) {
-    if (vertex != 0) gl.glDeleteShader(vertex);
-    if (fragment != 0) gl.glDeleteShader(fragment);
-    return false;
-  }
-  program_ = gl.glCreateProgram();
-  gl.glAttachShader(program_, vertex);
-  gl.glAttachShader(program_, fragment);
-  gl.glLinkProgram(program_);
-  gl.glDeleteShader(vertex);
+  vertex_ = compile(gl, GL_VERTEX_SHADER, kVertexShader);
+  return vertex_ != 0;
+}
+
+bool GlStageProgram::link(const GlFunctions& gl, int stage_count, Linked& linked) {
+  const GLuint fragment = compile(gl, GL_FRAGMENT_SHADER, fragment_shader(stage_count));
+  if (fragment == 0) return false;
+  const GLuint program = gl.glCreateProgram();
+  gl.glAttachShader(program, vertex_);
+  gl.glAttachShader(program, fragment);
+  gl.glLinkProgram(program);
   gl.glDeleteShader(fragment);
   GLint ok = GL_FALSE;
-  gl.glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
     std::vector<char> log(4096);
-    gl.glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    gl.glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
     std::fprintf(stderr, "GPU device shaders do not link: %s\n", log.data());
-    destroy(gl);
+    gl.glDeleteProgram(program);
     return false;
   }
-  viewport_ = gl.glGetUniformLocation(program_, "u_viewport");
-  stage_count_ = gl.glGetUniformLocation(program_, "u_stage_count");
-  colour_ = gl.glGetUniformLocation(program_, "u_colour");
-  alpha_ = gl.glGetUniformLocation(program_, "u_alpha");
-  pair_ = gl.glGetUniformLocation(program_, "u_pair");
-  factor_ = gl.glGetUniformLocation(program_, "u_factor");
-  gl.glUseProgram(program_);
-  for (int s = 0; s < kMaxTextureStages; ++s)
-    gl.glUniform1i(gl.glGetUniformLocation(program_, ("u_texture" + std::to_string(s)).c_str()), s);
+  linked.program = program;
+  linked.viewport = gl.glGetUniformLocation(program, "u_viewport");
+  linked.colour = gl.glGetUniformLocation(program, "u_colour");
+  linked.alpha = gl.glGetUniformLocation(program, "u_alpha");
+  linked.pair = gl.glGetUniformLocation(program, "u_pair");
+  linked.factor = gl.glGetUniformLocation(program, "u_factor");
+  gl.glUseProgram(program);
+  for (int s = 0; s < stage_count; ++s)
+    gl.glUniform1i(gl.glGetUniformLocation(program, ("u_texture" + std::to_string(s)).c_str()), s);
   return true;
 }
 
 void GlStageProgram::destroy(const GlFunctions& gl) {
-  if (program_ != 0) gl.glDeleteProgram(program_);
-  program_ = 0;
+  for (Linked& linked : by_stage_count_) {
+    if (linked.program != 0) gl.glDeleteProgram(linked.program);
+    linked = Linked{};
+  }
+  if (vertex_ != 0) gl.glDeleteShader(vertex_);
+  vertex_ = 0;
 }
 
-void GlStageProgram::use(const GlFunctions& gl, const std::array<GpuStage, kMaxTextureStages>& stages,
-                         std::uint32_t texture_factor, std::int32_t coordinate_pairs, const GpuRect& viewport) const {
-  gl.glUseProgram(program_);
+bool GlStageProgram::use(const GlFunctions& gl, const std::array<GpuStage, kMaxTextureStages>& stages,
+                         std::uint32_t texture_factor, std::int32_t coordinate_pairs, const GpuRect& viewport) {
   GLint count = 0;
   while (count < kMaxTextureStages && stages[static_cast<std::size_t>(count)].colour.op != GpuStageOp::Disable) ++count;
+  Linked& linked = by_stage_count_[static_cast<std::size_t>(count)];
+  if (linked.program == 0) {
+    // A program that does not compile is not tried again for every strip.
+    if (linked.failed || vertex_ == 0 || !link(gl, count, linked)) {
+      linked.failed = true;
+      return false;
+    }
+  }
+  gl.glUseProgram(linked.program);
   std::array<GLint, 3 * kMaxTextureStages> colour{}, alpha{};
   std::array<GLint, kMaxTextureStages> pair{};
   for (std::size_t s = 0; s < stages.size(); ++s) {
@@ -170,14 +179,14 @@ void GlStageProgram::use(const GlFunctions& gl, const std::array<GpuStage, kMaxT
     alpha[3 * s + 2] = argument_code(st.alpha.arg2);
     pair[s] = static_cast<GLint>(s) < coordinate_pairs ? static_cast<GLint>(s) : 0;
   }
-  gl.glUniform1i(stage_count_, count);
-  gl.glUniform3iv(colour_, kMaxTextureStages, colour.data());
-  gl.glUniform3iv(alpha_, kMaxTextureStages, alpha.data());
-  gl.glUniform1iv(pair_, kMaxTextureStages, pair.data());
+  gl.glUniform3iv(linked.colour, kMaxTextureStages, colour.data());
+  gl.glUniform3iv(linked.alpha, kMaxTextureStages, alpha.data());
+  gl.glUniform1iv(linked.pair, kMaxTextureStages, pair.data());
   auto channel = [&](int shift) { return static_cast<float>((texture_factor >> shift) & 0xFF) / 255.0f; };
-  gl.glUniform4f(factor_, channel(16), channel(8), channel(0), channel(24));
-  gl.glUniform4f(viewport_, static_cast<float>(viewport.left), static_cast<float>(viewport.top),
+  gl.glUniform4f(linked.factor, channel(16), channel(8), channel(0), channel(24));
+  gl.glUniform4f(linked.viewport, static_cast<float>(viewport.left), static_cast<float>(viewport.top),
                  static_cast<float>(viewport.right - viewport.left), static_cast<float>(viewport.bottom - viewport.top));
+  return true;
 }
 
 }  // namespace kobu::platform::sdl

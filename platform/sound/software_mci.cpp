@@ -94,7 +94,11 @@ bool SoftwareMci::open_sequencer(const std::string& engine_path, MciDeviceId& id
     for (const std::string& font : soundfonts_) {
       std::error_code ec;
       if (!std::filesystem::is_regular_file(font, ec)) continue;
-      synth_ = MidiSynth::create(font);
+      std::string why_not;
+      synth_ = MidiSynth::create(font, why_not);
+      // A program installed without its synthesizer module says so once.
+      if (!why_not.empty() && !told_synth_missing_) std::fprintf(stderr, "kobu: %s\n", why_not.c_str());
+      if (!why_not.empty()) told_synth_missing_ = true;
       break;
     }
     if (!synth_) return false;

@@ -72,6 +72,7 @@ class SoftwareMci final : public Mci {
   // one sequencer plays at a time, as the system's own is not shareable.
   std::unique_ptr<MidiSynth> synth_;
   bool synth_in_mixer_ = false;
+  bool told_synth_missing_ = false;
   // The players of closed disc devices that are still fading out: in the mixer, each
   // holding the output, until their fade is over.
   std::vector<std::unique_ptr<DiscPlayer>> fading_discs_;

@@ -428,3 +428,25 @@ TEST(KobuHeadless, QuitAfterFirstFrameEndsAtTheFirstPictureAndSaysWhen) {
 }
 
 }  // namespace
+
+// A headless run loads none of the desktop's libraries (they come with kobu-desktop.so),
+// FluidSynth (with kobu-midi.so, when a game first plays MIDI music) nor eSpeak NG (with
+// kobu-speech.so, when it first reads text aloud): a CI job's start is not spent mapping
+// them.
+TEST(KobuHeadless, AHeadlessRunLoadsNeitherTheDesktopNorTheSynthesizers) {
+  TempDir dir;
+  std::filesystem::copy(KOBU_DEMO_GAME, dir / "Demo", std::filesystem::copy_options::recursive);
+  // The dynamic loader names each library it opens on standard error.
+  const Result r = run_command("LD_DEBUG=files " + std::string(KOBU_BINARY) + " --headless --config-dir " +
+                               dir / "config" + " --appdata " + dir / "appdata" + " --quit-after-first-frame " +
+                               dir / "Demo" + " 2>&1 >/dev/null");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  ASSERT_NE(r.output.find("file=libc.so.6"), std::string::npos) << r.output;
+  std::vector<std::string> loaded;
+  for (const char* library : {"libSDL2", "libGL", "libimgui", "libfontconfig", "libfluidsynth", "libespeak-ng",
+                              "libpulse", "kobu-desktop.so", "kobu-midi.so", "kobu-speech.so"})
+    if (r.output.find(std::string("file=") + library) != std::string::npos ||
+        r.output.find(std::string("/") + library) != std::string::npos)
+      loaded.push_back(library);
+  EXPECT_EQ(loaded, std::vector<std::string>{});
+}

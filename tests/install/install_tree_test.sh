@@ -24,8 +24,12 @@ for program in kobu kobu-asm kobu-dis kobu-img kobu-arc kobu-save; do
 done
 [ "$(ls "$prefix/bin" | wc -l)" -eq 6 ] || fail "bin/ holds more than the program and its tools: $(ls "$prefix/bin")"
 
-# The movie player, loaded when a game first plays a movie, lies beside the libraries.
-[ -n "$(find "$prefix" -path '*/kobu/kobu-movie.so' -type f)" ] || fail "the movie module kobu-movie.so is not installed"
+# The program's modules lie beside the libraries: the movie player, loaded when a game first
+# plays a movie, the MIDI synthesizer, when it first plays MIDI music, eSpeak NG's voice,
+# when it first reads text aloud, and the desktop platform, when it runs on the desktop.
+for module in kobu-movie kobu-midi kobu-speech kobu-desktop; do
+  [ -n "$(find "$prefix" -path "*/kobu/$module.so" -type f)" ] || fail "the module $module.so is not installed"
+done
 
 # One manual page for each installed program, rendered by groff and by man without a warning.
 for program in "$prefix"/bin/*; do

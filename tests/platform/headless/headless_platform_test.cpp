@@ -398,4 +398,25 @@ TEST(HeadlessPlatform, TheMovieLibrariesLoadWithTheFirstPlayer) {
 }
 
 }  // namespace
+// FluidSynth loads with the first sequencer, not with the program: a game without MIDI
+// music never waits for it.
+TEST(HeadlessPlatform, TheSynthesizerLoadsWithTheFirstSequencer) {
+  const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!std::ifstream(font)) GTEST_SKIP() << "./dev setup installs the soundfont";
+  kobu::testing::TempDir dir;
+  // One track: a note held for a quarter note, then the track's end.
+  const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+  dir.write("tune.mid", std::string(reinterpret_cast<const char*>(midi), sizeof midi));
+  PlatformOptions options;
+  options.soundfont_path = font;
+  HeadlessPlatform platform(options);
+  EXPECT_EQ(mapped_files().find("libfluidsynth"), std::string::npos);
+  MciDeviceId id = kNoMciDevice;
+  ASSERT_TRUE(platform.mci()->open_sequencer(platform.files().engine_path(dir / "tune.mid").value(), id));
+  EXPECT_NE(mapped_files().find("kobu-midi.so"), std::string::npos);
+  EXPECT_NE(mapped_files().find("libfluidsynth"), std::string::npos);
+  EXPECT_TRUE(platform.mci()->close(id));
+}
+
 }  // namespace kobu::platform

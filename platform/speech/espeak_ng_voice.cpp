@@ -1,10 +1,11 @@
-#include "platform/speech/espeak_voice.h"
+#include "platform/speech/espeak_ng_voice.h"
 
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/sound/rate_converter.h"
 #include "platform/sound/sound_mixer.h"
@@ -36,7 +37,7 @@ int take_samples(short* samples, int count, espeak_EVENT* events) {
 
 }  // namespace
 
-std::unique_ptr<EspeakVoice> EspeakVoice::open(std::string& error) {
+std::unique_ptr<EspeakNgVoice> EspeakNgVoice::open(std::string& error) {
   Synthesizer& s = synthesizer();
   std::lock_guard lock(s.mutex);
   if (!s.started) {
@@ -48,12 +49,10 @@ std::unique_ptr<EspeakVoice> EspeakVoice::open(std::string& error) {
     espeak_SetSynthCallback(take_samples);
     s.started = true;
   }
-  return std::unique_ptr<EspeakVoice>(new EspeakVoice);
+  return std::unique_ptr<EspeakNgVoice>(new EspeakNgVoice);
 }
 
-EspeakVoice::~EspeakVoice() = default;
-
-std::vector<std::int16_t> EspeakVoice::synthesize(std::string_view utf8, std::string_view language) {
+std::vector<std::int16_t> EspeakNgVoice::synthesize(std::string_view utf8, std::string_view language) {
   std::vector<short> mono;
   int rate = 0;
   {
@@ -82,3 +81,11 @@ std::vector<std::int16_t> EspeakVoice::synthesize(std::string_view utf8, std::st
 }
 
 }  // namespace kobu::platform
+
+// The module's entry point: the only symbol the program looks up.
+extern "C" __attribute__((visibility("default"))) kobu::platform::EspeakVoice* kobu_espeak_voice_open_v1(
+    std::string& error) {
+  return kobu::platform::EspeakNgVoice::open(error).release();
+}
+
+static_assert(std::is_same_v<decltype(&kobu_espeak_voice_open_v1), kobu::platform::EspeakVoice::Open>);

@@ -1,13 +1,14 @@
-#include "platform/sound/midi_synth.h"
+#include "platform/sound/fluid_midi_synth.h"
 
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 
 namespace kobu::platform {
 
-struct MidiSynth::Library {
+struct FluidMidiSynth::Library {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   ~Library() {
@@ -22,7 +23,7 @@ fluid_player_t* as_player(void* p) { return static_cast<fluid_player_t*>(p); }
 
 }  // namespace
 
-std::unique_ptr<MidiSynth> MidiSynth::create(const std::string& soundfont_disk_path) {
+std::unique_ptr<FluidMidiSynth> FluidMidiSynth::create(const std::string& soundfont_disk_path) {
   auto library = std::make_unique<Library>();
   library->settings = new_fluid_settings();
   if (!library->settings) return nullptr;
@@ -34,14 +35,14 @@ std::unique_ptr<MidiSynth> MidiSynth::create(const std::string& soundfont_disk_p
   library->synth = new_fluid_synth(library->settings);
   if (!library->synth) return nullptr;
   if (fluid_synth_sfload(library->synth, soundfont_disk_path.c_str(), 1) == FLUID_FAILED) return nullptr;
-  return std::unique_ptr<MidiSynth>(new MidiSynth(std::move(library)));
+  return std::unique_ptr<FluidMidiSynth>(new FluidMidiSynth(std::move(library)));
 }
 
-MidiSynth::MidiSynth(std::unique_ptr<Library> library) : library_(std::move(library)) {}
+FluidMidiSynth::FluidMidiSynth(std::unique_ptr<Library> library) : library_(std::move(library)) {}
 
-MidiSynth::~MidiSynth() { halt(); }
+FluidMidiSynth::~FluidMidiSynth() { halt(); }
 
-bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames) {
+bool FluidMidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick, std::uint64_t frames) {
   halt();
   fluid_player_t* player = new_fluid_player(library_->synth);
   if (!player) return false;
@@ -54,21 +55,21 @@ bool MidiSynth::start(const std::vector<std::uint8_t>& file, std::uint64_t tick,
   // The library's seek leaves out every note that began before the position: a file that
   // loops from just after its start would lose its first notes at every repeat.
   chased_ = tick > 0 ? midi_notes_sounding_at(file, tick) : std::vector<MidiNote>{};
-  fluid_player_set_tick_callback(player, &MidiSynth::on_tick, this);
+  fluid_player_set_tick_callback(player, &FluidMidiSynth::on_tick, this);
   player_ = player;
   frames_left_ = frames;
   restart_count();
   return true;
 }
 
-int MidiSynth::on_tick(void* self, int) {
-  auto& synth = *static_cast<MidiSynth*>(self);
+int FluidMidiSynth::on_tick(void* self, int) {
+  auto& synth = *static_cast<FluidMidiSynth*>(self);
   for (const MidiNote& n : synth.chased_) fluid_synth_noteon(synth.library_->synth, n.channel, n.key, n.velocity);
   synth.chased_.clear();
   return FLUID_OK;
 }
 
-void MidiSynth::halt() {
+void FluidMidiSynth::halt() {
   if (!player_) return;
   fluid_player_stop(as_player(player_));
   delete_fluid_player(as_player(player_));
@@ -77,7 +78,7 @@ void MidiSynth::halt() {
   fluid_synth_system_reset(library_->synth);
 }
 
-void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
+void FluidMidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
   if (!player_) return;
   frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_left_));
   frames_left_ -= frames;
@@ -96,3 +97,11 @@ void MidiSynth::mix_into(std::int32_t* sum, std::size_t frames) {
 }
 
 }  // namespace kobu::platform
+
+// The module's entry point: the only symbol the program looks up.
+extern "C" __attribute__((visibility("default"))) kobu::platform::MidiSynth* kobu_midi_synth_create_v1(
+    const std::string& soundfont_disk_path) {
+  return kobu::platform::FluidMidiSynth::create(soundfont_disk_path).release();
+}
+
+static_assert(std::is_same_v<decltype(&kobu_midi_synth_create_v1), kobu::platform::MidiSynth::Create>);
