@@ -49,9 +49,12 @@ class KobuOnX11 : public ::testing::Test {
     }
   }
 
-  // Starts kobu on the game folder with `options`, its output going to a file.
-  void start_kobu(const std::string& game, const std::string& options = "--backend gdi --scale 1") {
-    const std::string command = std::string(KOBU_BINARY) + " " + options + " --config-dir " + dir_ / "config" +
+  // Starts kobu on the game folder with `options`, its output going to a file; `environment`
+  // (NAME=value words) is added to its environment.
+  void start_kobu(const std::string& game, const std::string& options = "--backend gdi --scale 1",
+                  const std::string& environment = "") {
+    const std::string command = "env " + environment + " " + std::string(KOBU_BINARY) + " " + options +
+                                " --config-dir " + dir_ / "config" +
                                 " --appdata " + dir_ / "appdata" + " " + game + " >" + dir_ / "output.txt" + " 2>&1";
     kobu_ = fork();
     if (kobu_ == 0) {
