@@ -386,6 +386,9 @@ std::string mapped_files() {
 // FFmpeg's decoding libraries load with the first movie player, not with the program: a
 // game that plays no movie never waits for them.
 TEST(HeadlessPlatform, TheMovieLibrariesLoadWithTheFirstPlayer) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no loadable modules: its libraries are linked in";
+#endif
   HeadlessPlatform platform;
   EXPECT_EQ(mapped_files().find("libavformat"), std::string::npos);
   EXPECT_EQ(mapped_files().find("libavcodec"), std::string::npos);
@@ -401,6 +404,9 @@ TEST(HeadlessPlatform, TheMovieLibrariesLoadWithTheFirstPlayer) {
 // FluidSynth loads with the first sequencer, not with the program: a game without MIDI
 // music never waits for it.
 TEST(HeadlessPlatform, TheSynthesizerLoadsWithTheFirstSequencer) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no loadable modules: its libraries are linked in";
+#endif
   const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (!std::ifstream(font)) GTEST_SKIP() << "./dev setup installs the soundfont";
   kobu::testing::TempDir dir;
