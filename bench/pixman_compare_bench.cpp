@@ -344,7 +344,7 @@ void blend_additive_pixman(State& s) {
 void blend_hard_light_ours(State& s) {
   Frames f(2, 0);
   const gfx::CopyRect r{0, 0, 0, 0, kWidth, kHeight};
-  ours(s, *f.dest, [&] { kobu::screen::blend_hard_light(*f.source, *f.dest, r, 128); });
+  ours(s, *f.dest, [&] { kobu::screen::blend_hard_light(*f.source, *f.dest, r, 128, *f.ctx.kernels); });
 }
 void blend_hard_light_pixman(State& s) {
   Frames f(2, 0);

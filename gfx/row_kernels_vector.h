@@ -712,12 +712,85 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
 }
 
 template <class L>
+void hard_light(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  using U = typename L::U;
+  using I = typename L::I;
+  const I a = I{} + static_cast<std::int32_t>(strength), rest = 255 - a;
+  rows1<L>(dst, src, n, [&](std::uint8_t* d, const std::uint8_t* sp) {
+    const U s = load<L>(sp), p = load<L>(d);
+    const I sa = by_alpha ? (I)(s >> 24) : I{} + 255;
+    U out = U{} + 0xFF000000u;
+    // A channel to a 32-bit lane: every product stays below 2^25, and the only negative
+    // mix (h = −1) ends at 0 whichever way its division rounds.
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const I sc = (I)((s >> shift) & 255u), dc = (I)((p >> shift) & 255u);
+      const I f = sa * (sc - 128);
+      const I g = dc * (f + 32640);
+      const I dark = (g * 2) >> 16;
+      const I light = ((2 * (f + 256 * dc - (g >> 8)) + 65280) >> 8) - 256;
+      const I h = (I)select<L>(f < 0, (U)dark, (U)light);
+      I x = h * a + dc * rest;
+      x = (I)select<L>(x < 0, U{}, (U)x);
+      out |= div255<L>((U)x) << shift;
+    }
+    store<L>(d, out);
+  });
+}
+
+// The four neighbours of each point: four gathers in the wide sets, lane by lane in SSE2.
+template <class L>
+void bilinear16(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const U lanes = lane_numbers<L>(std::make_index_sequence<k>{});
+  U vu = u + lanes * du, vv = v + lanes * dv;
+  const std::uint32_t step_u = du * k, step_v = dv * k;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k, vu += step_u, vv += step_v) {
+    const I index = (I)(vu >> 11) + ((I{} + top_row) - (I)(vv >> 11)) * width;
+    const U c00 = gather<L>(pixels, index), c10 = gather<L>(pixels, index + 1);
+    const U c01 = gather<L>(pixels, index - width), c11 = gather<L>(pixels, index - width + 1);
+    const U fx = (vu >> 7) & 15u, fy = (vv >> 7) & 15u;
+    const U w00 = (16 - fx) * (16 - fy), w10 = fx * (16 - fy), w01 = (16 - fx) * fy, w11 = fx * fy;
+    // Blue and red side by side in a lane: each sum is at most 255 × 256.
+    const U rb = ((c00 & 0xFF00FFu) * w00 + (c10 & 0xFF00FFu) * w10 + (c01 & 0xFF00FFu) * w01 +
+                  (c11 & 0xFF00FFu) * w11) >>
+                 8;
+    const U g = ((c00 >> 8) & 255u) * w00 + ((c10 >> 8) & 255u) * w10 + ((c01 >> 8) & 255u) * w01 +
+                ((c11 >> 8) & 255u) * w11;
+    store<L>(dst + 4 * i, (rb & 0xFF00FFu) | (g & 0xFF00u));
+  }
+  for (; i < n; ++i) {
+    const std::uint32_t pu = u + static_cast<std::uint32_t>(i) * du, pv = v + static_cast<std::uint32_t>(i) * dv;
+    const std::size_t index = (pu >> 11) + std::size_t(top_row - std::int32_t(pv >> 11)) * std::size_t(width);
+    const std::uint8_t* p = pixels + 4 * index;
+    const std::uint8_t* below = p - 4 * std::size_t(width);
+    std::uint32_t c[4];
+    __builtin_memcpy(&c[0], p, 4);
+    __builtin_memcpy(&c[1], p + 4, 4);
+    __builtin_memcpy(&c[2], below, 4);
+    __builtin_memcpy(&c[3], below + 4, 4);
+    const std::uint32_t fx = (pu >> 7) & 15, fy = (pv >> 7) & 15;
+    const std::uint32_t w[4] = {(16 - fx) * (16 - fy), fx * (16 - fy), (16 - fx) * fy, fx * fy};
+    const std::uint32_t rb = ((c[0] & 0xFF00FFu) * w[0] + (c[1] & 0xFF00FFu) * w[1] + (c[2] & 0xFF00FFu) * w[2] +
+                              (c[3] & 0xFF00FFu) * w[3]) >>
+                             8;
+    const std::uint32_t g = ((c[0] >> 8) & 255u) * w[0] + ((c[1] >> 8) & 255u) * w[1] +
+                            ((c[2] >> 8) & 255u) * w[2] + ((c[3] >> 8) & 255u) * w[3];
+    const std::uint32_t out = (rb & 0xFF00FFu) | (g & 0xFF00u);
+    __builtin_memcpy(dst + 4 * i, &out, 4);
+  }
+}
+
+template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
           put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
           column_gather<L>, scale_alpha<L>, dodge_mix<L>, tap_sums<L>, weighted_add<L>,
-          average_store<L>};
+          average_store<L>, hard_light<L>, bilinear16<L>};
 }
 
 }  // namespace
