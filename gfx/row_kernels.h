@@ -118,6 +118,16 @@ struct RowKernels {
   // colour channel (c00 (16 − fx)(16 − fy) + c10 fx (16 − fy) + c01 (16 − fx) fy +
   // c11 fx fy) / 256, alpha 0. Every word index fits 31 bits; u, v and the steps wrap as
   // 32-bit integers.
+  // The across half of the gamma-2 enlarging mix for one source row of `width` words:
+  // with lerp as in gamma2_mix, planes[c × n + k] is lerp(v0², v1², fx[k]) of blue, green
+  // and red (c = 0, 1, 2) and lerp(v0, v1, fx[k]) of alpha (c = 3), v0 and v1 the channels
+  // of the words at columns x0[k] and x1[k] (each inside the row) of `line`.
+  void (*square_lerps)(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                       const std::int32_t* x1, const std::int32_t* fx, std::size_t n);
+  // The down half: from two rows of planes (square_lerps of the rows above and below),
+  // each colour channel ⌊√lerp(top, bottom, fy)⌋ and the alpha lerp(top, bottom, fy).
+  void (*root_lerps)(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                     std::size_t n);
   void (*bilinear16)(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
                      std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n);
 };

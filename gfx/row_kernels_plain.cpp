@@ -190,6 +190,28 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+void square_lerps(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                  const std::int32_t* x1, const std::int32_t* fx, std::size_t n) {
+  (void)width;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t a = load32(line + 4 * std::size_t(x0[k])), b = load32(line + 4 * std::size_t(x1[k]));
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto ca = static_cast<std::int32_t>(channel(a, 8 * int(c))), cb = static_cast<std::int32_t>(channel(b, 8 * int(c)));
+      planes[c * n + k] = c == 3 ? lerp8(ca, cb, fx[k]) : lerp8(ca * ca, cb * cb, fx[k]);
+    }
+  }
+}
+
+void root_lerps(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k, dst += 4) {
+    std::uint32_t out = static_cast<std::uint32_t>(lerp8(top[3 * n + k], bottom[3 * n + k], fy)) << 24;
+    for (std::size_t c = 0; c < 3; ++c)
+      out |= static_cast<std::uint32_t>(isqrt(lerp8(top[c * n + k], bottom[c * n + k], fy))) << (8 * c);
+    store32(dst, out);
+  }
+}
+
 void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
                   std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i, dst += 4, u += du, v += dv) {
@@ -311,7 +333,7 @@ constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, 
                             add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
                             texel_gather, partial_over, column_gather, scale_alpha, dodge_mix,
                             tap_sums, weighted_add, average_store, hard_light,
-                            bilinear16};
+                            square_lerps, root_lerps, bilinear16};
 
 }  // namespace
 

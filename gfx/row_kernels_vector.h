@@ -711,6 +711,102 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
   }
 }
 
+// The words of `window` at lane positions idx (each below L): one permute in the wide sets.
+template <class L>
+inline typename L::U permute(typename L::U window, typename L::U idx) {
+  if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
+    // The zero-masked form: the plain one's undefined fill draws a false warning from g++ 12.
+    return (typename L::U)_mm512_maskz_permutexvar_epi32(0xFFFF, (__m512i)idx, (__m512i)window);
+#endif
+  } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    return (typename L::U)_mm256_permutevar8x32_epi32((__m256i)window, (__m256i)idx);
+#endif
+  }
+  (void)idx;
+  return window;
+}
+
+// An enlarging row reads each vector's columns from a run of at most L adjacent words: one
+// load and two permutes where the run lies inside the row; gathers elsewhere, and in SSE2.
+template <class L>
+void square_lerps(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                  const std::int32_t* x1, const std::int32_t* fx, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const auto lerp = [](I x, I y, I w) { return x + (((y - x) * w) >> 8); };
+  const auto body = [&](std::size_t i, U a, U b, I f, std::int32_t* out, std::size_t stride) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const I ca = (I)((a >> (8 * c)) & 0xFFu), cb = (I)((b >> (8 * c)) & 0xFFu);
+      store<L>(reinterpret_cast<std::uint8_t*>(out + c * stride + i), (U)lerp(ca * ca, cb * cb, f));
+    }
+    store<L>(reinterpret_cast<std::uint8_t*>(out + 3 * stride + i), (U)lerp((I)(a >> 24), (I)(b >> 24), f));
+  };
+  const auto* c0 = reinterpret_cast<const std::uint8_t*>(x0);
+  const auto* c1 = reinterpret_cast<const std::uint8_t*>(x1);
+  const auto* fb = reinterpret_cast<const std::uint8_t*>(fx);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    const I i0 = (I)load<L>(c0 + 4 * i), i1 = (I)load<L>(c1 + 4 * i);
+    U a, b;
+    const std::int32_t base = x0[i];
+    const U r0 = (U)(i0 - base), r1 = (U)(i1 - base);
+    if (k > 4 && base >= 0 && base <= width - static_cast<std::int32_t>(k) &&
+        none_set<L>((I)((r0 | r1) >= static_cast<std::uint32_t>(k)))) {
+      const U window = load<L>(line + 4 * std::size_t(base));
+      a = permute<L>(window, r0);
+      b = permute<L>(window, r1);
+    } else {
+      a = gather<L>(line, i0);
+      b = gather<L>(line, i1);
+    }
+    body(0, a, b, (I)load<L>(fb + 4 * i), planes + i, n);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t a, b;
+    __builtin_memcpy(&a, line + 4 * std::size_t(x0[i]), 4);
+    __builtin_memcpy(&b, line + 4 * std::size_t(x1[i]), 4);
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto ca = static_cast<std::int32_t>((a >> (8 * c)) & 0xFF), cb = static_cast<std::int32_t>((b >> (8 * c)) & 0xFF);
+      planes[c * n + i] = c == 3 ? ca + (((cb - ca) * fx[i]) >> 8) : ca * ca + (((cb * cb - ca * ca) * fx[i]) >> 8);
+    }
+  }
+}
+
+template <class L>
+void root_lerps(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  constexpr std::size_t k = L::kCount;
+  const auto plane = [&](const std::int32_t* p, std::size_t c, std::size_t i) {
+    return (I)load<L>(reinterpret_cast<const std::uint8_t*>(p + c * n + i));
+  };
+  const auto lerp = [fy](I x, I y) { return x + (((y - x) * fy) >> 8); };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    U out = (U)lerp(plane(top, 3, i), plane(bottom, 3, i)) << 24;
+#pragma GCC unroll 3
+    for (std::size_t c = 0; c < 3; ++c) {
+      const I m = lerp(plane(top, c, i), plane(bottom, c, i));
+      out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector(m, F)), I) << (8 * c);
+    }
+    store<L>(dst + 4 * i, out);
+  }
+  for (; i < n; ++i) {
+    const auto lerp1 = [fy](std::int32_t x, std::int32_t y) { return x + (((y - x) * fy) >> 8); };
+    std::uint32_t out = static_cast<std::uint32_t>(lerp1(top[3 * n + i], bottom[3 * n + i])) << 24;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::int32_t m = lerp1(top[c * n + i], bottom[c * n + i]);
+      out |= static_cast<std::uint32_t>(static_cast<std::int32_t>(__builtin_sqrtf(static_cast<float>(m)))) << (8 * c);
+    }
+    __builtin_memcpy(dst + 4 * i, &out, 4);
+  }
+}
+
 template <class L>
 void hard_light(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
   using U = typename L::U;
@@ -790,7 +886,7 @@ constexpr RowKernels kernels_of(const char* name) {
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
           put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
           column_gather<L>, scale_alpha<L>, dodge_mix<L>, tap_sums<L>, weighted_add<L>,
-          average_store<L>, hard_light<L>, bilinear16<L>};
+          average_store<L>, hard_light<L>, square_lerps<L>, root_lerps<L>, bilinear16<L>};
 }
 
 }  // namespace

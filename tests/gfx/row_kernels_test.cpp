@@ -332,6 +332,45 @@ TEST(RowKernels, GammaMixRootsAreTheTableRootsForEveryPairAndFraction) {
   }
 }
 
+// The two halves of the enlarging mix on random rows: columns that step forward by 0..2
+// (enlarging; runs of adjacent words), backward (mirrored), or anywhere, each inside a row of
+// random width, near both ends of the row; every vector set gives the plain planes and,
+// mixed down at every fraction, the plain bytes.
+TEST(RowKernels, EnlargingHalvesGiveThePlainValues) {
+  std::mt19937 rng(6161);
+  for (const RowKernels* set : vector_sets()) {
+    for (int round = 0; round < 500; ++round) {
+      const auto width = static_cast<std::int32_t>(1 + rng() % 90);
+      const std::size_t n = rng() % 80;
+      std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+      for (auto& v : line) v = random_pixel(rng);
+      std::vector<std::int32_t> x0(n), x1(n), fx(n);
+      const int kind = round % 3;
+      std::int32_t x = kind == 1 ? width - 1 : static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(width));
+      for (std::size_t k = 0; k < n; ++k) {
+        if (kind == 0) x = std::min<std::int32_t>(width - 1, x + static_cast<std::int32_t>(rng() % 3 == 0));
+        if (kind == 1) x = std::max<std::int32_t>(0, x - static_cast<std::int32_t>(rng() % 2));
+        if (kind == 2) x = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(width));
+        x0[k] = x;
+        x1[k] = rng() % 8 == 0 ? x : std::min(x + 1, width - 1);
+        fx[k] = static_cast<std::int32_t>(rng() % 256);
+      }
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+      std::vector<std::int32_t> want(4 * n), got(4 * n, -1), below(4 * n);
+      plain_row_kernels().square_lerps(want.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      set->square_lerps(got.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      ASSERT_EQ(got, want) << set->name << " round " << round << " width " << width << " n " << n;
+      std::reverse(x0.begin(), x0.end());
+      plain_row_kernels().square_lerps(below.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      const auto fy = static_cast<std::int32_t>(rng() % 256);
+      std::vector<std::uint32_t> plain(n + 1, 0xDEADBEEF), vector(n + 1, 0xDEADBEEF);
+      plain_row_kernels().root_lerps(reinterpret_cast<std::uint8_t*>(plain.data()), want.data(), below.data(), fy, n);
+      set->root_lerps(reinterpret_cast<std::uint8_t*>(vector.data()), want.data(), below.data(), fy, n);
+      ASSERT_EQ(vector, plain) << set->name << " round " << round << " fy " << fy;
+    }
+  }
+}
+
 // Hard light for every source alpha, source channel and screen channel (a row of the 65536
 // pairs of channels for each alpha, the three colour channels shifted apart), at the edge
 // strengths and one between, against the formula with true divisions.
