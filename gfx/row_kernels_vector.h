@@ -645,6 +645,32 @@ void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t w
   constexpr std::size_t k = L::kCount / 2;
   using Q = typename L::Q;
   std::size_t i = 0;
+  if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    // Nor has AVX2 (before AVX-512): the 32 × 32 → 64 product, as in SSE2 below.
+    const __m256i w = _mm256_set1_epi32(static_cast<int>(weight));
+    for (; i + 8 <= n; i += 8) {
+      const __m256i s = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)));
+      const __m256i t = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)));
+      auto* a = reinterpret_cast<__m256i*>(acc + i);
+      _mm256_storeu_si256(a, _mm256_add_epi64(_mm256_loadu_si256(a), _mm256_srli_epi64(_mm256_mul_epu32(s, w), 16)));
+      _mm256_storeu_si256(a + 1,
+                          _mm256_add_epi64(_mm256_loadu_si256(a + 1), _mm256_srli_epi64(_mm256_mul_epu32(t, w), 16)));
+    }
+#endif
+  }
+  if constexpr (L::kCount == 4) {
+    // SSE2 has no 64-bit product but the 32 × 32 → 64 one, which is all this takes.
+    const __m128i w = _mm_set1_epi32(static_cast<int>(weight));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+      const __m128i lo = _mm_srli_epi64(_mm_mul_epu32(_mm_unpacklo_epi32(s, _mm_setzero_si128()), w), 16);
+      const __m128i hi = _mm_srli_epi64(_mm_mul_epu32(_mm_unpackhi_epi32(s, _mm_setzero_si128()), w), 16);
+      auto* a = reinterpret_cast<__m128i*>(acc + i);
+      _mm_storeu_si128(a, _mm_add_epi64(_mm_loadu_si128(a), lo));
+      _mm_storeu_si128(a + 1, _mm_add_epi64(_mm_loadu_si128(a + 1), hi));
+    }
+  }
   for (; i + k <= n; i += k) {
     typename L::H s;
     Q a;
@@ -670,6 +696,93 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
   using H = typename L::H;
   constexpr std::size_t k = L::kCount, half = k / 2;
   const double inverse = 1.0 / divisor;
+  if constexpr (L::kCount == 4) {
+    // SSE2 converts neither 64-bit integers nor to them: everything in doubles, which hold
+    // each sum (below 2^52, read through the exponent 2^52), the truncated quotient (held
+    // to 2^17), its product with the divisor (below 2^48) and the remainder exactly.
+    const __m128d d = _mm_set1_pd(static_cast<double>(divisor)), inv = _mm_set1_pd(inverse);
+    const __m128i exponent = _mm_set1_epi64x(0x4330000000000000);
+    const __m128d two52 = _mm_set1_pd(4503599627370496.0), one = _mm_set1_pd(1.0), limit = _mm_set1_pd(131072.0);
+    const auto quotients = [&](const std::uint64_t* p) {
+      const __m128d v = _mm_sub_pd(
+          _mm_castsi128_pd(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), exponent)), two52);
+      // A quotient above 2^17 stays above 65535 once set right, which is all the store asks.
+      __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_min_pd(_mm_mul_pd(v, inv), limit)));
+      const __m128d rest = _mm_sub_pd(v, _mm_mul_pd(q, d));
+      q = _mm_add_pd(q, _mm_and_pd(_mm_cmpge_pd(rest, d), one));
+      q = _mm_sub_pd(q, _mm_and_pd(_mm_cmplt_pd(rest, _mm_setzero_pd()), one));
+      return _mm_cvttpd_epi32(q);  // two quotients in the low half
+    };
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      U out{};
+      for (std::size_t c = 0; c < 4; ++c) {
+        const U q = (U)_mm_unpacklo_epi64(quotients(sums + c * n + j), quotients(sums + c * n + j + 2));
+        if (c == 3) {
+          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+        } else {
+          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+        }
+      }
+      store<L>(dst + 4 * j, out);
+    }
+    for (; j < n; ++j) {
+      std::uint64_t a = sums[3 * n + j] / divisor;
+      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+      for (std::size_t c = 0; c < 3; ++c) {
+        std::uint64_t v = sums[c * n + j] / divisor;
+        v = v > 65535 ? 65535 : v;
+        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
+      }
+      __builtin_memcpy(dst + 4 * j, &o, 4);
+    }
+    return;
+  }
+  if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    // AVX2 converts no 64-bit integers either: the doubles of SSE2, four at a time.
+    const __m256d d = _mm256_set1_pd(static_cast<double>(divisor)), inv = _mm256_set1_pd(inverse);
+    const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);
+    const __m256d two52 = _mm256_set1_pd(4503599627370496.0), one = _mm256_set1_pd(1.0),
+                  limit = _mm256_set1_pd(131072.0);
+    const auto quotients = [&](const std::uint64_t* p) {
+      const __m256d v = _mm256_sub_pd(
+          _mm256_castsi256_pd(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), exponent)),
+          two52);
+      __m256d q = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_mul_pd(v, inv), limit)));
+      const __m256d rest = _mm256_sub_pd(v, _mm256_mul_pd(q, d));
+      q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(rest, d, _CMP_GE_OQ), one));
+      q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(rest, _mm256_setzero_pd(), _CMP_LT_OQ), one));
+      return _mm256_cvttpd_epi32(q);
+    };
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      U out{};
+      for (std::size_t c = 0; c < 4; ++c) {
+        const U q = (U)_mm256_set_m128i(quotients(sums + c * n + j + 4), quotients(sums + c * n + j));
+        if (c == 3) {
+          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+        } else {
+          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+        }
+      }
+      store<L>(dst + 4 * j, out);
+    }
+    for (; j < n; ++j) {
+      std::uint64_t a = sums[3 * n + j] / divisor;
+      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+      for (std::size_t c = 0; c < 3; ++c) {
+        std::uint64_t v = sums[c * n + j] / divisor;
+        v = v > 65535 ? 65535 : v;
+        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
+      }
+      __builtin_memcpy(dst + 4 * j, &o, 4);
+    }
+    return;
+#endif
+  }
   const auto quotient = [=](const std::uint64_t* p) {
     Q s;
     __builtin_memcpy(&s, p, sizeof s);
@@ -677,7 +790,9 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
     const SQ rest = (SQ)(s - q * divisor);
     // The comparisons give −1 for true.
     q = q + (Q)(rest < 0) - (Q)(rest >= (SQ{} + std::int64_t{divisor}));
-    return __builtin_convertvector(q, H);
+    // Held to 2^17 before it is narrowed to 32 bits: the store limits it to 65535 anyway.
+    const Q above = (Q)(q > std::uint64_t{131072});
+    return __builtin_convertvector((q & ~above) | (above & std::uint64_t{131072}), H);
   };
   std::size_t i = 0;
   for (; i + k <= n; i += k) {

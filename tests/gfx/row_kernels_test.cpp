@@ -614,6 +614,8 @@ TEST(RowKernels, ReductionLoopsGiveThePlainValues) {
       for (auto& v : sums) {
         const std::uint64_t q = rng() % 70000;
         v = rng() % 3 == 0 ? q * divisor : rng() % 3 == 0 ? q * divisor - (q > 0) : q * divisor + rng() % divisor;
+        // Now and then a sum anywhere below 2^52, whose quotient may lie far above 65535.
+        if (rng() % 8 == 0) v = ((std::uint64_t{rng()} << 32) | rng()) % (std::uint64_t{1} << 52);
       }
       std::vector<std::uint8_t> plain(4 * n + 8, 0xAB), vector(4 * n + 8, 0xAB);
       plain_row_kernels().average_store(plain.data(), sums.data(), n, divisor);
