@@ -150,18 +150,23 @@ void mosaic_flip(const DrawContext& ctx, const Frame& source, std::int64_t sx, s
       xs[k] = sx + size * (tdiv(j, size) + 1) - j % size;
     }
     std::vector<std::uint32_t> colours(n);
-    // Where every column lies inside the source, a row of the source is gathered by the
-    // row loop.
-    const bool every_column =
-        std::all_of(xs.begin(), xs.end(), [&](std::int64_t x) { return x >= 0 && x < source.width; });
-    std::vector<std::int32_t> columns;
-    if (every_column) columns.assign(xs.begin(), xs.end());
+    // A row of the source is gathered by the row loop, the columns outside the source
+    // (read as 0) through column 0 and then set to 0.
+    std::vector<std::int32_t> columns(n);
+    std::vector<std::size_t> outside;
+    for (std::size_t k = 0; k < n; ++k) {
+      const bool inside = xs[k] >= 0 && xs[k] < source.width;
+      columns[k] = inside ? static_cast<std::int32_t>(xs[k]) : 0;
+      if (!inside) outside.push_back(k);
+    }
     for (std::int64_t i = r0; i < h; ++i) {
       const std::uint8_t* row = pixel_address(source, 0, sy + size * (tdiv(i, size) + 1) - i % size);
-      if (row && every_column)
+      if (row && source.width > 0) {
         ctx.kernels->column_gather(reinterpret_cast<std::uint8_t*>(colours.data()), row, columns.data(), n);
-      else
+        for (const std::size_t k : outside) colours[k] = 0;
+      } else {
         for (std::size_t k = 0; k < n; ++k) colours[k] = colour_in_row(source, row, xs[k]);
+      }
       ctx.kernels->put_pixels(pixel_address(dest, dx + c0, dy + i), reinterpret_cast<const std::uint8_t*>(colours.data()),
                               n);
     }
