@@ -18,18 +18,39 @@ day="$(date -u +%F)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
+# Runs the command on core $core; with unpinned set, wherever the system puts it (a whole
+# program's start-up, its threads and its display server's work included).
+on_core() {
+  if [ -n "${unpinned:-}" ]; then "$@"; else taskset -c "$core" "$@"; fi
+}
+
 # name,time in ms for every repetition of the benchmarks of `binary` matching `filter`
 # (real time; processor time with column=4); further arguments go to the benchmark.
 times() {
   local binary="$1" filter="$2"
   shift 2
-  taskset -c "$core" "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+  on_core "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
     --benchmark_format=csv "$@" 2>/dev/null |
     awk -F, -v col="${column:-3}" 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ && $3 != "" {
-      gsub(/"/, "", $1); sub(/\/(real|process)_time$/, "", $1)
+      gsub(/"/, "", $1)
+      while (sub(/\/(real_time|process_time|manual_time|iterations:[0-9]+)$/, "", $1)) {}
       t = $col; u = $5
       if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
       print $1 "," t }'
+}
+
+# name,value of the counter `counter` for every repetition of the benchmarks of `binary`
+# matching `filter`; further arguments go to the benchmark.
+counters() {
+  local binary="$1" filter="$2" counter="$3"
+  shift 3
+  on_core "$build/bench/$binary" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+    --benchmark_format=csv "$@" 2>/dev/null |
+    awk -F, -v c="$counter" 'NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); if (h == c) col = i }; next }
+      col && $1 !~ /_(mean|median|stddev|cv)"?$/ && $col != "" {
+      gsub(/"/, "", $1)
+      while (sub(/\/(real_time|process_time|manual_time|iterations:[0-9]+)$/, "", $1)) {}
+      print $1 "," $col }'
 }
 
 # median min max of the values on standard input, one a line
@@ -69,7 +90,6 @@ main_table() {
     times compose_bench 'software_composer|direct3d_software_device'
     times pixman_compare_bench '^(memcpy|copy/|ccopy_alpha|blendcopy|acopy)'
     times gfx_bench '^decode/'
-    times machine_loops_bench '.'
     times text_bench '/24$'
     column=4 times sound_bench '^ogg_(decoded_by|streamed)'
   } > "$out/times.csv"
@@ -93,11 +113,6 @@ main_table() {
     o="decode/${pair%%:*}" a="decode/${pair##*:}"
     row "\`$o\` beside libpng" "$(rate "$o" $px "Gpx/s")" "$(rate "$a" $px Gpx/s)" "$(ratio "$o" "$a")" "≥ 1.5×"
   done
-  # 10 000 rounds a run: millions of rounds a second are 10 / t(ms).
-  row "the machine, sum loop (17 instructions a round), beside Lua 5.4" "$(rate machine_sum 10 "M rounds/s")" \
-    "$(rate lua54_sum 10 "M rounds/s")" "$(ratio machine_sum lua54_sum)" "≥ 1.0×"
-  row "the machine, call loop (14 instructions a round), beside Lua 5.4" "$(rate machine_call 10 "M rounds/s")" \
-    "$(rate lua54_call 10 "M rounds/s")" "$(ratio machine_call lua54_call)" "≥ 1.0×"
   row "headless software GPU device, the same scene" "$(rate direct3d_software_device 1000 frames/s)" "" "" "≥ 400"
   # Twenty characters a run: thousands of characters a second are 20 / t(ms).
   for renderer in OneBit AntiAliased Outlined OneBitAfresh AntiAliasedAfresh; do
@@ -108,8 +123,39 @@ main_table() {
     "$(of ogg_decoded_by_libvorbisfile | stats | awk '{ printf "%.4g ms (%.4g–%.4g)", $1, $2, $3 }')" \
     "$(ratio ogg_decoded_by_libvorbisfile ogg_streamed_and_mixed | tr -d '×') × the time" "≤ 1.1 ×"
 
-  # ---- Rows of the other benches (start-up, presentation, the machine, movies) go here,
-  # each through `row`, reading its own benchmark's times. ----
+  # The machine beside Lua on global variables and on local ones (as Lua programmers
+  # write): the rounds counters (rounds a second) of machine_loops_bench.
+  counters machine_loops_bench '.' rounds > "$out/rounds.csv"
+  # A figure from counters: median and range, scaled by k.
+  counted() {
+    table="$1" of "$2" | stats |
+      awk -v k="$3" -v u="$4" -v f="$5" '$1 == "-" { print "-"; exit } { printf f " %s (" f "–" f ")", $1 * k, u, $2 * k, $3 * k }'
+  }
+  # ours ÷ anchor of two rates' medians.
+  rate_ratio() {
+    local o a
+    o="$(table="$1" median "$2")"
+    a="$(table="$1" median "$3")"
+    awk -v o="$o" -v a="$a" 'BEGIN { if (o == "-" || a == "-") print "-"; else printf "%.2f×", o / a }'
+  }
+  local loop goal
+  for loop in sum call; do
+    for pair in "machine_$loop:lua54_${loop}:globals:≥ 1.0×" "machine_$loop:lua54_locals_${loop}:locals:≥ 0.5×"; do
+      IFS=: read -r o a kind goal <<< "$pair"
+      row "the machine, $loop loop, beside Lua 5.4 on $kind (rounds counters of \`machine_loops_bench\`)" \
+        "$(counted rounds.csv "$o" 1e-6 "M rounds/s" "%.4g")" "$(counted rounds.csv "$a" 1e-6 "M rounds/s" "%.4g")" \
+        "$(rate_ratio rounds.csv "$o" "$a")" "$goal"
+    done
+  done
+  # Movies of real content (a moving picture with detail, a tone), 640 × 480, each codec
+  # decoded and presented at its time: the share of one core (processor time over real time).
+  counters movie_bench '.' cpu_share > "$out/movies.csv"
+  local codec i=0
+  for codec in ffv1 mjpeg mpeg1 wmv2; do
+    row "a 640 × 480 movie of real content, $codec, decoded and presented, share of one core (\`movie_bench\`)" \
+      "$(counted movies.csv "BM_MovieDecodeAndPresent/$i" 100 "%" "%.1f")" "" "" ""
+    i=$((i + 1))
+  done
 
   if [ -z "${DISPLAY:-}" ]; then
     row "idle and start-up" "need a display" "" "" ""
@@ -120,7 +166,6 @@ main_table() {
 
 display_rows() {
   local game="$build/games/sample"  # one task waiting 16 ms a round, for ever
-  local demo="$build/games/demo"    # opens its screen and draws at once
   # CPU of one core taken by the game from 2 s after exec, over 5 s, in per cent.
   idle() {
     local backend="$1" dir pid a b hz
@@ -137,25 +182,25 @@ display_rows() {
     rm -rf "$dir"
     awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { print 100 * (b - a) / hz / 5 }'
   }
-  # Milliseconds from exec to the end of a run of 1 ms of game time.
-  first_frame() {
-    local backend="$1" dir s e
-    dir="$(mktemp -d)"
-    s="$(date +%s%N)"
-    SDL_AUDIODRIVER=dummy "$build/host/kobu" --backend "$backend" --config-dir "$dir/c" --appdata "$dir/a" -w \
-      --run-for 1 "$demo" >/dev/null 2>&1 || true
-    e="$(date +%s%N)"
-    rm -rf "$dir"
-    echo $(((e - s) / 1000000))
-  }
-  local backend figure
+  local backend figure goal
   for backend in gdi ddraw d3d; do
     figure="$(for _ in $(seq "$reps"); do idle "$backend"; done | stats | awk '{ printf "%.2f %% (%.2f–%.2f)", $1, $2, $3 }')"
     row "a game in a wait 16 loop, CPU of one core ($backend)" "$figure" "" "" "< 1 %"
   done
+  # Exec to the first completed presentation (program_bench, manual time), nine runs each,
+  # not pinned: start-up runs on several threads, as players run it.
+  unpinned=1 times program_bench '^first_frame/' --benchmark_repetitions=9 > "$out/first_frame.csv"
+  for backend in headless gdi ddraw d3d; do
+    if [ "$backend" = headless ]; then goal="< 30 ms"; else goal="< 100 ms"; fi
+    figure="$(table=first_frame.csv of "first_frame/$backend" | stats | awk '$1 == "-" { print "-"; exit } { printf "%.1f ms (%.1f–%.1f)", $1, $2, $3 }')"
+    row "exec to the first presented frame ($backend, \`program_bench\`)" "$figure" "" "" "$goal"
+  done
+  # The demo's animated title: CPU of one core the program takes once the title is up.
+  unpinned=1 counters program_bench '^title_cpu/' cpu_percent > "$out/title_cpu.csv"
   for backend in gdi ddraw d3d; do
-    figure="$(for _ in $(seq "$reps"); do first_frame "$backend"; done | stats | awk '{ printf "%d ms (%d–%d)", $1, $2, $3 }')"
-    row "exec to the end of the first 1 ms of game time ($backend)" "$figure" "" "" ""
+    if [ "$backend" = d3d ]; then goal=""; else goal="< 10 %"; fi
+    figure="$(table=title_cpu.csv of "title_cpu/$backend" | stats | awk '$1 == "-" { print "-"; exit } { printf "%.1f %% (%.1f–%.1f)", $1, $2, $3 }')"
+    row "the demo's animated title, CPU of one core ($backend, \`program_bench\`)" "$figure" "" "" "$goal"
   done
 }
 
@@ -193,7 +238,9 @@ pixel_table() {
   echo "$rule---|---|"
   awk -F, '$1 ~ /\/ours/ { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++' | while read -r name; do
     op="${name%%/*}"
-    anchors="$(awk -F, -v p="$op/pixman_" 'index($1, p) == 1 { print $1 }' "$out/px_anchor.csv" | awk '!seen[$0]++')"
+    # pixman's counterparts, then the measured bounds of our own formula's work (bound_*).
+    anchors="$(awk -F, -v p="$op/pixman_" -v b="$op/bound_" 'index($1, p) == 1 || index($1, b) == 1 { print $1 }' \
+      "$out/px_anchor.csv" | awk '!seen[$0]++')"
     # The effect copies stand beside pixman's plain copy of the pixels as well.
     case "$op" in
       mozcopy_* | modcopy) anchors="$anchors effect_copies/pixman_SRC" ;;
@@ -209,7 +256,10 @@ pixel_table() {
         line+="$(awk -v t="$t" -v a="$a" 'BEGIN { x = t * 1000; if (t == "-") printf " - |"; else if (x >= 100) printf " %d (%.2f×) |", x + 0.5, a / t; else printf " %.3g (%.2f×) |", x, a / t }')"
         best="$t"
       done
-      line+="$(awk -v t="$best" -v a="$a" 'BEGIN { if (t == "-") print " - |"; else if (a / t >= 1 && t <= 2) print " ✓ |"; else if (t > 2) print " over 2 ms |"; else print " |" }')"
+      case "$anchor" in
+        */bound_*) line+=" measured bound |" ;;
+        *) line+="$(awk -v t="$best" -v a="$a" 'BEGIN { if (t == "-") print " - |"; else if (a / t >= 1 && t <= 2) print " ✓ |"; else if (t > 2) print " over 2 ms |"; else print " |" }')" ;;
+      esac
       echo "$line $day |"
     done
   done

@@ -10,9 +10,12 @@
 // the results differ; the work per pixel is what is compared.
 #include <pixman.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "bench/frame_bench_support.h"
@@ -344,7 +347,7 @@ void blend_additive_pixman(State& s) {
 void blend_hard_light_ours(State& s) {
   Frames f(2, 0);
   const gfx::CopyRect r{0, 0, 0, 0, kWidth, kHeight};
-  ours(s, *f.dest, [&] { kobu::screen::blend_hard_light(*f.source, *f.dest, r, 128); });
+  ours(s, *f.dest, [&] { kobu::screen::blend_hard_light(*f.source, *f.dest, r, 128, *f.ctx.kernels); });
 }
 void blend_hard_light_pixman(State& s) {
   Frames f(2, 0);
@@ -472,6 +475,60 @@ void hqcopy_pixman(State& s) {
   composite(s, PIXMAN_OP_SRC, source, image_of(*f.dest));
 }
 
+// The bound of hqcopy's formula: its fifteen table look-ups a pixel (four weighted curves
+// for each of three channels, the curve back) over the same frames, with the tables built
+// as hqcopy builds them and nothing else: no edges, no clipping.
+void hqcopy_bound(State& s) {
+  CornerFrames f;
+  constexpr float fx = 0.25f, fy = 0.5f, gamma = 2.0f;
+  std::array<std::int32_t, 256> t00{}, t10{}, t01{}, t11{};
+  std::array<std::uint8_t, 256> back{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    const double unit = static_cast<double>(i) / 255.0;
+    const float l = 255.0f * static_cast<float>(std::pow(unit, static_cast<double>(gamma)));
+    t00[i] = static_cast<std::int32_t>(l * (1 - fx) * (1 - fy));
+    t10[i] = static_cast<std::int32_t>((1 - fy) * fx * l);
+    t01[i] = static_cast<std::int32_t>(fy * l * (1 - fx));
+    t11[i] = static_cast<std::int32_t>(fy * fx * l);
+    back[i] = static_cast<std::uint8_t>(std::clamp(255.0 * std::pow(unit, 1.0 / gamma), 0.0, 255.0));
+  }
+  benchmark::DoNotOptimize(t00.data());
+  benchmark::DoNotOptimize(back.data());
+  const gfx::Frame& src = *f.picture;
+  gfx::Frame& dst = *f.dest;
+  ours(s, dst, [&] {
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      const std::uint8_t* top = gfx::pixel_address(src, 0, y);
+      const std::uint8_t* bottom = gfx::pixel_address(src, 0, y + 1);
+      std::uint8_t* d = gfx::pixel_address(dst, 0, y);
+      for (std::int32_t x = 0; x < kWidth; ++x, d += 4) {
+        std::uint32_t p00, p10, p01, p11;
+        std::memcpy(&p00, top + 4 * x, 4);
+        std::memcpy(&p10, top + 4 * x + 4, 4);
+        std::memcpy(&p01, bottom + 4 * x, 4);
+        std::memcpy(&p11, bottom + 4 * x + 4, 4);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const std::int32_t sum = t00[(p00 >> shift) & 255] + t10[(p10 >> shift) & 255] +
+                                   t01[(p01 >> shift) & 255] + t11[(p11 >> shift) & 255];
+          out |= std::uint32_t{back[static_cast<std::size_t>(std::clamp(sum, 0, 255))]} << shift;
+        }
+        std::memcpy(d, &out, 4);
+      }
+    }
+  });
+}
+
+// The bound of the flip and triangle mosaics' stores: the point store of every pixel (the
+// row loop both use) from a source row that is already in order, with no reordering.
+void mosaic_store_bound(State& s) {
+  Frames f(2, 0);
+  ours(s, *f.dest, [&] {
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      f.ctx.kernels->put_pixels(gfx::pixel_address(*f.dest, 0, y), gfx::pixel_address(*f.source, 0, y), kWidth);
+  });
+}
+
 // Turned by 0.5 radians about the centre; the corners of the destination read outside
 // the source, 0 for both.
 void copyrot_ours(State& s) {
@@ -570,10 +627,12 @@ constexpr Case kCases[] = {
     {"pscopydiv/pixman_OVER_solid_mask", pscopydiv_pixman_over},
     {"mozcopy_flip/ours", mozcopy_ours<0>},
     {"mozcopy_flip/pixman_OVER", mosaic_pixman_over},
+    {"mozcopy_flip/bound_point_store", mosaic_store_bound},
     {"mozcopy_centre/ours", mozcopy_ours<1>},
     {"mozcopy_centre/pixman_SRC_nearest_8x", mosaic_pixman_blocks},
     {"mozcopy_triangles/ours", mozcopy_ours<2>},
     {"mozcopy_triangles/pixman_OVER", mosaic_pixman_over},
+    {"mozcopy_triangles/bound_point_store", mosaic_store_bound},
     {"mozcopy_average/ours", mozcopy_ours<3>},
     {"mozcopy_average/pixman_SRC_nearest_8x", mosaic_pixman_blocks},
     {"modcopy/ours", modcopy_ours},
@@ -604,6 +663,7 @@ constexpr Case kCases[] = {
     {"hzcopy_reduce/pixman_SRC_box", hzcopy_reduce_pixman_box},
     {"hqcopy/ours", hqcopy_ours},
     {"hqcopy/pixman_SRC_bilinear", hqcopy_pixman},
+    {"hqcopy/bound_table_lookups", hqcopy_bound},
     {"copyrot/ours", copyrot_ours},
     {"copyrot/pixman_SRC_bilinear", copyrot_pixman},
     {"copytrans/ours", copytrans_ours},

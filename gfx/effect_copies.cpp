@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,45 @@ void fill_block(const DrawContext& ctx, Frame& dest, std::int64_t x, std::int64_
   if (!fits32(x) || !fits32(y)) return;
   full(ctx, dest, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(w),
        static_cast<std::int32_t>(h), colour);
+}
+
+// A row of blocks (the same rows for each) filled with their colours, each as `full` of the
+// block stores and marks it, in the same order: into a 32-bit frame the blocks' colours are
+// laid into one line and every row of the blocks takes its runs of the line at once.
+void fill_block_row(const DrawContext& ctx, Frame& dest, std::int64_t dx, std::int64_t y, std::int64_t length,
+                    const std::vector<std::int64_t>& starts, const std::vector<std::int64_t>& lengths,
+                    const std::vector<std::uint32_t>& colours, std::vector<std::uint32_t>& line) {
+  if (dest.bits_per_pixel != 32) {
+    for (std::size_t b = 0; b < starts.size(); ++b) fill_block(ctx, dest, dx + starts[b], y, lengths[b], length, colours[b]);
+    return;
+  }
+  frame_prepare(dest);
+  line.resize(static_cast<std::size_t>(dest.width));
+  struct Run {
+    std::int64_t first, end;
+  };
+  std::vector<Run> runs;
+  Rect rows{};
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const std::int64_t x = dx + starts[b];
+    if (!fits32(x) || !fits32(y)) continue;
+    const Rect r = clip_one(dest, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                            static_cast<std::int32_t>(lengths[b]), static_cast<std::int32_t>(length));
+    if (!r.empty()) {
+      std::fill(line.begin() + r.x, line.begin() + r.x + r.w, colours[b]);
+      if (!runs.empty() && r.x <= runs.back().end && r.x + r.w >= runs.back().first)
+        runs.back() = {std::min(runs.back().first, r.x), std::max(runs.back().end, r.x + r.w)};
+      else
+        runs.push_back({r.x, r.x + r.w});
+      rows = r;
+    }
+    ctx.mark(dest, r.x, r.y);
+    ctx.mark(dest, r.x + r.w, r.y + r.h);
+  }
+  for (std::int64_t row = rows.y; row < rows.y + rows.h; ++row)
+    for (const Run& run : runs)
+      std::memcpy(pixel_address(dest, run.first, row), line.data() + run.first,
+                  static_cast<std::size_t>(run.end - run.first) * 4);
 }
 
 // One block of the centred layout along one axis: its start and length in the rectangle.
@@ -110,18 +150,23 @@ void mosaic_flip(const DrawContext& ctx, const Frame& source, std::int64_t sx, s
       xs[k] = sx + size * (tdiv(j, size) + 1) - j % size;
     }
     std::vector<std::uint32_t> colours(n);
-    // Where every column lies inside the source, a row of the source is gathered by the
-    // row loop.
-    const bool every_column =
-        std::all_of(xs.begin(), xs.end(), [&](std::int64_t x) { return x >= 0 && x < source.width; });
-    std::vector<std::int32_t> columns;
-    if (every_column) columns.assign(xs.begin(), xs.end());
+    // A row of the source is gathered by the row loop, the columns outside the source
+    // (read as 0) through column 0 and then set to 0.
+    std::vector<std::int32_t> columns(n);
+    std::vector<std::size_t> outside;
+    for (std::size_t k = 0; k < n; ++k) {
+      const bool inside = xs[k] >= 0 && xs[k] < source.width;
+      columns[k] = inside ? static_cast<std::int32_t>(xs[k]) : 0;
+      if (!inside) outside.push_back(k);
+    }
     for (std::int64_t i = r0; i < h; ++i) {
       const std::uint8_t* row = pixel_address(source, 0, sy + size * (tdiv(i, size) + 1) - i % size);
-      if (row && every_column)
+      if (row && source.width > 0) {
         ctx.kernels->column_gather(reinterpret_cast<std::uint8_t*>(colours.data()), row, columns.data(), n);
-      else
+        for (const std::size_t k : outside) colours[k] = 0;
+      } else {
         for (std::size_t k = 0; k < n; ++k) colours[k] = colour_in_row(source, row, xs[k]);
+      }
       ctx.kernels->put_pixels(pixel_address(dest, dx + c0, dy + i), reinterpret_cast<const std::uint8_t*>(colours.data()),
                               n);
     }
@@ -147,12 +192,25 @@ void mosaic_centre(const DrawContext& ctx, const Frame& source, std::int64_t sx,
   const Range cols = visible(dx, w, dest.width);
   const Range rows = visible(dy, h, dest.height);
   const std::vector<Span> columns = centred_blocks(w, size, cols.first, cols.end);
+  // Into another frame a row of blocks at a time (each block reads only its own middle).
+  const bool by_block_rows = &source != &dest;
+  std::vector<std::int64_t> starts, lengths;
+  for (const Span& c : columns) {
+    starts.push_back(c.start);
+    lengths.push_back(c.length);
+  }
+  std::vector<std::uint32_t> colours(columns.size()), line;
   for (const Span& r : centred_blocks(h, size, rows.first, rows.end)) {
-    for (const Span& c : columns) {
+    for (std::size_t b = 0; b < columns.size(); ++b) {
+      const Span& c = columns[b];
       const std::uint32_t colour =
           stored_value(source, sx + c.start + tdiv(c.length, 2), sy + r.start + tdiv(r.length, 2));
-      fill_block(ctx, dest, dx + c.start, dy + r.start, c.length, r.length, colour);
+      if (by_block_rows)
+        colours[b] = colour;
+      else
+        fill_block(ctx, dest, dx + c.start, dy + r.start, c.length, r.length, colour);
     }
+    if (by_block_rows) fill_block_row(ctx, dest, dx, dy + r.start, r.length, starts, lengths, colours, line);
   }
   mark_rect(ctx, dest, dx, dy, w, h);
 }
@@ -224,8 +282,20 @@ void mosaic_average(const DrawContext& ctx, const Frame& source, std::int64_t sx
   const Range cols = visible(dx, w, dest.width);
   const Range rows = visible(dy, h, dest.height);
   const std::vector<Span> columns = centred_blocks(w, size, cols.first, cols.end);
+  // Into another frame a row of blocks at a time: the blocks' reads and writes are then
+  // apart.
+  const bool by_block_rows = &source != &dest;
+  std::vector<std::int64_t> starts, lengths;
+  for (const Span& c : columns) {
+    starts.push_back(c.start);
+    lengths.push_back(c.length);
+  }
+  std::vector<std::uint32_t> colours(columns.size()), line;
+  std::int64_t divided_by = 0;
+  std::uint64_t reciprocal = 0;
   for (const Span& r : centred_blocks(h, size, rows.first, rows.end)) {
-    for (const Span& c : columns) {
+    for (std::size_t b = 0; b < columns.size(); ++b) {
+      const Span& c = columns[b];
       // Only the block's points inside the source are visited; the others count as 255.
       const Range xs = visible(sx + c.start, c.length, source.width);
       const Range ys = visible(sy + r.start, r.length, source.height);
@@ -237,12 +307,21 @@ void mosaic_average(const DrawContext& ctx, const Frame& source, std::int64_t sx
       for (std::int64_t y = ys.first; y < ys.end; ++y) {
         if (source.bits_per_pixel == 32) {
           // The row's words read in place: every point visited lies inside.
+          // Red and blue side by side in 16-bit fields, green alone: a stretch of up to 257
+          // words cannot carry a field into the next.
           const std::uint8_t* row = pixel_address(source, sx + c.start + xs.first, sy + r.start + y);
-          for (std::int64_t x = xs.first; x < xs.end; ++x, row += 4) {
-            const std::uint32_t v = load32(row);
-            sum[0] += channel(v, 16);
-            sum[1] += channel(v, 8);
-            sum[2] += channel(v, 0);
+          for (std::int64_t x = xs.first; x < xs.end;) {
+            const std::int64_t stretch = std::min<std::int64_t>(xs.end - x, 257);
+            std::uint32_t red_blue = 0, green = 0;
+            for (std::int64_t k = 0; k < stretch; ++k, row += 4) {
+              const std::uint32_t v = load32(row);
+              red_blue += v & 0x00FF00FF;
+              green += (v >> 8) & 0xFF;
+            }
+            sum[0] += red_blue >> 16;
+            sum[1] += green;
+            sum[2] += red_blue & 0xFFFF;
+            x += stretch;
           }
           continue;
         }
@@ -251,11 +330,25 @@ void mosaic_average(const DrawContext& ctx, const Frame& source, std::int64_t sx
           for (int k = 0; k < 3; ++k) sum[k] += channel(v, 16 - 8 * k);
         }
       }
-      const std::uint32_t colour = rgb(static_cast<std::uint32_t>(sum[0] / count),
-                                       static_cast<std::uint32_t>(sum[1] / count),
-                                       static_cast<std::uint32_t>(sum[2] / count));
-      fill_block(ctx, dest, dx + c.start, dy + r.start, c.length, r.length, colour);
+      // Every block of a row (but the edges) has the same count: its reciprocal is kept.
+      if (count != divided_by) {
+        divided_by = count;
+        reciprocal = ~std::uint64_t{0} / static_cast<std::uint64_t>(count);
+      }
+      const auto quotient = [&](std::int64_t v) {
+        // ⌊v / count⌋ or one less from the reciprocal; the remainder tells which.
+        const auto x = static_cast<std::uint64_t>(v);
+        auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * reciprocal) >> 64);
+        if (x - q * static_cast<std::uint64_t>(count) >= static_cast<std::uint64_t>(count)) ++q;
+        return static_cast<std::uint32_t>(q);
+      };
+      const std::uint32_t colour = rgb(quotient(sum[0]), quotient(sum[1]), quotient(sum[2]));
+      if (by_block_rows)
+        colours[b] = colour;
+      else
+        fill_block(ctx, dest, dx + c.start, dy + r.start, c.length, r.length, colour);
     }
+    if (by_block_rows) fill_block_row(ctx, dest, dx, dy + r.start, r.length, starts, lengths, colours, line);
   }
   mark_rect(ctx, dest, dx, dy, w, h);
 }

@@ -1,5 +1,6 @@
 #include "gfx/rotated_copies.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -49,6 +50,48 @@ std::uint32_t mix2048(const std::array<std::uint32_t, 4>& p, std::int32_t qx, st
 std::uint64_t wrapped(Wide v) { return static_cast<std::uint64_t>(v); }
 std::int64_t as_signed(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 
+Wide floor_quotient(Wide a, Wide b) {
+  const Wide q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+Wide ceil_quotient(Wide a, Wide b) { return -floor_quotient(-a, b); }
+
+// The steps t of 0..n − 1 at which start + t × step lies in 0..last, as [first, end).
+struct Steps {
+  Wide first, end;
+};
+Steps steps_within(Wide start, Wide step, Wide last, Wide n) {
+  Steps r{0, n};
+  if (last < 0) return {0, 0};
+  if (step == 0) return (start >= 0 && start <= last) ? r : Steps{0, 0};
+  if (step > 0) {
+    r.first = ceil_quotient(-start, step);
+    r.end = floor_quotient(last - start, step) + 1;
+  } else {
+    r.first = ceil_quotient(last - start, step);
+    r.end = floor_quotient(start, -step) + 1;
+  }
+  r.first = std::max<Wide>(r.first, 0);
+  r.end = std::min<Wide>(r.end, n);
+  return r;
+}
+
+// The part [first, end) of a row of n points from (u, v), stepping (du, dv), whose four
+// neighbours all lie inside the source: an unbroken run, since the points lie on a line
+// (while no coordinate wraps, which is checked first). Empty where the source is too
+// large for the row loop's 31-bit word indices.
+Steps inner_run(const Frame& f, std::int64_t u, std::int64_t v, Wide du, Wide dv, std::int64_t n) {
+  constexpr Wide kLimit = Wide{1} << 62;
+  const auto magnitude = [](Wide x) { return x < 0 ? -x : x; };
+  if (f.width >= (1 << 19) || f.height >= (1 << 19) || Wide{f.width} * f.height >= (Wide{1} << 30) ||
+      magnitude(u) + magnitude(du) * n >= kLimit || magnitude(v) + magnitude(dv) * n >= kLimit)
+    return {0, 0};
+  const Steps x = steps_within(u, du, Wide{f.width - 1} * 2048 - 1, n);
+  const Steps y = steps_within(v, dv, Wide{f.height - 1} * 2048 - 1, n);
+  const Steps r{std::max(x.first, y.first), std::min(x.end, y.end)};
+  return r.first < r.end ? r : Steps{0, 0};
+}
+
 }  // namespace
 
 void copyrot(const DrawContext& ctx, Frame& source, float sx, float sy, float sw, float sh, Frame& dest,
@@ -73,13 +116,33 @@ void copyrot(const DrawContext& ctx, Frame& source, float sx, float sy, float sw
       std::uint64_t u = wrapped(u0 - tdiv(m * y, Wide{2048}) - tdiv(o * hx, Wide{2048}) + Wide{cols.first} * o);
       std::uint64_t v = wrapped(v0 + tdiv(o * y, Wide{2048}) - tdiv(m * hx, Wide{2048}) + Wide{cols.first} * m);
       std::uint8_t* d = pixel_address(dest, dx + cols.first, dy + i);
-      for (std::int64_t j = cols.first; j < cols.end; ++j, d += db, u += wrapped(o), v += wrapped(m)) {
-        const std::int64_t su = as_signed(u), sv = as_signed(v);
+      const auto point = [&](std::uint8_t* out, std::uint64_t pu, std::uint64_t pv) {
+        const std::int64_t su = as_signed(pu), sv = as_signed(pv);
         const std::array<std::uint32_t, 4> p = neighbours(source, su >> 11, sv >> 11);
         if (both32)
-          store32(d, mix16(p, static_cast<std::uint32_t>((su >> 7) & 15), static_cast<std::uint32_t>((sv >> 7) & 15)));
+          store32(out, mix16(p, static_cast<std::uint32_t>((su >> 7) & 15), static_cast<std::uint32_t>((sv >> 7) & 15)));
         else
-          put_pixel(dest, d, mix2048(p, static_cast<std::int32_t>(su & 2047), static_cast<std::int32_t>(sv & 2047)));
+          put_pixel(dest, out, mix2048(p, static_cast<std::int32_t>(su & 2047), static_cast<std::int32_t>(sv & 2047)));
+      };
+      // Between two 32-bit frames the points whose neighbours lie inside go through the row
+      // loop, the rest (near and beyond the source's edges) point by point.
+      const std::int64_t n = cols.end - cols.first;
+      Steps inner{0, 0};
+      if (both32 && &source != &dest) 
+        inner = inner_run(source, as_signed(u), as_signed(v), as_signed(wrapped(o)), as_signed(wrapped(m)), n);
+      for (std::int64_t j = 0; j < n; ++j, d += db, u += wrapped(o), v += wrapped(m)) {
+        if (j == inner.first && inner.first < inner.end) {
+          const auto count = static_cast<std::int64_t>(inner.end - inner.first);
+          ctx.kernels->bilinear16(d, source.pixels, source.width, source.height - 1, static_cast<std::uint32_t>(u),
+                                  static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(wrapped(o)),
+                                  static_cast<std::uint32_t>(wrapped(m)), static_cast<std::size_t>(count));
+          j += count - 1;
+          d += db * (count - 1);
+          u += wrapped(o) * static_cast<std::uint64_t>(count - 1);
+          v += wrapped(m) * static_cast<std::uint64_t>(count - 1);
+          continue;
+        }
+        point(d, u, v);
       }
     }
   }

@@ -105,6 +105,31 @@ struct RowKernels {
   // below 2^52) over a divisor 1 ≤ d < 2^31: blue, green and red ⌊√min(⌊s / d⌋, 65535)⌋,
   // alpha min(⌊s / d⌋, 255).
   void (*average_store)(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor);
+  // Hard light of source s over pixel d at strength a (0..255): with f = s_a × (s_c − 128)
+  // (s_a 255 without by_alpha), f < 0 gives h = (d_c × (f + 32640) × 2) >> 16, otherwise
+  // h = ((2 × (f + 256 × d_c − ⌊d_c × (f + 32640) / 256⌋) + 65280) >> 8) − 256; each channel
+  // (h × a + d_c × (255 − a)) / 255 (truncated toward zero) limited to 0..255, alpha 255.
+  void (*hard_light)(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength,
+                     bool by_alpha);
+  // The bilinear mix of a line through a source, 4-bit fractions: point k is
+  // (u + k × du, v + k × dv), 11 fractional bits, whose whole parts x, y and x + 1, y + 1
+  // lie inside a source of `width` words a row whose top row is stored at `top_row` (rows
+  // stored bottom-up, as in texel_gather). With fx, fy bits 7..10 of the coordinates, each
+  // colour channel (c00 (16 − fx)(16 − fy) + c10 fx (16 − fy) + c01 (16 − fx) fy +
+  // c11 fx fy) / 256, alpha 0. Every word index fits 31 bits; u, v and the steps wrap as
+  // 32-bit integers.
+  // The across half of the gamma-2 enlarging mix for one source row of `width` words:
+  // with lerp as in gamma2_mix, planes[c × n + k] is lerp(v0², v1², fx[k]) of blue, green
+  // and red (c = 0, 1, 2) and lerp(v0, v1, fx[k]) of alpha (c = 3), v0 and v1 the channels
+  // of the words at columns x0[k] and x1[k] (each inside the row) of `line`.
+  void (*square_lerps)(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                       const std::int32_t* x1, const std::int32_t* fx, std::size_t n);
+  // The down half: from two rows of planes (square_lerps of the rows above and below),
+  // each colour channel ⌊√lerp(top, bottom, fy)⌋ and the alpha lerp(top, bottom, fy).
+  void (*root_lerps)(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                     std::size_t n);
+  void (*bilinear16)(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                     std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n);
 };
 
 const RowKernels& plain_row_kernels();

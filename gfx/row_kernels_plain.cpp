@@ -190,6 +190,28 @@ void gamma2_mix(std::uint8_t* dst, const std::uint8_t* p00, const std::uint8_t* 
   }
 }
 
+void square_lerps(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                  const std::int32_t* x1, const std::int32_t* fx, std::size_t n) {
+  (void)width;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t a = load32(line + 4 * std::size_t(x0[k])), b = load32(line + 4 * std::size_t(x1[k]));
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto ca = static_cast<std::int32_t>(channel(a, 8 * int(c))), cb = static_cast<std::int32_t>(channel(b, 8 * int(c)));
+      planes[c * n + k] = c == 3 ? lerp8(ca, cb, fx[k]) : lerp8(ca * ca, cb * cb, fx[k]);
+    }
+  }
+}
+
+void root_lerps(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k, dst += 4) {
+    std::uint32_t out = static_cast<std::uint32_t>(lerp8(top[3 * n + k], bottom[3 * n + k], fy)) << 24;
+    for (std::size_t c = 0; c < 3; ++c)
+      out |= static_cast<std::uint32_t>(isqrt(lerp8(top[c * n + k], bottom[c * n + k], fy))) << (8 * c);
+    store32(dst, out);
+  }
+}
+
 void texel_gather(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
                   std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i, dst += 4, u += du, v += dv) {
@@ -269,11 +291,49 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
   }
 }
 
+void hard_light(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  const std::int64_t a = strength;
+  for (std::size_t i = 0; i < n; ++i, dst += 4, src += 4) {
+    const std::uint32_t s = load32(src), d = load32(dst);
+    const std::int64_t sa = by_alpha ? alpha_of(s) : 255;
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::int64_t sc = channel(s, shift), dc = channel(d, shift);
+      const std::int64_t f = sa * (sc - 128);
+      const std::int64_t h = f < 0 ? (dc * (f + 32640) * 2) >> 16
+                                   : ((2 * (f + 256 * dc - (dc * (f + 32640)) / 256) + 65280) / 256) - 256;
+      const std::int64_t c = (h * a + dc * (255 - a)) / 255;
+      out |= static_cast<std::uint32_t>(std::clamp<std::int64_t>(c, 0, 255)) << shift;
+    }
+    store32(dst, out);
+  }
+}
+
+void bilinear16(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k, dst += 4, u += du, v += dv) {
+    const std::size_t index = (u >> 11) + std::size_t(top_row - std::int32_t(v >> 11)) * std::size_t(width);
+    const std::uint8_t* p = pixels + 4 * index;
+    const std::uint8_t* below = p - 4 * std::size_t(width);
+    const std::uint32_t c[4] = {load32(p), load32(p + 4), load32(below), load32(below + 4)};
+    const std::uint32_t fx = (u >> 7) & 15, fy = (v >> 7) & 15;
+    const std::uint32_t w[4] = {(16 - fx) * (16 - fy), fx * (16 - fy), (16 - fx) * fy, fx * fy};
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= ((channel(c[0], shift) * w[0] + channel(c[1], shift) * w[1] + channel(c[2], shift) * w[2] +
+               channel(c[3], shift) * w[3]) /
+              256)
+             << shift;
+    store32(dst, out);
+  }
+}
+
 constexpr RowKernels kPlain{"plain",    keyed_copy,   opaque_blend, alpha_over, blend_store,
                             mix,        force_opaque, crossfade,    weighted_mix, invert,
                             add_scaled, tint,         put_pixels,   fill,         gamma2_mix,
                             texel_gather, partial_over, column_gather, scale_alpha, dodge_mix,
-                            tap_sums, weighted_add, average_store};
+                            tap_sums, weighted_add, average_store, hard_light,
+                            square_lerps, root_lerps, bilinear16};
 
 }  // namespace
 

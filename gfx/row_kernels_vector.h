@@ -650,6 +650,32 @@ void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t w
   constexpr std::size_t k = L::kCount / 2;
   using Q = typename L::Q;
   std::size_t i = 0;
+  if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    // Nor has AVX2 (before AVX-512): the 32 × 32 → 64 product, as in SSE2 below.
+    const __m256i w = _mm256_set1_epi32(static_cast<int>(weight));
+    for (; i + 8 <= n; i += 8) {
+      const __m256i s = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)));
+      const __m256i t = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)));
+      auto* a = reinterpret_cast<__m256i*>(acc + i);
+      _mm256_storeu_si256(a, _mm256_add_epi64(_mm256_loadu_si256(a), _mm256_srli_epi64(_mm256_mul_epu32(s, w), 16)));
+      _mm256_storeu_si256(a + 1,
+                          _mm256_add_epi64(_mm256_loadu_si256(a + 1), _mm256_srli_epi64(_mm256_mul_epu32(t, w), 16)));
+    }
+#endif
+  }
+  if constexpr (L::kCount == 4) {
+    // SSE2 has no 64-bit product but the 32 × 32 → 64 one, which is all this takes.
+    const __m128i w = _mm_set1_epi32(static_cast<int>(weight));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+      const __m128i lo = _mm_srli_epi64(_mm_mul_epu32(_mm_unpacklo_epi32(s, _mm_setzero_si128()), w), 16);
+      const __m128i hi = _mm_srli_epi64(_mm_mul_epu32(_mm_unpackhi_epi32(s, _mm_setzero_si128()), w), 16);
+      auto* a = reinterpret_cast<__m128i*>(acc + i);
+      _mm_storeu_si128(a, _mm_add_epi64(_mm_loadu_si128(a), lo));
+      _mm_storeu_si128(a + 1, _mm_add_epi64(_mm_loadu_si128(a + 1), hi));
+    }
+  }
   for (; i + k <= n; i += k) {
     typename L::H s;
     Q a;
@@ -675,6 +701,93 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
   using H = typename L::H;
   constexpr std::size_t k = L::kCount, half = k / 2;
   const double inverse = 1.0 / divisor;
+  if constexpr (L::kCount == 4) {
+    // SSE2 converts neither 64-bit integers nor to them: everything in doubles, which hold
+    // each sum (below 2^52, read through the exponent 2^52), the truncated quotient (held
+    // to 2^17), its product with the divisor (below 2^48) and the remainder exactly.
+    const __m128d d = _mm_set1_pd(static_cast<double>(divisor)), inv = _mm_set1_pd(inverse);
+    const __m128i exponent = _mm_set1_epi64x(0x4330000000000000);
+    const __m128d two52 = _mm_set1_pd(4503599627370496.0), one = _mm_set1_pd(1.0), limit = _mm_set1_pd(131072.0);
+    const auto quotients = [&](const std::uint64_t* p) {
+      const __m128d v = _mm_sub_pd(
+          _mm_castsi128_pd(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), exponent)), two52);
+      // A quotient above 2^17 stays above 65535 once set right, which is all the store asks.
+      __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_min_pd(_mm_mul_pd(v, inv), limit)));
+      const __m128d rest = _mm_sub_pd(v, _mm_mul_pd(q, d));
+      q = _mm_add_pd(q, _mm_and_pd(_mm_cmpge_pd(rest, d), one));
+      q = _mm_sub_pd(q, _mm_and_pd(_mm_cmplt_pd(rest, _mm_setzero_pd()), one));
+      return _mm_cvttpd_epi32(q);  // two quotients in the low half
+    };
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      U out{};
+      for (std::size_t c = 0; c < 4; ++c) {
+        const U q = (U)_mm_unpacklo_epi64(quotients(sums + c * n + j), quotients(sums + c * n + j + 2));
+        if (c == 3) {
+          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+        } else {
+          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+        }
+      }
+      store<L>(dst + 4 * j, out);
+    }
+    for (; j < n; ++j) {
+      std::uint64_t a = sums[3 * n + j] / divisor;
+      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+      for (std::size_t c = 0; c < 3; ++c) {
+        std::uint64_t v = sums[c * n + j] / divisor;
+        v = v > 65535 ? 65535 : v;
+        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
+      }
+      __builtin_memcpy(dst + 4 * j, &o, 4);
+    }
+    return;
+  }
+  if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    // AVX2 converts no 64-bit integers either: the doubles of SSE2, four at a time.
+    const __m256d d = _mm256_set1_pd(static_cast<double>(divisor)), inv = _mm256_set1_pd(inverse);
+    const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);
+    const __m256d two52 = _mm256_set1_pd(4503599627370496.0), one = _mm256_set1_pd(1.0),
+                  limit = _mm256_set1_pd(131072.0);
+    const auto quotients = [&](const std::uint64_t* p) {
+      const __m256d v = _mm256_sub_pd(
+          _mm256_castsi256_pd(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), exponent)),
+          two52);
+      __m256d q = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_mul_pd(v, inv), limit)));
+      const __m256d rest = _mm256_sub_pd(v, _mm256_mul_pd(q, d));
+      q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(rest, d, _CMP_GE_OQ), one));
+      q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(rest, _mm256_setzero_pd(), _CMP_LT_OQ), one));
+      return _mm256_cvttpd_epi32(q);
+    };
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      U out{};
+      for (std::size_t c = 0; c < 4; ++c) {
+        const U q = (U)_mm256_set_m128i(quotients(sums + c * n + j + 4), quotients(sums + c * n + j));
+        if (c == 3) {
+          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+        } else {
+          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+        }
+      }
+      store<L>(dst + 4 * j, out);
+    }
+    for (; j < n; ++j) {
+      std::uint64_t a = sums[3 * n + j] / divisor;
+      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+      for (std::size_t c = 0; c < 3; ++c) {
+        std::uint64_t v = sums[c * n + j] / divisor;
+        v = v > 65535 ? 65535 : v;
+        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
+      }
+      __builtin_memcpy(dst + 4 * j, &o, 4);
+    }
+    return;
+#endif
+  }
   const auto quotient = [=](const std::uint64_t* p) {
     Q s;
     __builtin_memcpy(&s, p, sizeof s);
@@ -682,7 +795,9 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
     const SQ rest = (SQ)(s - q * divisor);
     // The comparisons give −1 for true.
     q = q + (Q)(rest < 0) - (Q)(rest >= (SQ{} + std::int64_t{divisor}));
-    return __builtin_convertvector(q, H);
+    // Held to 2^17 before it is narrowed to 32 bits: the store limits it to 65535 anyway.
+    const Q above = (Q)(q > std::uint64_t{131072});
+    return __builtin_convertvector((q & ~above) | (above & std::uint64_t{131072}), H);
   };
   std::size_t i = 0;
   for (; i + k <= n; i += k) {
@@ -716,13 +831,182 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
   }
 }
 
+// The words of `window` at lane positions idx (each below L): one permute in the wide sets.
+template <class L>
+inline typename L::U permute(typename L::U window, typename L::U idx) {
+  if constexpr (L::kCount == 16) {
+#ifdef __AVX512F__
+    // The zero-masked form: the plain one's undefined fill draws a false warning from g++ 12.
+    return (typename L::U)_mm512_maskz_permutexvar_epi32(0xFFFF, (__m512i)idx, (__m512i)window);
+#endif
+  } else if constexpr (L::kCount == 8) {
+#ifdef __AVX2__
+    return (typename L::U)_mm256_permutevar8x32_epi32((__m256i)window, (__m256i)idx);
+#endif
+  }
+  (void)idx;
+  return window;
+}
+
+// An enlarging row reads each vector's columns from a run of at most L adjacent words: one
+// load and two permutes where the run lies inside the row; gathers elsewhere, and in SSE2.
+template <class L>
+void square_lerps(std::int32_t* planes, const std::uint8_t* line, std::int32_t width, const std::int32_t* x0,
+                  const std::int32_t* x1, const std::int32_t* fx, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const auto lerp = [](I x, I y, I w) { return x + (((y - x) * w) >> 8); };
+  const auto body = [&](std::size_t i, U a, U b, I f, std::int32_t* out, std::size_t stride) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const I ca = (I)((a >> (8 * c)) & 0xFFu), cb = (I)((b >> (8 * c)) & 0xFFu);
+      store<L>(reinterpret_cast<std::uint8_t*>(out + c * stride + i), (U)lerp(ca * ca, cb * cb, f));
+    }
+    store<L>(reinterpret_cast<std::uint8_t*>(out + 3 * stride + i), (U)lerp((I)(a >> 24), (I)(b >> 24), f));
+  };
+  const auto* c0 = reinterpret_cast<const std::uint8_t*>(x0);
+  const auto* c1 = reinterpret_cast<const std::uint8_t*>(x1);
+  const auto* fb = reinterpret_cast<const std::uint8_t*>(fx);
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    const I i0 = (I)load<L>(c0 + 4 * i), i1 = (I)load<L>(c1 + 4 * i);
+    U a, b;
+    const std::int32_t base = x0[i];
+    const U r0 = (U)(i0 - base), r1 = (U)(i1 - base);
+    if (k > 4 && base >= 0 && base <= width - static_cast<std::int32_t>(k) &&
+        none_set<L>((I)((r0 | r1) >= static_cast<std::uint32_t>(k)))) {
+      const U window = load<L>(line + 4 * std::size_t(base));
+      a = permute<L>(window, r0);
+      b = permute<L>(window, r1);
+    } else {
+      a = gather<L>(line, i0);
+      b = gather<L>(line, i1);
+    }
+    body(0, a, b, (I)load<L>(fb + 4 * i), planes + i, n);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t a, b;
+    __builtin_memcpy(&a, line + 4 * std::size_t(x0[i]), 4);
+    __builtin_memcpy(&b, line + 4 * std::size_t(x1[i]), 4);
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto ca = static_cast<std::int32_t>((a >> (8 * c)) & 0xFF), cb = static_cast<std::int32_t>((b >> (8 * c)) & 0xFF);
+      planes[c * n + i] = c == 3 ? ca + (((cb - ca) * fx[i]) >> 8) : ca * ca + (((cb * cb - ca * ca) * fx[i]) >> 8);
+    }
+  }
+}
+
+template <class L>
+void root_lerps(std::uint8_t* dst, const std::int32_t* top, const std::int32_t* bottom, std::int32_t fy,
+                std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  using F = typename L::F;
+  constexpr std::size_t k = L::kCount;
+  const auto plane = [&](const std::int32_t* p, std::size_t c, std::size_t i) {
+    return (I)load<L>(reinterpret_cast<const std::uint8_t*>(p + c * n + i));
+  };
+  const auto lerp = [fy](I x, I y) { return x + (((y - x) * fy) >> 8); };
+  std::size_t i = 0;
+  for (; i + k <= n; i += k) {
+    U out = (U)lerp(plane(top, 3, i), plane(bottom, 3, i)) << 24;
+#pragma GCC unroll 3
+    for (std::size_t c = 0; c < 3; ++c) {
+      const I m = lerp(plane(top, c, i), plane(bottom, c, i));
+      out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector(m, F)), I) << (8 * c);
+    }
+    store<L>(dst + 4 * i, out);
+  }
+  for (; i < n; ++i) {
+    const auto lerp1 = [fy](std::int32_t x, std::int32_t y) { return x + (((y - x) * fy) >> 8); };
+    std::uint32_t out = static_cast<std::uint32_t>(lerp1(top[3 * n + i], bottom[3 * n + i])) << 24;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::int32_t m = lerp1(top[c * n + i], bottom[c * n + i]);
+      out |= static_cast<std::uint32_t>(static_cast<std::int32_t>(__builtin_sqrtf(static_cast<float>(m)))) << (8 * c);
+    }
+    __builtin_memcpy(dst + 4 * i, &out, 4);
+  }
+}
+
+template <class L>
+void hard_light(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint32_t strength, bool by_alpha) {
+  using U = typename L::U;
+  using I = typename L::I;
+  const I a = I{} + static_cast<std::int32_t>(strength), rest = 255 - a;
+  rows1<L>(dst, src, n, [&](std::uint8_t* d, const std::uint8_t* sp) {
+    const U s = load<L>(sp), p = load<L>(d);
+    const I sa = by_alpha ? (I)(s >> 24) : I{} + 255;
+    U out = U{} + 0xFF000000u;
+    // A channel to a 32-bit lane: every product stays below 2^25, and the only negative
+    // mix (h = −1) ends at 0 whichever way its division rounds.
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const I sc = (I)((s >> shift) & 255u), dc = (I)((p >> shift) & 255u);
+      const I f = sa * (sc - 128);
+      const I g = dc * (f + 32640);
+      const I dark = (g * 2) >> 16;
+      const I light = ((2 * (f + 256 * dc - (g >> 8)) + 65280) >> 8) - 256;
+      const I h = (I)select<L>(f < 0, (U)dark, (U)light);
+      I x = h * a + dc * rest;
+      x = (I)select<L>(x < 0, U{}, (U)x);
+      out |= div255<L>((U)x) << shift;
+    }
+    store<L>(d, out);
+  });
+}
+
+// The four neighbours of each point: four gathers in the wide sets, lane by lane in SSE2.
+template <class L>
+void bilinear16(std::uint8_t* dst, const std::uint8_t* pixels, std::int32_t width, std::int32_t top_row,
+                std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::size_t n) {
+  using U = typename L::U;
+  using I = typename L::I;
+  constexpr std::size_t k = L::kCount;
+  const U lanes = lane_numbers<L>(std::make_index_sequence<k>{});
+  U vu = u + lanes * du, vv = v + lanes * dv;
+  const std::uint32_t step_u = du * k, step_v = dv * k;
+  std::size_t i = 0;
+  for (; i + k <= n; i += k, vu += step_u, vv += step_v) {
+    const I index = (I)(vu >> 11) + ((I{} + top_row) - (I)(vv >> 11)) * width;
+    const U c00 = gather<L>(pixels, index), c10 = gather<L>(pixels, index + 1);
+    const U c01 = gather<L>(pixels, index - width), c11 = gather<L>(pixels, index - width + 1);
+    const U fx = (vu >> 7) & 15u, fy = (vv >> 7) & 15u;
+    const U w00 = (16 - fx) * (16 - fy), w10 = fx * (16 - fy), w01 = (16 - fx) * fy, w11 = fx * fy;
+    // Blue and red side by side in a lane: each sum is at most 255 × 256.
+    const U rb = ((c00 & 0xFF00FFu) * w00 + (c10 & 0xFF00FFu) * w10 + (c01 & 0xFF00FFu) * w01 +
+                  (c11 & 0xFF00FFu) * w11) >>
+                 8;
+    const U g = ((c00 >> 8) & 255u) * w00 + ((c10 >> 8) & 255u) * w10 + ((c01 >> 8) & 255u) * w01 +
+                ((c11 >> 8) & 255u) * w11;
+    store<L>(dst + 4 * i, (rb & 0xFF00FFu) | (g & 0xFF00u));
+  }
+  for (; i < n; ++i) {
+    const std::uint32_t pu = u + static_cast<std::uint32_t>(i) * du, pv = v + static_cast<std::uint32_t>(i) * dv;
+    const std::size_t index = (pu >> 11) + std::size_t(top_row - std::int32_t(pv >> 11)) * std::size_t(width);
+    const std::uint8_t* p = pixels + 4 * index;
+    const std::uint8_t* below = p - 4 * std::size_t(width);
+    std::uint32_t c[4];
+    __builtin_memcpy(&c[0], p, 4);
+    __builtin_memcpy(&c[1], p + 4, 4);
+    __builtin_memcpy(&c[2], below, 4);
+    __builtin_memcpy(&c[3], below + 4, 4);
+    const std::uint32_t fx = (pu >> 7) & 15, fy = (pv >> 7) & 15;
+    const std::uint32_t w[4] = {(16 - fx) * (16 - fy), fx * (16 - fy), (16 - fx) * fy, fx * fy};
+    const std::uint32_t rb = ((c[0] & 0xFF00FFu) * w[0] + (c[1] & 0xFF00FFu) * w[1] + (c[2] & 0xFF00FFu) * w[2] +
+                              (c[3] & 0xFF00FFu) * w[3]) >>
+                             8;
+    const std::uint32_t g = ((c[0] >> 8) & 255u) * w[0] + ((c[1] >> 8) & 255u) * w[1] +
+                            ((c[2] >> 8) & 255u) * w[2] + ((c[3] >> 8) & 255u) * w[3];
+    const std::uint32_t out = (rb & 0xFF00FFu) | (g & 0xFF00u);
+    __builtin_memcpy(dst + 4 * i, &out, 4);
+  }
+}
+
 template <class L>
 constexpr RowKernels kernels_of(const char* name) {
   return {name,          keyed_copy<L>, opaque_blend<L>, alpha_over<L>, blend_store<L>, mix<L>,
           force_opaque<L>, crossfade<L>, weighted_mix<L>, invert<L>,    add_scaled<L>,  tint<L>,
           put_pixels<L>, fill<L>, gamma2_mix<L>, texel_gather<L>, partial_over<L>,
           column_gather<L>, scale_alpha<L>, dodge_mix<L>, tap_sums<L>, weighted_add<L>,
-          average_store<L>};
+          average_store<L>, hard_light<L>, square_lerps<L>, root_lerps<L>, bilinear16<L>};
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ void enlarge_by_pixel(const DrawContext& ctx, const Frame& source, Frame& dest, 
 
 // The enlarging mix between two 32-bit frames of some size: each column's two source
 // columns and fraction are found once for the call, each row's two source rows once, and
-// the pixels are read straight from the rows. The same steps, so the same values, as the
+// the pixels are read straight from the rows (mixing squares in 32 bits, as the pixel by
+// pixel walk does). The same steps, so the same values, as the
 // pixel by pixel walk.
 void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, const ScaledRects& r,
                      const OffsetRange& cols, const OffsetRange& rows) {
@@ -125,28 +126,39 @@ void enlarge_by_rows(const DrawContext& ctx, const Frame& source, Frame& dest, c
     x1[k] = static_cast<std::int32_t>(nearest(x + 1, source.width));
     fx[k] = across.fraction();
   }
-  // Each row's four neighbours of every column, gathered for the row loop (the words of
-  // two rows, which a copy between two frames never writes).
-  // Rows that read the same two source rows as the row before use the same neighbours.
-  std::vector<std::uint32_t> p00(n), p10(n), p01(n), p11(n);
-  const std::uint8_t *gathered_top = nullptr, *gathered_bottom = nullptr;
-  const auto bytes = [](std::vector<std::uint32_t>& v) { return reinterpret_cast<std::uint8_t*>(v.data()); };
+  // The mix across is the same for every destination row that reads a source row: it is
+  // found once for each source row read (planes of four channels, for the row above and
+  // the row below), and each destination row mixes two of them down.
+  const auto planes = 4 * n;
+  std::vector<std::int32_t> above(planes), below(planes);
+  std::int64_t above_row = -1, below_row = -1;
+  const auto across_row = [&](std::vector<std::int32_t>& out, std::int64_t y) {
+    ctx.kernels->square_lerps(out.data(), pixel_address(source, 0, y), source.width, x0.data(), x1.data(), fx.data(),
+                              n);
+  };
   for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const FractionStepper down(r.sh, r.dh, i);
     const std::int64_t y = r.sy + down.whole();
     const std::int32_t fy = down.fraction();
-    const std::uint8_t* top = pixel_address(source, 0, nearest(y, source.height));
-    const std::uint8_t* bottom = pixel_address(source, 0, nearest(y + 1, source.height));
-    if (top != gathered_top || bottom != gathered_bottom) {
-      ctx.kernels->column_gather(bytes(p00), top, x0.data(), n);
-      ctx.kernels->column_gather(bytes(p10), top, x1.data(), n);
-      ctx.kernels->column_gather(bytes(p01), bottom, x0.data(), n);
-      ctx.kernels->column_gather(bytes(p11), bottom, x1.data(), n);
-      gathered_top = top;
-      gathered_bottom = bottom;
+    const std::int64_t top = nearest(y, source.height), bottom = nearest(y + 1, source.height);
+    if (top != above_row) {
+      if (top == below_row) {
+        std::swap(above, below);
+        std::swap(above_row, below_row);
+      } else {
+        across_row(above, top);
+        above_row = top;
+      }
     }
-    ctx.kernels->gamma2_mix(pixel_address(dest, r.dx + cols.first, r.dy + i), bytes(p00), bytes(p10), bytes(p01),
-                            bytes(p11), fx.data(), fy, n);
+    if (bottom != below_row) {
+      if (bottom == above_row) {
+        below = above;
+      } else {
+        across_row(below, bottom);
+      }
+      below_row = bottom;
+    }
+    ctx.kernels->root_lerps(pixel_address(dest, r.dx + cols.first, r.dy + i), above.data(), below.data(), fy, n);
   }
 }
 

@@ -72,9 +72,20 @@ void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::Cop
   }
 }
 
-void blend_hard_light(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength) {
+void blend_hard_light(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength,
+                      const gfx::RowKernels& k) {
   const std::int64_t a = strength;
   const bool alpha = has_alpha_pixels(sprite);
+  // A 32-bit sprite, another frame than the screen, at a strength of 0..255 goes a row at a
+  // time.
+  if (!r.empty() && screen.bits_per_pixel == 32 && sprite.bits_per_pixel == 32 && &sprite != &screen &&
+      strength >= 0 && strength <= 255 && inside_both(sprite, screen, r)) {
+    const auto n = static_cast<std::size_t>(r.w);
+    for (std::int64_t i = r.h; i-- > 0;)
+      k.hard_light(gfx::pixel_address(screen, r.dx, r.dy + i), gfx::pixel_address(sprite, r.sx, r.sy + i), n,
+                   static_cast<std::uint32_t>(strength), alpha);
+    return;
+  }
   blend_rect(sprite, screen, r, [a, alpha](std::uint32_t s, std::uint32_t d) {
     const std::int64_t sa = alpha ? gfx::alpha_of(s) : 255;
     return per_channel(s, d, [a, sa](std::int64_t sc, std::int64_t dc) {

@@ -24,6 +24,7 @@ void blend_additive(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::Cop
 // A frame without alpha (and an 8-bit frame, through its palette) counts as opaque, s_a =
 // 255, and its key colour is not treated specially: the same choice the additive mode
 // makes for frames without alpha.
-void blend_hard_light(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength);
+void blend_hard_light(const gfx::Frame& sprite, gfx::Frame& screen, const gfx::CopyRect& r, std::int32_t strength,
+                      const gfx::RowKernels& kernels = gfx::chosen_row_kernels());
 
 }  // namespace kobu::screen

@@ -102,7 +102,7 @@ TEST(Mozcopy, RowLoopsGiveThePixelByPixelBytes) {
     std::memcpy(dest->pixels, one->pixels, one->storage_size - (one->pixels - one->storage.get()));
     const std::int32_t sx = between(-5, 5), sy = between(-5, 3), dx = between(-5, 5), dy = between(40, 45);
     const std::int32_t w = between(1, 45), h = between(1, 25), size = between(2, 8);
-    const std::int32_t mode = round % 2 == 0 ? 0 : 2;
+    const std::int32_t mode = round % 4;
     Drawing a, b;
     mozcopy(a.ctx, *source, sx, sy, *dest, dx, dy, w, h, size, mode);
     mozcopy(b.ctx, *one, sx, sy, *one, dx, dy, w, h, size, mode);

@@ -152,6 +152,21 @@ TEST(RowKernels, EveryVectorSetGivesThePlainBytes) {
          };
          k.texel_gather(r.d(), r.b.data(), width, height - 1, u0, v0, step(u0, u1), step(v0, v1), r.n);
        }},
+      {"hard_light", [&](const RowKernels& k, Rows& r) { k.hard_light(r.d(), r.s(), r.n, ratio % 256, key); }},
+      {"bilinear16",
+       [](const RowKernels& k, Rows& r) {
+         // A line through the second source seen as a picture 8 words wide, both ends with
+         // their neighbours inside, so every point between has them inside too.
+         std::mt19937 line(load32(r.t()));
+         const std::int32_t width = 8, height = static_cast<std::int32_t>((r.n + 2 * Rows::kGuard) / 8);
+         const auto inside = [&](std::int32_t extent) { return static_cast<std::uint32_t>(line() % ((extent - 1) * 2048)); };
+         const std::uint32_t u0 = inside(width), v0 = inside(height), u1 = inside(width), v1 = inside(height);
+         const auto steps = static_cast<std::int64_t>(std::max<std::size_t>(r.n, 2) - 1);
+         const auto step = [&](std::uint32_t from, std::uint32_t to) {
+           return static_cast<std::uint32_t>((std::int64_t{to} - std::int64_t{from}) / steps);
+         };
+         k.bilinear16(r.d(), r.b.data(), width, height - 1, u0, v0, step(u0, u1), step(v0, v1), r.n);
+       }},
       {"gamma2_mix",
        [&](const RowKernels& k, Rows& r) {
          // Fractions 0..255 from the third buffer's bytes.
@@ -311,6 +326,82 @@ TEST(RowKernels, GammaMixRootsAreTheTableRootsForEveryPairAndFraction) {
           const auto alpha = static_cast<std::uint32_t>(ia + (((ib - ia) * f) >> 8));
           ASSERT_EQ(out[static_cast<std::size_t>(f)], alpha << 24 | root * 0x010101u)
               << set->name << " a " << a << " b " << b << " fx " << f;
+        }
+      }
+    }
+  }
+}
+
+// The two halves of the enlarging mix on random rows: columns that step forward by 0..2
+// (enlarging; runs of adjacent words), backward (mirrored), or anywhere, each inside a row of
+// random width, near both ends of the row; every vector set gives the plain planes and,
+// mixed down at every fraction, the plain bytes.
+TEST(RowKernels, EnlargingHalvesGiveThePlainValues) {
+  std::mt19937 rng(6161);
+  for (const RowKernels* set : vector_sets()) {
+    for (int round = 0; round < 500; ++round) {
+      const auto width = static_cast<std::int32_t>(1 + rng() % 90);
+      const std::size_t n = rng() % 80;
+      std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+      for (auto& v : line) v = random_pixel(rng);
+      std::vector<std::int32_t> x0(n), x1(n), fx(n);
+      const int kind = round % 3;
+      std::int32_t x = kind == 1 ? width - 1 : static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(width));
+      for (std::size_t k = 0; k < n; ++k) {
+        if (kind == 0) x = std::min<std::int32_t>(width - 1, x + static_cast<std::int32_t>(rng() % 3 == 0));
+        if (kind == 1) x = std::max<std::int32_t>(0, x - static_cast<std::int32_t>(rng() % 2));
+        if (kind == 2) x = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(width));
+        x0[k] = x;
+        x1[k] = rng() % 8 == 0 ? x : std::min(x + 1, width - 1);
+        fx[k] = static_cast<std::int32_t>(rng() % 256);
+      }
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+      std::vector<std::int32_t> want(4 * n), got(4 * n, -1), below(4 * n);
+      plain_row_kernels().square_lerps(want.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      set->square_lerps(got.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      ASSERT_EQ(got, want) << set->name << " round " << round << " width " << width << " n " << n;
+      std::reverse(x0.begin(), x0.end());
+      plain_row_kernels().square_lerps(below.data(), bytes, width, x0.data(), x1.data(), fx.data(), n);
+      const auto fy = static_cast<std::int32_t>(rng() % 256);
+      std::vector<std::uint32_t> plain(n + 1, 0xDEADBEEF), vector(n + 1, 0xDEADBEEF);
+      plain_row_kernels().root_lerps(reinterpret_cast<std::uint8_t*>(plain.data()), want.data(), below.data(), fy, n);
+      set->root_lerps(reinterpret_cast<std::uint8_t*>(vector.data()), want.data(), below.data(), fy, n);
+      ASSERT_EQ(vector, plain) << set->name << " round " << round << " fy " << fy;
+    }
+  }
+}
+
+// Hard light for every source alpha, source channel and screen channel (a row of the 65536
+// pairs of channels for each alpha, the three colour channels shifted apart), at the edge
+// strengths and one between, against the formula with true divisions.
+TEST(RowKernels, HardLightIsTheFormulaForEveryAlphaAndChannelPair) {
+  std::vector<std::uint32_t> src(65536), dst(65536), out(65536);
+  const auto formula = [](std::int64_t sa, std::int64_t sc, std::int64_t dc, std::int64_t a) {
+    const std::int64_t f = sa * (sc - 128);
+    const std::int64_t h = f < 0 ? (dc * (f + 32640) * 2) >> 16
+                                 : ((2 * (f + 256 * dc - (dc * (f + 32640)) / 256) + 65280) / 256) - 256;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>((h * a + dc * (255 - a)) / 255, 0, 255));
+  };
+  for (const std::uint32_t strength : {0u, 1u, 77u, 254u, 255u}) {
+    for (std::uint32_t sa = 0; sa < 256; ++sa) {
+      for (std::uint32_t i = 0; i < 65536; ++i) {
+        const std::uint32_t sc = i >> 8, dc = i & 255;
+        src[i] = sa << 24 | sc << 16 | ((sc + 85) & 255) << 8 | ((sc + 170) & 255);
+        dst[i] = ((dc * 7) & 255) << 24 | dc << 16 | ((dc + 85) & 255) << 8 | ((dc + 170) & 255);
+      }
+      for (const RowKernels* set : all_sets()) {
+        for (const bool by_alpha : {true, false}) {
+          if (!by_alpha && sa != 0) continue;
+          out = dst;
+          set->hard_light(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(src.data()),
+                          65536, strength, by_alpha);
+          for (std::uint32_t i = 0; i < 65536; ++i) {
+            std::uint32_t want = 0xFF000000;
+            for (int shift = 0; shift <= 16; shift += 8)
+              want |= formula(by_alpha ? sa : 255, channel(src[i], shift), channel(dst[i], shift), strength) << shift;
+            ASSERT_EQ(out[i], want) << set->name << " alpha " << sa << " pair " << i << " strength " << strength
+                                    << " by_alpha " << by_alpha;
+          }
         }
       }
     }
@@ -523,6 +614,8 @@ TEST(RowKernels, ReductionLoopsGiveThePlainValues) {
       for (auto& v : sums) {
         const std::uint64_t q = rng() % 70000;
         v = rng() % 3 == 0 ? q * divisor : rng() % 3 == 0 ? q * divisor - (q > 0) : q * divisor + rng() % divisor;
+        // Now and then a sum anywhere below 2^52, whose quotient may lie far above 65535.
+        if (rng() % 8 == 0) v = ((std::uint64_t{rng()} << 32) | rng()) % (std::uint64_t{1} << 52);
       }
       std::vector<std::uint8_t> plain(4 * n + 8, 0xAB), vector(4 * n + 8, 0xAB);
       plain_row_kernels().average_store(plain.data(), sums.data(), n, divisor);
