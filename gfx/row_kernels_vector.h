@@ -691,11 +691,34 @@ void weighted_add(std::uint64_t* acc, const std::uint32_t* sums, std::uint32_t w
 // off the quotient (below 2^17) by far less than one, so the truncated product is the
 // quotient or one either side, which the remainder s − q × d (below 2^48) sets right. The
 // roots are the gamma mix's single-precision ones, exact for every value up to 65535.
+// One pixel of average_store, the plain way: the row's last few, in every set.
+inline void average_pixel(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::size_t i,
+                          std::uint32_t divisor) {
+  const std::uint64_t a = sums[3 * n + i] / divisor;
+  std::uint32_t out = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
+  for (std::size_t c = 0; c < 3; ++c) {
+    std::uint64_t v = sums[c * n + i] / divisor;
+    v = v > 65535 ? 65535 : v;
+    out |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
+  }
+  __builtin_memcpy(dst + 4 * i, &out, 4);
+}
+
+// Channel c of L averaged pixels from their quotients: alpha (c = 3) held to 255, the
+// colours the roots of the quotients held to 65535.
 template <class L>
-void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor) {
+inline typename L::U averaged_channel(typename L::U q, std::size_t c) {
   using U = typename L::U;
   using I = typename L::I;
   using F = typename L::F;
+  if (c == 3) return select<L>((I)(q > 255u), U{} + 255u, q) << 24;
+  const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
+  return (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
+}
+
+template <class L>
+void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, std::uint32_t divisor) {
+  using U = typename L::U;
   using Q = typename L::Q;
   using SQ = typename L::SQ;
   using H = typename L::H;
@@ -723,25 +746,11 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
       U out{};
       for (std::size_t c = 0; c < 4; ++c) {
         const U q = (U)_mm_unpacklo_epi64(quotients(sums + c * n + j), quotients(sums + c * n + j + 2));
-        if (c == 3) {
-          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
-        } else {
-          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
-          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
-        }
+        out |= averaged_channel<L>(q, c);
       }
       store<L>(dst + 4 * j, out);
     }
-    for (; j < n; ++j) {
-      std::uint64_t a = sums[3 * n + j] / divisor;
-      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
-      for (std::size_t c = 0; c < 3; ++c) {
-        std::uint64_t v = sums[c * n + j] / divisor;
-        v = v > 65535 ? 65535 : v;
-        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
-      }
-      __builtin_memcpy(dst + 4 * j, &o, 4);
-    }
+    for (; j < n; ++j) average_pixel(dst, sums, n, j, divisor);
     return;
   }
   if constexpr (L::kCount == 8) {
@@ -766,25 +775,11 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
       U out{};
       for (std::size_t c = 0; c < 4; ++c) {
         const U q = (U)_mm256_set_m128i(quotients(sums + c * n + j + 4), quotients(sums + c * n + j));
-        if (c == 3) {
-          out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
-        } else {
-          const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
-          out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
-        }
+        out |= averaged_channel<L>(q, c);
       }
       store<L>(dst + 4 * j, out);
     }
-    for (; j < n; ++j) {
-      std::uint64_t a = sums[3 * n + j] / divisor;
-      std::uint32_t o = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
-      for (std::size_t c = 0; c < 3; ++c) {
-        std::uint64_t v = sums[c * n + j] / divisor;
-        v = v > 65535 ? 65535 : v;
-        o |= static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v))) << (8 * c);
-      }
-      __builtin_memcpy(dst + 4 * j, &o, 4);
-    }
+    for (; j < n; ++j) average_pixel(dst, sums, n, j, divisor);
     return;
 #endif
   }
@@ -809,25 +804,12 @@ void average_store(std::uint8_t* dst, const std::uint64_t* sums, std::size_t n, 
       __builtin_memcpy(both, &low, sizeof low);
       __builtin_memcpy(both + half, &high, sizeof high);
       const U q = load<L>(reinterpret_cast<const std::uint8_t*>(both));
-      if (c == 3) {
-        out |= select<L>((I)(q > 255u), U{} + 255u, q) << 24;
-      } else {
-        const U v = select<L>((I)(q > 65535u), U{} + 65535u, q);
-        out |= (U)__builtin_convertvector(square_root<L>(__builtin_convertvector((I)v, F)), I) << (8 * c);
-      }
+      out |= averaged_channel<L>(q, c);
     }
     store<L>(dst + 4 * i, out);
   }
   for (; i < n; ++i) {
-    std::uint64_t a = sums[3 * n + i] / divisor;
-    std::uint32_t out = static_cast<std::uint32_t>(a > 255 ? 255 : a) << 24;
-    for (std::size_t c = 0; c < 3; ++c) {
-      std::uint64_t v = sums[c * n + i] / divisor;
-      v = v > 65535 ? 65535 : v;
-      auto r = static_cast<std::uint32_t>(__builtin_sqrt(static_cast<double>(v)));
-      out |= r << (8 * c);
-    }
-    __builtin_memcpy(dst + 4 * i, &out, 4);
+    average_pixel(dst, sums, n, i, divisor);
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
 #include <cfloat>
 
 #include "platform/sdl/imgui_dialog_session.h"
+#include "platform/sdl/imgui_overlay_picture.h"
 #include "platform/text/text_encoding.h"
 
 namespace kobu::platform::sdl {
@@ -64,77 +64,39 @@ bool ImGuiBacklogView::current_frame(MovieFrame& frame) {
 
 bool ImGuiBacklogView::draw(const BacklogPage& page) {
   const int width = area_.width, height = area_.height;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (renderer == nullptr) {
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGui::SetCurrentContext(context);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-  io.DeltaTime = 1.0f / 60.0f;
-
-  // The atlas holds the characters of this page only.
   const std::string place = std::to_string(page.lines_utf8.empty() ? 0 : page.first + 1) + "-" +
                             std::to_string(page.first + page.lines_utf8.size()) + " / " + std::to_string(page.total);
-  ImFontGlyphRangesBuilder builder;
-  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  for (const std::string& line : page.lines_utf8) builder.AddText(line.c_str(), line.c_str() + line.size());
-  ImVector<ImWchar> ranges;
-  builder.BuildRanges(&ranges);
-  face_.add_to_atlas(kBacklogFontSize, ranges.Data);
-  ImGui_ImplSDLRenderer_Init(renderer);
-  ImGui_ImplSDLRenderer_NewFrame();
-  ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, kPanelColour);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::Begin("backlog", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollWithMouse);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  ImFont* font = ImGui::GetFont();
-  const float wrap = static_cast<float>(width) - 2 * kBacklogPadding;
-  // Where the page stands among the lines kept, at the top right.
-  const ImVec2 place_size = text_size(font, place);
-  draw->AddText(ImVec2(static_cast<float>(width) - kBacklogPadding - place_size.x, kBacklogPadding),
-                ImGui::GetColorU32(kPlaceColour), place.c_str());
-  // Newest at the bottom, older ones above as far as they fit; a wrapped line takes more rows.
-  const float top = kBacklogPadding + kBacklogLineHeight;
-  float bottom = static_cast<float>(height) - kBacklogPadding;
-  const float spacing = kBacklogLineHeight - kBacklogFontSize;
-  for (auto line = page.lines_utf8.rbegin(); line != page.lines_utf8.rend(); ++line) {
-    const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, line->c_str(), line->c_str() + line->size());
-    const float y = bottom - size.y;
-    if (y < top) break;
-    draw->AddText(font, font->FontSize, ImVec2(kBacklogPadding, y), ImGui::GetColorU32(kTextColour), line->c_str(),
-                  line->c_str() + line->size(), wrap);
-    bottom = y - spacing;
-  }
-  ImGui::End();
-  ImGui::PopStyleVar();
-  ImGui::PopStyleColor();
-  ImGui::Render();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-  SDL_RenderFlush(renderer);
-  picture_.width = width;
-  picture_.height = height;
-  picture_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
-                    picture_.pixels.data(), width * 4);
-  ImGui_ImplSDLRenderer_Shutdown();
-  ImGui::DestroyContext(context);
-  ImGui::SetCurrentContext(previous);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-  return true;
+  OverlayDrawing drawing;
+  drawing.fill_atlas = [&](ImGuiIO& io, ImVector<ImWchar>& ranges) {
+    // The atlas holds the characters of this page only.
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    for (const std::string& line : page.lines_utf8) builder.AddText(line.c_str(), line.c_str() + line.size());
+    builder.BuildRanges(&ranges);
+    face_.add_to_atlas(kBacklogFontSize, ranges.Data);
+  };
+  drawing.draw = [&](ImDrawList& list, ImFont& face) {
+    ImDrawList* draw = &list;
+    ImFont* font = &face;
+    const float wrap = static_cast<float>(width) - 2 * kBacklogPadding;
+    // Where the page stands among the lines kept, at the top right.
+    const ImVec2 place_size = text_size(font, place);
+    draw->AddText(ImVec2(static_cast<float>(width) - kBacklogPadding - place_size.x, kBacklogPadding),
+                  ImGui::GetColorU32(kPlaceColour), place.c_str());
+    // Newest at the bottom, older ones above as far as they fit; a wrapped line takes more rows.
+    const float top = kBacklogPadding + kBacklogLineHeight;
+    float bottom = static_cast<float>(height) - kBacklogPadding;
+    const float spacing = kBacklogLineHeight - kBacklogFontSize;
+    for (auto line = page.lines_utf8.rbegin(); line != page.lines_utf8.rend(); ++line) {
+      const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, line->c_str(), line->c_str() + line->size());
+      const float y = bottom - size.y;
+      if (y < top) break;
+      draw->AddText(font, font->FontSize, ImVec2(kBacklogPadding, y), ImGui::GetColorU32(kTextColour), line->c_str(),
+                    line->c_str() + line->size(), wrap);
+      bottom = y - spacing;
+    }
+  };
+  return draw_overlay_picture(width, height, "backlog", kPanelColour, drawing, picture_);
 }
 
 }  // namespace kobu::platform::sdl

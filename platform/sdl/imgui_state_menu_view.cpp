@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
 #include <cfloat>
 
 #include "platform/sdl/imgui_dialog_session.h"
+#include "platform/sdl/imgui_overlay_picture.h"
 #include "platform/text/text_encoding.h"
 #include "platform/window/picture_fit.h"
 
@@ -100,80 +100,43 @@ bool ImGuiStateMenuView::current_frame(MovieFrame& frame) {
 
 bool ImGuiStateMenuView::draw(const StateMenuPage& page) {
   const int width = layout_.drawn.width, height = layout_.drawn.height;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (renderer == nullptr) {
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGui::SetCurrentContext(context);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-  io.DeltaTime = 1.0f / 60.0f;
-
-  // The atlas holds the characters of this page only.
-  ImFontGlyphRangesBuilder builder;
-  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  for (const char* s : {kTitle, kSave, kLoad, kClose, kEmpty}) builder.AddText(s);
-  for (const StateMenuSlot& slot : page.slots)
-    for (const std::string* s : {&slot.name_utf8, &slot.time_utf8, &slot.line_utf8}) builder.AddText(s->c_str(), s->c_str() + s->size());
-  ImVector<ImWchar> ranges;
-  builder.BuildRanges(&ranges);
-  face_.add_to_atlas(kStateMenuFontSize, ranges.Data);
-  ImGui_ImplSDLRenderer_Init(renderer);
-  ImGui_ImplSDLRenderer_NewFrame();
-  ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(colour(kStateMenuPanelColour)));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::Begin("states", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollWithMouse);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  ImFont* font = ImGui::GetFont();
-  text(draw, font, kStateMenuPadding, kStateMenuPadding + 4, width - 2 * kStateMenuPadding, kText, kTitle);
-  for (std::size_t i = 0; i < page.slots.size() && i < layout_.cells.size(); ++i) {
-    const StateMenuSlot& slot = page.slots[i];
-    const PixelRect& cell = layout_.cells[i];
-    const PixelRect& box = layout_.thumbnail_boxes[i];
-    fill(draw, cell, colour(i == page.selected ? kStateMenuSelectedColour : kStateMenuCellColour));
-    fill(draw, box, colour(kStateMenuEmptyThumbnail));
-    const int x = box.x + box.width + kStateMenuPadding;
-    const int room = cell.x + cell.width - x - kStateMenuCellMargin;
-    // The times stand in a column of their own, after the longest name ("オート 1").
-    const int time_x = x + static_cast<int>(kStateMenuFontSize * 4.5f);
-    text(draw, font, x, cell.y + 4, time_x - x, kText, slot.name_utf8);
-    text(draw, font, time_x, cell.y + 4, cell.x + cell.width - time_x - kStateMenuCellMargin, kText,
-         slot.filled ? slot.time_utf8 : kEmpty);
-    text(draw, font, x, cell.y + 8 + static_cast<int>(kStateMenuFontSize), room, slot.usable ? kText : kDimText,
-         slot.line_utf8);
-  }
-  const StateMenuSlot* selected = page.selected < page.slots.size() ? &page.slots[page.selected] : nullptr;
-  button(draw, font, layout_.save, kSave, selected && selected->savable);
-  button(draw, font, layout_.load, kLoad, selected && selected->usable);
-  button(draw, font, layout_.close, kClose, true);
-  ImGui::End();
-  ImGui::PopStyleVar();
-  ImGui::PopStyleColor();
-  ImGui::Render();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-  SDL_RenderFlush(renderer);
-  picture_.width = width;
-  picture_.height = height;
-  picture_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
-                    picture_.pixels.data(), width * 4);
-  ImGui_ImplSDLRenderer_Shutdown();
-  ImGui::DestroyContext(context);
-  ImGui::SetCurrentContext(previous);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
+  OverlayDrawing drawing;
+  drawing.fill_atlas = [&](ImGuiIO& io, ImVector<ImWchar>& ranges) {
+    // The atlas holds the characters of this page only.
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    for (const char* s : {kTitle, kSave, kLoad, kClose, kEmpty}) builder.AddText(s);
+    for (const StateMenuSlot& slot : page.slots)
+      for (const std::string* s : {&slot.name_utf8, &slot.time_utf8, &slot.line_utf8}) builder.AddText(s->c_str(), s->c_str() + s->size());
+    builder.BuildRanges(&ranges);
+    face_.add_to_atlas(kStateMenuFontSize, ranges.Data);
+  };
+  drawing.draw = [&](ImDrawList& list, ImFont& face) {
+    ImDrawList* draw = &list;
+    ImFont* font = &face;
+    text(draw, font, kStateMenuPadding, kStateMenuPadding + 4, width - 2 * kStateMenuPadding, kText, kTitle);
+    for (std::size_t i = 0; i < page.slots.size() && i < layout_.cells.size(); ++i) {
+      const StateMenuSlot& slot = page.slots[i];
+      const PixelRect& cell = layout_.cells[i];
+      const PixelRect& box = layout_.thumbnail_boxes[i];
+      fill(draw, cell, colour(i == page.selected ? kStateMenuSelectedColour : kStateMenuCellColour));
+      fill(draw, box, colour(kStateMenuEmptyThumbnail));
+      const int x = box.x + box.width + kStateMenuPadding;
+      const int room = cell.x + cell.width - x - kStateMenuCellMargin;
+      // The times stand in a column of their own, after the longest name ("オート 1").
+      const int time_x = x + static_cast<int>(kStateMenuFontSize * 4.5f);
+      text(draw, font, x, cell.y + 4, time_x - x, kText, slot.name_utf8);
+      text(draw, font, time_x, cell.y + 4, cell.x + cell.width - time_x - kStateMenuCellMargin, kText,
+           slot.filled ? slot.time_utf8 : kEmpty);
+      text(draw, font, x, cell.y + 8 + static_cast<int>(kStateMenuFontSize), room, slot.usable ? kText : kDimText,
+           slot.line_utf8);
+    }
+    const StateMenuSlot* selected = page.selected < page.slots.size() ? &page.slots[page.selected] : nullptr;
+    button(draw, font, layout_.save, kSave, selected && selected->savable);
+    button(draw, font, layout_.load, kLoad, selected && selected->usable);
+    button(draw, font, layout_.close, kClose, true);
+  };
+  if (!draw_overlay_picture(width, height, "states", ImGui::ColorConvertU32ToFloat4(colour(kStateMenuPanelColour)), drawing, picture_)) return false;
   for (std::size_t i = 0; i < page.slots.size() && i < layout_.thumbnail_boxes.size(); ++i) {
     const StateMenuSlot& slot = page.slots[i];
     draw_thumbnail(slot.thumbnail, slot.thumbnail_width, slot.thumbnail_height, picture_.pixels, width,
