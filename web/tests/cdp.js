@@ -55,7 +55,10 @@ async function launch(profile, size) {
     '--disable-gpu', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio', 'about:blank'],
     // A group of its own: Debian's chromium is a script that starts the browser, and the
     // whole group goes at the end.
-    {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
+    // Its home is the profile too: the browser, its sound server client and dconf keep
+    // their files under the home whatever --user-data-dir says.
+    {stdio: ['ignore', 'ignore', 'pipe'], detached: true,
+     env: {...process.env, HOME: profile, XDG_CONFIG_HOME: `${profile}/.config`, XDG_CACHE_HOME: `${profile}/.cache`}});
   const endpoint = await new Promise((resolve, reject) => {
     let seen = '';
     browser.stderr.on('data', (chunk) => {
