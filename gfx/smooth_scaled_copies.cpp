@@ -381,6 +381,20 @@ struct SubpixelTables {
   }
 };
 
+// One pixel of hqcopy from its four neighbours (an absent one is 0), channel by channel.
+std::uint32_t table_mix(const SubpixelTables& t, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                        std::uint32_t p11) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    // In 64 bits: a gamma below 0 makes the entries of 0 the largest integer.
+    const std::int64_t sum = std::int64_t{t.t00[channel(p00, shift)]} + t.t10[channel(p10, shift)] +
+                             t.t01[channel(p01, shift)] + t.t11[channel(p11, shift)];
+    out |= static_cast<std::uint32_t>(t.out[static_cast<std::size_t>(std::clamp<std::int64_t>(sum, 0, 255))])
+           << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 void hqcopy(const DrawContext& ctx, Frame& source, float sx, float sy, Frame& dest, std::int32_t dx, std::int32_t dy,
@@ -428,15 +442,7 @@ void hqcopy(const DrawContext& ctx, Frame& source, float sx, float sy, Frame& de
         for (; j < inside_end; ++j, d += 4) {
           const std::uint32_t p00 = load32(top_line + 4 * j), p10 = load32(top_line + 4 * j + 4);
           const std::uint32_t p01 = load32(bottom_line + 4 * j), p11 = load32(bottom_line + 4 * j + 4);
-          std::uint32_t out = 0;
-          for (int shift = 0; shift <= 16; shift += 8) {
-            // In 64 bits: a gamma below 0 makes the entries of 0 the largest integer.
-            const std::int64_t sum = std::int64_t{t.t00[channel(p00, shift)]} + t.t10[channel(p10, shift)] +
-                                     t.t01[channel(p01, shift)] + t.t11[channel(p11, shift)];
-            out |= static_cast<std::uint32_t>(t.out[static_cast<std::size_t>(std::clamp<std::int64_t>(sum, 0, 255))])
-                   << shift;
-          }
-          store32(d, out);
+          store32(d, table_mix(t, p00, p10, p01, p11));
         }
       }
       for (; j < cw; ++j, d += 4) {
@@ -445,14 +451,7 @@ void hqcopy(const DrawContext& ctx, Frame& source, float sx, float sy, Frame& de
         const std::uint32_t p10 = t.has10 ? top(c + 1) : 0;
         const std::uint32_t p01 = t.has01 ? bottom(c) : 0;
         const std::uint32_t p11 = t.has11 ? bottom(c + 1) : 0;
-        std::uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const std::int64_t s = std::int64_t{t.t00[channel(p00, shift)]} + t.t10[channel(p10, shift)] +
-                                 t.t01[channel(p01, shift)] + t.t11[channel(p11, shift)];
-          out |= static_cast<std::uint32_t>(t.out[static_cast<std::size_t>(std::clamp<std::int64_t>(s, 0, 255))])
-                 << shift;
-        }
-        store32(d, out);
+        store32(d, table_mix(t, p00, p10, p01, p11));
       }
     }
   }
